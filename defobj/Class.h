@@ -1,0 +1,157 @@
+// Class metadata: the record every class, phase class, created class and
+// metaclass has, with its instance variables, methods and dispatch table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "defobj/Object.h"
+
+namespace cohort {
+
+class Type_c;
+class ProgramModule_c;
+class CreateBy_c;
+
+// Phase groups of a class's messages (see the creation protocol).
+enum class Phase : uint8_t { Using, Creating, Setting, CreatingOnly, UsingOnly };
+constexpr unsigned phaseBit(Phase p) { return 1u << static_cast<unsigned>(p); }
+
+using PerformEntry = id (*)(Object* self, Sel message, id a, id b, id c);
+using InvokeEntry = void (*)(Object* self, const TypedValue* args, TypedValue* result);
+
+struct Method {
+    Sel name;
+    std::string signature; // result, argument area size, then code+offset per argument
+    PerformEntry performEntry;
+    InvokeEntry invokeEntry;
+    Phase phase;
+    unsigned argCount; // arguments after receiver and message name
+    std::vector<std::string> argTypes; // the codes of those arguments
+    std::string resultType;
+};
+
+struct Ivar {
+    std::string name;
+    std::string type;
+    size_t offset;
+};
+
+// Message index -> method, in buckets of 32 that classes share until they
+// change them; a lookup is two loads and needs no hashing.
+class DispatchTable {
+  public:
+    DispatchTable() = default;
+    DispatchTable(const DispatchTable& other);
+    DispatchTable& operator=(const DispatchTable&) = delete;
+    ~DispatchTable();
+
+    const Method* lookup(Sel message) const {
+        uint32_t i = message->index;
+        size_t bucket = i >> Shift;
+        if (bucket >= count_) return nullptr;
+        return buckets_[bucket][i & (Width - 1)];
+    }
+    void set(Sel message, const Method* method);
+    // Starts an empty table as a copy of `other` (buckets shared until set).
+    void inherit(const DispatchTable& other);
+
+  private:
+    static constexpr unsigned Shift = 5;
+    static constexpr unsigned Width = 1u << Shift;
+    const Method*** buckets_ = nullptr;
+    bool* owned_ = nullptr;
+    size_t count_ = 0;
+};
+
+// Bits of Class::info.
+enum ClassInfo : unsigned long {
+    ClassIsMeta = 1ul << 0,
+    ClassIsCreated = 1ul << 1,       // made at run time (a created or phase class)
+    ClassIsPhase = 1ul << 2,         // a creating- or using-phase class
+    ClassIsCustomizing = 1ul << 3,   // private copy of a class under customization
+    ClassIsSplit = 1ul << 4,         // phase classes have been made for it
+    ClassIsCreatingPhase = 1ul << 5, // the creating-phase class of a split
+};
+
+class Class : public Object {
+  public:
+    // ---- The record, in the order of the metadata ------------------------
+    Class* superclass = nullptr;
+    const char* name = nullptr;
+    long version = 0;
+    unsigned long info = 0;
+    long instanceSize = 0;
+    std::vector<Ivar> ivarList;
+    std::vector<const Method*> methodList;
+    DispatchTable dtable;
+
+    // ---- Created and phase classes ---------------------------------------
+    Class* definingClass = nullptr; // whose declarations this class was made from
+    id metaobjects = nullptr;
+    Class* nextPhase = nullptr; // the class an object takes at createEnd
+    id filler = nullptr;
+
+    // ---- Links of the runtime --------------------------------------------
+    void (*construct)(void* memory) = nullptr; // placement-constructs the C++ object
+    Type_c* typeImplemented = nullptr;
+    ProgramModule_c* owner = nullptr;
+    Class* creatingPhase = nullptr; // after a split
+    Class* usingPhase = nullptr;
+    CreateBy_c* createBy = nullptr; // while a copy is customizing
+    unsigned phaseGroups = 0; // phaseBit() of every group the class declares
+
+    Class() = default;
+    Class(const Class& other); // for run-time and customizing copies
+
+    const Method* lookup(Sel message) const { return dtable.lookup(message); }
+    bool isMeta() const { return info & ClassIsMeta; }
+    bool isSubclassOf(const Class* ancestor) const;
+
+    // The class whose declarations gave this one its instances' C++ type.
+    const Class* compiledClass() const;
+
+    // The class a program names: the using phase of a split class (the
+    // creating phase when it has none), otherwise the class itself.
+    Class* handle();
+
+    // Adds a method to this class while it is being set up (subclasses are
+    // made after their superclass is complete).
+    void addMethod(const Method* method, Phase phase = Phase::Using);
+
+    // Adds an instance variable to a class made at run time: its offset is
+    // the instance size rounded up to the type's alignment.
+    void addIvar(const char* ivarName, const char* type);
+
+    // Instance variables from this class up to (not including) Object_s,
+    // superclass variables first, without member-link records.
+    std::vector<const Ivar*> allIvars() const;
+    const Ivar* findIvar(const char* ivarName) const;
+
+    // The metaclass holding the class methods.
+    Class* meta() const { return isa; }
+
+    void doesNotRecognize(Sel message) override;
+};
+
+// ---- Registry of classes --------------------------------------------------
+
+// Every compiled class, in registration order.
+const std::vector<Class*>& allClasses();
+void registerCompiledClass(Class* c);
+
+// A compiled class by name; then, through the fallback start-up installs,
+// a registered type's handle or a class created at run time. Null if none.
+id lookupClass(const char* name);
+Class* lookupCompiledClass(const char* name);
+void setClassLookupFallback(id (*fallback)(const char* name));
+
+// Classes made at run time from another class's declarations.
+Class* createClass(const char* name, Class* definingClass);
+Class* findCreatedClass(const char* name);
+
+// The address of instance variable `ivarName` inside `object`, or null.
+void* ivarAddress(id object, const char* ivarName);
+
+} // namespace cohort

@@ -1,0 +1,282 @@
+// Registration of compiled classes: one block per class, with type codes,
+// signatures and call thunks derived from the C++ declarations.
+//
+//     COHORT_DEFINE_CLASS(Zone_c) {
+//         c.creating();
+//         c.method<&Zone_c::setPageSize>("setPageSize:");
+//         c.using_();
+//         c.method<&Zone_c::allocIVars>("allocIVars:");
+//         c.ivar<&Zone_c::componentZone>("componentZone");
+//     }
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "defobj/Class.h"
+#include "defobj/TypeCode.h"
+
+namespace cohort {
+
+// ---- Conversions between C++ values, words and typed values ------------------
+
+template <class T>
+T fromWord(id word) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(word);
+        else return reinterpret_cast<U>(word);
+    } else if constexpr (std::is_same_v<U, bool>) {
+        return word != nullptr;
+    } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
+        return static_cast<U>(reinterpret_cast<intptr_t>(word));
+    } else {
+        static_assert(sizeof(U) == 0, "this argument type cannot be sent by perform:");
+    }
+}
+
+template <class T>
+id toWord(T value) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Object, P>) return const_cast<P*>(value);
+        else return reinterpret_cast<id>(const_cast<void*>(reinterpret_cast<const void*>(value)));
+    } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
+        return reinterpret_cast<id>(static_cast<intptr_t>(value));
+    } else {
+        static_assert(sizeof(U) == 0, "this result type cannot be answered to perform:");
+    }
+}
+
+template <class T>
+T fromTyped(const TypedValue& t) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, Sel>) return t.v.m;
+    else if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
+        else if constexpr (std::is_same_v<P, char>) return const_cast<U>(t.v.s);
+        else return reinterpret_cast<U>(t.v.p);
+    } else if constexpr (std::is_same_v<U, bool>) {
+        return t.asInteger() != 0;
+    } else if constexpr (std::is_floating_point_v<U>) {
+        return static_cast<U>(t.asDouble());
+    } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
+        return static_cast<U>(t.asInteger());
+    } else {
+        static_assert(sizeof(U) == 0, "this argument type has no typed value");
+    }
+}
+
+template <class T>
+void toTyped(T value, TypedValue* out) {
+    using U = std::remove_cv_t<T>;
+    std::string code = typeCodeOf<U>();
+    out->type = code[0];
+    if constexpr (std::is_same_v<U, Sel>) out->v.m = value;
+    else if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Class, P>) out->v.c = const_cast<P*>(value);
+        else if constexpr (std::is_base_of_v<Object, P>) out->v.o = const_cast<P*>(value);
+        else if constexpr (std::is_same_v<P, char>) out->v.s = value;
+        else out->v.p = const_cast<void*>(reinterpret_cast<const void*>(value));
+    } else if constexpr (std::is_same_v<U, float>) out->v.f = value;
+    else if constexpr (std::is_same_v<U, double>) out->v.d = value;
+    else if constexpr (std::is_enum_v<U>) out->v.i = static_cast<int64_t>(value);
+    else if constexpr (std::is_signed_v<U> && !std::is_same_v<U, bool>) out->v.i = value;
+    else out->v.u = static_cast<uint64_t>(value);
+}
+
+// ---- Function shapes ----------------------------------------------------------
+
+template <class F>
+struct FnTraits;
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...)> {
+    using Owner = C;
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool isMember = true;
+};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class First, class... A>
+struct FnTraits<R (*)(First, A...)> {
+    using Owner = std::remove_pointer_t<First>; // the receiving class record
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool isMember = false;
+};
+template <class R, class First, class... A>
+struct FnTraits<R (*)(First, A...) noexcept> : FnTraits<R (*)(First, A...)> {};
+
+// Calls F on `self` with the arguments produced by `arg(index)`.
+template <auto F, class Get, size_t... I>
+decltype(auto) callWith(Object* self, Get&& arg, std::index_sequence<I...>) {
+    using T = FnTraits<decltype(F)>;
+    using Owner = typename T::Owner;
+    if constexpr (T::isMember)
+        return (static_cast<Owner*>(self)->*F)(
+            arg.template operator()<std::tuple_element_t<I, typename T::Args>>(I)...);
+    else
+        return F(static_cast<Owner*>(self),
+                 arg.template operator()<std::tuple_element_t<I, typename T::Args>>(I)...);
+}
+
+template <auto F>
+id performThunk(Object* self, Sel, id a, id b, id c) {
+    using T = FnTraits<decltype(F)>;
+    constexpr size_t n = std::tuple_size_v<typename T::Args>;
+    const id words[3] = {a, b, c};
+    auto arg = [&]<class A>(size_t i) { return fromWord<A>(i < 3 ? words[i] : nullptr); };
+    if constexpr (std::is_void_v<typename T::Result>) {
+        callWith<F>(self, arg, std::make_index_sequence<n>{});
+        return nullptr;
+    } else {
+        return toWord(callWith<F>(self, arg, std::make_index_sequence<n>{}));
+    }
+}
+
+template <auto F>
+void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
+    using T = FnTraits<decltype(F)>;
+    constexpr size_t n = std::tuple_size_v<typename T::Args>;
+    auto arg = [&]<class A>(size_t i) { return fromTyped<A>(args[i]); };
+    if constexpr (std::is_void_v<typename T::Result>) {
+        callWith<F>(self, arg, std::make_index_sequence<n>{});
+        result->type = 'v';
+    } else {
+        toTyped(callWith<F>(self, arg, std::make_index_sequence<n>{}), result);
+    }
+}
+
+// The signature of F: result code, argument area size, then each argument's
+// code and offset, the receiver and the message name first.
+template <auto F>
+Method* makeMethod(const char* name, Phase phase, bool classMethod) {
+    using T = FnTraits<decltype(F)>;
+    auto* m = new Method{};
+    m->name = internMessage(name);
+    m->performEntry = &performThunk<F>;
+    m->invokeEntry = &invokeThunk<F>;
+    m->phase = phase;
+    m->resultType = typeCodeOf<typename T::Result>(true);
+    std::string args = (classMethod ? "#0" : "@0") + std::string(":") +
+                       std::to_string(sizeof(void*));
+    size_t offset = 2 * sizeof(void*);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        ((m->argTypes.push_back(typeCodeOf<std::tuple_element_t<I, typename T::Args>>(true)),
+          args += m->argTypes.back() + std::to_string(offset),
+          offset += std::max(sizeof(std::tuple_element_t<I, typename T::Args>), sizeof(int))),
+         ...);
+    }(std::make_index_sequence<std::tuple_size_v<typename T::Args>>{});
+    m->argCount = static_cast<unsigned>(m->argTypes.size());
+    m->signature = m->resultType + std::to_string(offset) + args;
+    return m;
+}
+
+// Builds the record of compiled class C (see COHORT_DEFINE_CLASS).
+template <class C>
+class ClassBuilder {
+  public:
+    explicit ClassBuilder(Class* record) : record_(record) {}
+
+    // Phase markers: the messages that follow belong to this group.
+    void creating() { mark(Phase::Creating); }
+    void setting() { mark(Phase::Setting); }
+    void using_() { mark(Phase::Using); }
+    void creatingOnly() { mark(Phase::CreatingOnly); }
+    void usingOnly() { mark(Phase::UsingOnly); }
+
+    // An instance method: a member function of C or of a base of C, or a
+    // plain function taking such a receiver first.
+    template <auto F>
+    void method(const char* name) {
+        static_assert(std::is_base_of_v<typename FnTraits<decltype(F)>::Owner, C>,
+                      "method<> takes a member function of this class or a base");
+        record_->addMethod(makeMethod<F>(name, phase_, false), phase_);
+    }
+
+    // A class method: a function taking the receiving class record first.
+    template <auto F>
+    void classMethod(const char* name) {
+        static_assert(!FnTraits<decltype(F)>::isMember, "classMethod<> takes a plain function");
+        record_->meta()->addMethod(makeMethod<F>(name, Phase::Setting, true), Phase::Setting);
+    }
+
+    // An instance variable declared by C.
+    template <auto P>
+    void ivar(const char* name) {
+        static_assert(std::is_member_object_pointer_v<decltype(P)>);
+        using Field = std::remove_reference_t<decltype(std::declval<C&>().*P)>;
+        // Under the Itanium C++ ABI a data-member pointer holds the offset.
+        static_assert(sizeof(P) == sizeof(ptrdiff_t));
+        ptrdiff_t offset;
+        auto p = P;
+        std::memcpy(&offset, &p, sizeof offset);
+        record_->ivarList.push_back(
+            Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset)});
+    }
+
+    Class* record() const { return record_; }
+
+    static void construct(void* memory) {
+        if constexpr (!std::is_abstract_v<C>) new (memory) C;
+    }
+
+  private:
+    void mark(Phase p) {
+        phase_ = p;
+        record_->phaseGroups |= phaseBit(p);
+    }
+    Class* record_;
+    Phase phase_ = Phase::Using;
+};
+
+// Makes the record of class C and its metaclass, and registers it.
+Class* newClassRecord(const char* name, Class* superclass, long instanceSize,
+                      void (*construct)(void*));
+void finishClassRecord(Class* record);
+
+template <class C>
+Class* defineClass(const char* name) {
+    Class* superclass = nullptr;
+    if constexpr (!std::is_void_v<typename C::Superclass>)
+        superclass = C::Superclass::classRecord();
+    Class* record = newClassRecord(name, superclass, sizeof(C),
+                                   std::is_abstract_v<C> ? nullptr : &ClassBuilder<C>::construct);
+    ClassBuilder<C> builder(record);
+    C::describeClass(builder);
+    finishClassRecord(record);
+    return record;
+}
+
+struct ClassRegistration {
+    explicit ClassRegistration(Class* (*record)()) { record(); }
+};
+
+} // namespace cohort
+
+#define COHORT_CLASS_CONCAT2(a, b) a##b
+#define COHORT_CLASS_CONCAT(a, b) COHORT_CLASS_CONCAT2(a, b)
+
+// Defines the class record of Cls; the block that follows registers its
+// methods and instance variables through `c`.
+#define COHORT_DEFINE_CLASS(Cls)                                                                   \
+    ::cohort::Class* Cls::classRecord() {                                                          \
+        static ::cohort::Class* const record = ::cohort::defineClass<Cls>(#Cls);                   \
+        return record;                                                                             \
+    }                                                                                              \
+    static const ::cohort::ClassRegistration COHORT_CLASS_CONCAT(cohortRegistration_,              \
+                                                                 __LINE__){&Cls::classRecord};     \
+    void Cls::describeClass([[maybe_unused]] ::cohort::ClassBuilder<Cls>& c)

@@ -1,0 +1,282 @@
+#include "defobj/Create.h"
+
+#include <cstring>
+#include <new>
+
+#include "defobj/ClassBuilder.h"
+#include "defobj/Module.h"
+#include "defobj/Symbol.h"
+#include "defobj/Zone.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(Customize_s) {
+    c.classMethod<&Customize_s::customizeBegin>("customizeBegin:");
+    c.classMethod<&Customize_s::customizeBeginEnd>("customizeBeginEnd:");
+    c.creating();
+    c.method<&Customize_s::customizeEnd>("customizeEnd");
+    c.method<&Customize_s::customizeCopy>("customizeCopy:");
+    c.method<&Customize_s::_setCreateByCopy_>("_setCreateByCopy_");
+    c.method<&Customize_s::_setCreateByMessage_to>("_setCreateByMessage_:to:");
+    c.method<&Customize_s::_setCreateByMessage_toCopy>("_setCreateByMessage_:toCopy:");
+    c.method<&Customize_s::_setRecustomize_>("_setRecustomize_:");
+}
+
+COHORT_DEFINE_CLASS(CreateDrop_s) {
+    c.classMethod<&CreateDrop_s::createBegin>("createBegin:");
+    c.classMethod<&CreateDrop_s::create>("create:");
+    c.creating();
+    c.method<&CreateDrop_s::createEnd>("createEnd");
+    c.using_();
+}
+
+COHORT_DEFINE_CLASS(CreateDrop) {}
+
+COHORT_DEFINE_CLASS(CreateBy_c) {
+    c.method<&CreateBy_c::create>("create:");
+    c.method<&CreateBy_c::createBegin>("createBegin:");
+    c.method<&CreateBy_c::customizeBegin>("customizeBegin:");
+    c.ivar<&CreateBy_c::implementedType>("implementedType");
+    c.ivar<&CreateBy_c::createReceiver>("createReceiver");
+    c.ivar<&CreateBy_c::createMessage>("createMessage");
+    c.ivar<&CreateBy_c::recustomize>("recustomize");
+}
+COHORT_DEFINE_CLASS(Create_bycopy) {}
+COHORT_DEFINE_CLASS(Create_bysend) {}
+COHORT_DEFINE_CLASS(Create_byboth) {}
+
+namespace {
+
+// allocIVars: / copyIVars: of either kind of zone.
+id copyIn(id zone, id object) {
+    if (auto* component = dynamic_cast<ComponentZone_c*>(zone)) return component->copyIVars(object);
+    return static_cast<Zone_c*>(zone)->copyIVars(object);
+}
+
+// The component zone of a zone (a component zone is its own).
+id componentZoneOf(id zone) {
+    if (auto* full = dynamic_cast<Zone_c*>(zone)) return full->getComponentZone();
+    return zone;
+}
+
+size_t colonCount(const char* name) {
+    size_t n = 0;
+    for (; *name; ++name)
+        if (*name == ':') ++n;
+    return n;
+}
+
+} // namespace
+
+Class* creationClass(Class* c) {
+    if (c->creatingPhase) return c->creatingPhase;
+    return c;
+}
+
+id createWith(id factory, Zone_c* aZone) { return factory->perform_with(MSG("create:"), aZone); }
+
+// ---- Creating --------------------------------------------------------------------
+
+id CreateDrop_s::createBegin(Class* type, id aZone) {
+    // A using-phase class or the whole class of a split type begins in the
+    // creating phase, as its type would.
+    if (!(type->info & ClassIsCreatingPhase)) {
+        Class* whole = const_cast<Class*>(type->compiledClass());
+        if (type->info & ClassIsPhase && whole->creatingPhase) type = whole->creatingPhase;
+    }
+    return allocIn(aZone, type);
+}
+
+id CreateDrop_s::create(Class* type, id aZone) {
+    auto* object = static_cast<CreateDrop_s*>(createBegin(type, aZone));
+    return object->createEnd();
+}
+
+id CreateDrop_s::createEnd() {
+    if (isCustomizing()) _setCreateByCopy_();
+    // Only a creating-phase class names a class to move to; an object made
+    // from a compiled class itself keeps it.
+    Class* next = isa->nextPhase;
+    if (next && !isPhaseMarker(next)) isa = next;
+    return this;
+}
+
+id CreateDrop::createEnd() {
+    if (isCustomizing()) _setCreateByCopy_();
+    return this;
+}
+
+// ---- Customization -------------------------------------------------------------
+
+bool Customize_s::isCustomizing() const { return isa->info & ClassIsCustomizing; }
+
+id Customize_s::customizeBegin(Class* type, id aZone) {
+    auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
+    auto* zone = static_cast<Zone_c*>(aZone);
+    Class* former = object->isa;
+    auto* copy = new (zone->alloc(sizeof(Class))) Class(*former);
+    copy->info |= ClassIsCustomizing;
+    auto* record = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
+    record->zbits |= ZoneBitAllocations;
+    record->implementedType = former->compiledClass()->typeImplemented;
+    record->createReceiver = former;
+    record->recustomize = zone;
+    copy->createBy = record;
+    object->isa = copy;
+    return object;
+}
+
+id Customize_s::customizeBeginEnd(Class* type, id aZone) {
+    auto* object = static_cast<Customize_s*>(customizeBegin(type, aZone));
+    auto* creator = static_cast<CreateBy_c*>(object->customizeEnd());
+    creator->recustomize = type;
+    return creator;
+}
+
+CreateBy_c* Customize_s::creatorRecord(const char*) {
+    if (!isCustomizing())
+        RAISE(CreateUsage, "> class %s: customizeEnd must follow customizeBegin\n"
+                           "> (If classes coded properly, error raised by a createBy... macro\n"
+                           "> in a createEnd method.)\n",
+              isa->name);
+    return isa->createBy;
+}
+
+void Customize_s::_setCreateByCopy_() {
+    CreateBy_c* record = creatorRecord("_setCreateByCopy_");
+    record->isa = Create_bycopy::classRecord();
+    record->createReceiver = this;
+    record->createMessage = nullptr;
+}
+
+void Customize_s::_setCreateByMessage_to(Sel aMessage, id aReceiver) {
+    CreateBy_c* record = creatorRecord("_setCreateByMessage_:to:");
+    const char* text = messageName(aMessage);
+    size_t n = std::strlen(text);
+    if (!aMessage || colonCount(text) != 1 || text[n - 1] != ':')
+        RAISE(CreateSubclassing,
+              "> class %s: setCreateByMessage:to: message selector name: \"%s\"\n"
+              "> message selector must accept one argument (for create zone)\n",
+              isa->name, text);
+    record->isa = Create_bysend::classRecord();
+    record->createMessage = aMessage;
+    record->createReceiver = aReceiver;
+}
+
+void Customize_s::_setCreateByMessage_toCopy(Sel aMessage, id aPrototype) {
+    CreateBy_c* record = creatorRecord("_setCreateByMessage_:toCopy:");
+    const char* text = messageName(aMessage);
+    size_t n = std::strlen(text), colons = colonCount(text);
+    if (!aMessage || colons > 1 || (colons == 1 && text[n - 1] != ':'))
+        RAISE(CreateSubclassing,
+              "> class %s: setCreateByMessage:to: message selector name: \"%s\"\n"
+              "> message selector must accept at most one argument\n",
+              isa->name, text);
+    record->isa = Create_byboth::classRecord();
+    record->createMessage = aMessage;
+    record->createReceiver = aPrototype;
+}
+
+void Customize_s::_setRecustomize_(id anObject) {
+    CreateBy_c* record = creatorRecord("_setRecustomize_:");
+    if (!anObject || !anObject->respondsTo(MSG("createBegin:")))
+        RAISE(InvalidArgument, "> setRecustomize receiver argument does not respond to "
+                               "createBegin:\n");
+    record->recustomize = anObject;
+}
+
+id Customize_s::customizeEnd() {
+    if (!isCustomizing())
+        RAISE(CreateUsage, "> class %s: customizeEnd may only follow customizeBegin\n", isa->name);
+    Class* copied = isa;
+    CreateBy_c* record = copied->createBy;
+    Class* former = static_cast<Class*>(record->createReceiver);
+    auto* zone = static_cast<Zone_c*>(record->recustomize);
+
+    static_cast<CreateDrop_s*>(static_cast<Object*>(this))->createEnd();
+
+    if (record->isa == CreateBy_c::classRecord())
+        RAISE(CreateSubclassing,
+              "> class %s: createEnd did not select a createBy action when called by\n"
+              "> customizeEnd to save a customization\n",
+              former->name);
+
+    bool copies = record->isa == Create_bycopy::classRecord() ||
+                  record->isa == Create_byboth::classRecord();
+    if (copies && record->createReceiver != this) {
+        isa = former;
+        static_cast<Object_s*>(static_cast<Object*>(this))->drop();
+    } else if (isa == copied) {
+        isa = former;
+    }
+
+    if (record->createMessage) {
+        record->createMethod = record->createReceiver->methodFor(record->createMessage);
+        if (!record->createMethod)
+            RAISE(CreateSubclassing,
+                  "> class %s, setCreateByMessage: or setCreateByMessage:to:\n"
+                  "> receiver object: %0#8lx: %.64s\n"
+                  "> message selector name: \"%s\"\n"
+                  "> message selector not valid for receiver\n",
+                  former->name, static_cast<unsigned long>(
+                                    reinterpret_cast<uintptr_t>(record->createReceiver)),
+                  record->createReceiver->reportName(), messageName(record->createMessage));
+    }
+
+    copied->~Class();
+    zone->free(copied);
+    record->recustomize = nullptr;
+    return record;
+}
+
+id Customize_s::customizeCopy(id aZone) {
+    if (!isCustomizing())
+        RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
+    CreateBy_c* record = isa->createBy;
+    auto* zone = static_cast<Zone_c*>(aZone);
+    auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
+    Class* former = static_cast<Class*>(record->createReceiver);
+    auto* copiedClass = new (zone->alloc(sizeof(Class))) Class(*former);
+    copiedClass->info |= ClassIsCustomizing;
+    auto* newRecord = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
+    newRecord->zbits |= ZoneBitAllocations;
+    newRecord->implementedType = record->implementedType;
+    newRecord->createReceiver = former;
+    newRecord->recustomize = zone;
+    copiedClass->createBy = newRecord;
+    copy->isa = copiedClass;
+    return copy;
+}
+
+// ---- Creators ------------------------------------------------------------------------
+
+id CreateBy_c::create(id aZone) {
+    if (isa == Create_bycopy::classRecord()) return copyIn(aZone, createReceiver);
+    if (isa == Create_bysend::classRecord())
+        return createMethod->performEntry(createReceiver, createMessage, aZone, nullptr, nullptr);
+    if (isa == Create_byboth::classRecord()) {
+        id copy = copyIn(aZone, createReceiver);
+        createMethod->performEntry(copy, createMessage, aZone, nullptr, nullptr);
+        return copy;
+    }
+    RAISE(CreateUsage, "> class %s: customizeEnd may only follow customizeBegin\n", isa->name);
+    return nullptr;
+}
+
+id CreateBy_c::createBegin(id aZone) {
+    if (!recustomize)
+        RAISE(CreateUsage, "> class %s: createBegin not supported after customization already\n"
+                           "> completed a first time by customizeBegin/End\n",
+              isa->name);
+    return recustomize->perform_with(MSG("createBegin:"), aZone);
+}
+
+id CreateBy_c::customizeBegin(id aZone) {
+    if (!recustomize)
+        RAISE(CreateUsage, "> class %s: customizeBegin not supported after customization already\n"
+                           "> completed a first time by customizeBegin/End\n",
+              isa->name);
+    return recustomize->perform_with(MSG("customizeBegin:"), aZone);
+}
+
+} // namespace cohort

@@ -1,0 +1,92 @@
+// The creation protocol: createBegin:/createEnd, create:, customization and
+// the creators it makes.
+#pragma once
+
+#include "defobj/Object_s.h"
+
+namespace cohort {
+
+class Customize_s : public Object_s {
+    COHORT_CLASS(Customize_s, Object_s)
+
+    static id customizeBegin(Class* type, id aZone);
+    static id customizeBeginEnd(Class* type, id aZone);
+    id customizeEnd();
+    id customizeCopy(id aZone);
+    void _setCreateByCopy_();
+    void _setCreateByMessage_to(Sel aMessage, id aReceiver);
+    void _setCreateByMessage_toCopy(Sel aMessage, id aPrototype);
+    void _setRecustomize_(id anObject);
+
+    // Whether this object's class is a private copy under customization.
+    bool isCustomizing() const;
+
+  protected:
+    CreateBy_c* creatorRecord(const char* selectorMessage);
+};
+
+class CreateDrop_s : public Customize_s {
+    COHORT_CLASS(CreateDrop_s, Customize_s)
+
+    static id createBegin(Class* type, id aZone);
+    static id create(Class* type, id aZone);
+    // Completes the object: class-specific checks in overrides, then this.
+    virtual id createEnd();
+};
+
+// The base of classes that keep one class for both phases.
+class CreateDrop : public CreateDrop_s {
+    COHORT_CLASS(CreateDrop, CreateDrop_s)
+
+    id createEnd() override;
+};
+
+// The creator a customization leaves behind.
+class CreateBy_c : public Object_s {
+    COHORT_CLASS(CreateBy_c, Object_s)
+
+    Type_c* implementedType = nullptr;
+    id createReceiver = nullptr;
+    Sel createMessage = nullptr;
+    const Method* createMethod = nullptr;
+    id recustomize = nullptr;
+
+    id create(id aZone);
+    id createBegin(id aZone);
+    id customizeBegin(id aZone);
+};
+
+class Create_bycopy : public CreateBy_c {
+    COHORT_CLASS(Create_bycopy, CreateBy_c)
+};
+class Create_bysend : public CreateBy_c {
+    COHORT_CLASS(Create_bysend, CreateBy_c)
+};
+class Create_byboth : public CreateBy_c {
+    COHORT_CLASS(Create_byboth, CreateBy_c)
+};
+
+// ---- C++ shorthands -----------------------------------------------------------
+
+// The class through which C++ code creates instances of C: its creating
+// phase when C has been split, else C itself.
+Class* creationClass(Class* c);
+
+// create: / createBegin: / createEnd with the static type kept.
+template <class C>
+C* createBegin(id aZone) {
+    return static_cast<C*>(CreateDrop_s::createBegin(creationClass(C::classRecord()), aZone));
+}
+template <class C>
+C* createEnd(C* object) {
+    return static_cast<C*>(object->createEnd());
+}
+template <class C>
+C* create(id aZone) {
+    return createEnd(createBegin<C>(aZone));
+}
+
+// Sends create: aZone to any type, class or creator.
+id createWith(id factory, id aZone);
+
+} // namespace cohort

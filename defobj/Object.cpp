@@ -1,0 +1,161 @@
+#include "defobj/Object.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "defobj/ClassBuilder.h"
+#include "defobj/Zone.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(Object) {
+    c.method<&Object::class_>("class");
+    c.method<&Object::superClass>("superClass");
+    c.method<&Object::name>("name");
+    c.method<&Object::isClass>("isClass");
+    c.method<&Object::isKindOf>("isKindOf:");
+    c.method<&Object::isKindOfClassNamed>("isKindOfClassNamed:");
+    c.method<&Object::methodFor>("methodFor:");
+    c.method<&Object::doesNotRecognize>("doesNotRecognize:");
+    c.method<&Object::subclassResponsibility>("subclassResponsibility:");
+    c.method<&Object::notImplemented>("notImplemented:");
+    c.method<&Object::hash>("hash");
+    c.method<&Object::isEqual>("isEqual:");
+    c.method<&Object::respondsTo>("respondsTo:");
+    c.method<&Object::perform>("perform:");
+    c.method<&Object::perform_with>("perform:with:");
+    c.method<&Object::perform_with_with>("perform:with:with:");
+    c.method<&Object::perform_with_with_with>("perform:with:with:with:");
+    c.method<&Object::init>("init");
+    c.method<&Object::free>("free");
+    c.method<&Object::copy>("copy");
+    c.method<&Object::shallowCopy>("shallowCopy");
+    c.method<&Object::deepen>("deepen");
+    c.method<&Object::deepCopy>("deepCopy");
+    c.classMethod<&Object::alloc>("alloc");
+}
+
+bool Object::respondsTo(Sel message) const { return message && isa->lookup(message); }
+
+const Method* Object::methodFor(Sel message) const {
+    return message ? isa->lookup(message) : nullptr;
+}
+
+namespace {
+
+// The common path of perform: and its variants.
+inline id send(Object* self, Sel message, id a, id b, id c, unsigned given) {
+    const Method* m = message ? self->isa->lookup(message) : nullptr;
+    if (!m) {
+        TypedValue words[3];
+        id values[3] = {a, b, c};
+        for (unsigned i = 0; i < given; ++i) {
+            words[i].type = '@';
+            words[i].v.o = values[i];
+        }
+        TypedValue r = self->forward(message, ArgFrame{words, given});
+        return r.type == '@' ? r.v.o : nullptr;
+    }
+    return m->performEntry(self, message, a, b, c);
+}
+
+} // namespace
+
+id Object::perform(Sel m) { return send(this, m, nullptr, nullptr, nullptr, 0); }
+id Object::perform_with(Sel m, id a) { return send(this, m, a, nullptr, nullptr, 1); }
+id Object::perform_with_with(Sel m, id a, id b) { return send(this, m, a, b, nullptr, 2); }
+id Object::perform_with_with_with(Sel m, id a, id b, id c) { return send(this, m, a, b, c, 3); }
+
+TypedValue Object::performv(Sel message, ArgFrame frame) {
+    TypedValue result;
+    const Method* m = message ? isa->lookup(message) : nullptr;
+    if (!m) return forward(message, frame);
+    if (frame.count < m->argCount) {
+        // Missing arguments are zero, never read from beyond the frame.
+        TypedValue padded[16];
+        if (m->argCount > 16) {
+            error("performv: %s takes %u arguments", messageName(message), m->argCount);
+        }
+        for (unsigned i = 0; i < frame.count; ++i) padded[i] = frame.args[i];
+        m->invokeEntry(this, padded, &result);
+        return result;
+    }
+    m->invokeEntry(this, frame.args, &result);
+    return result;
+}
+
+TypedValue Object::forward(Sel message, ArgFrame) {
+    doesNotRecognize(message);
+    return TypedValue{};
+}
+
+void Object::doesNotRecognize(Sel message) {
+    error("%s does not recognize %s", reportName(), messageName(message));
+}
+
+Class* Object::class_() { return isClass() ? static_cast<Class*>(this) : isa; }
+
+Class* Object::superClass() { return class_()->superclass; }
+
+const char* Object::name() { return class_()->name; }
+
+bool Object::isClass() const { return isa && isa->isMeta(); }
+
+bool Object::isKindOf(Class* aClass) { return isa && isa->isSubclassOf(aClass); }
+
+bool Object::isKindOfClassNamed(const char* aName) {
+    if (!aName) return false;
+    for (Class* c = isa; c; c = c->superclass)
+        if (std::strcmp(c->name, aName) == 0) return true;
+    return false;
+}
+
+void Object::subclassResponsibility(Sel message) {
+    error("subclass should override %s", messageName(message));
+}
+
+void Object::notImplemented(Sel message) {
+    error("method %s not implemented", messageName(message));
+}
+
+void Object::error(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::fprintf(stderr, "error: %s (%s)\n%s\n", reportName(), isClass() ? "class" : "instance",
+                 text);
+    std::fflush(stderr);
+    std::abort();
+}
+
+const char* Object::reportName() const { return isa ? isa->name : "(no class)"; }
+
+id Object::alloc(Class* aClass) {
+    void* memory = xcalloc(1, static_cast<size_t>(aClass->instanceSize));
+    if (aClass->construct) aClass->construct(memory);
+    auto* object = static_cast<Object*>(memory);
+    object->isa = aClass;
+    return object;
+}
+
+id Object::free() {
+    this->~Object();
+    xfree(this);
+    return nullptr;
+}
+
+id Object::copy() { return shallowCopy(); }
+
+id Object::shallowCopy() {
+    error("shallowCopy: objects outside zones cannot be copied");
+}
+
+id Object::deepen() { return this; }
+
+id Object::deepCopy() { return copy(); }
+
+} // namespace cohort

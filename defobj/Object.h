@@ -1,0 +1,87 @@
+// The root class of every object and class record.
+//
+// An object begins with the reference to its current class (`isa`), which
+// may change during its life (creating phase, using phase, customization);
+// the C++ dynamic type stays the same. Messages sent by name go through the
+// current class's dispatch table; C++ calls are direct.
+#pragma once
+
+#include <cstdint>
+
+#include "defobj/Sel.h"
+#include "defobj/TypedValue.h"
+
+namespace cohort {
+
+class Class;
+struct Method;
+template <class C> class ClassBuilder;
+
+// Declares the reflective side of a class: its superclass for registration
+// and the class record. Pair it with COHORT_DEFINE_CLASS in the source file.
+#define COHORT_CLASS(Cls, Super)                                                                   \
+  public:                                                                                          \
+    using Superclass = Super;                                                                      \
+    static ::cohort::Class* classRecord();                                                         \
+    static void describeClass(::cohort::ClassBuilder<Cls>& c);                                     \
+                                                                                                   \
+  private:                                                                                         \
+    friend class ::cohort::ClassBuilder<Cls>;                                                      \
+                                                                                                   \
+  public:
+
+class Object {
+    COHORT_CLASS(Object, void)
+
+    Class* isa = nullptr;
+
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    // ---- Reflection --------------------------------------------------------
+    Class* getClass() const { return isa; }
+    bool respondsTo(Sel message) const;
+    const Method* methodFor(Sel message) const;
+
+    // Sends `message` with up to three word-sized arguments and answers the
+    // word-sized result. A message the class does not answer goes to
+    // `forward`, and from there to `doesNotRecognize`.
+    id perform(Sel message);
+    id perform_with(Sel message, id a);
+    id perform_with_with(Sel message, id a, id b);
+    id perform_with_with_with(Sel message, id a, id b, id c);
+
+    // Sends `message` with typed arguments and answers the typed result.
+    TypedValue performv(Sel message, ArgFrame frame);
+    virtual TypedValue forward(Sel message, ArgFrame frame);
+    virtual void doesNotRecognize(Sel message);
+
+    // ---- Root operations ---------------------------------------------------
+    Class* class_();
+    Class* superClass();
+    const char* name();
+    bool isClass() const;
+    bool isKindOf(Class* aClass);
+    bool isKindOfClassNamed(const char* aName);
+    void subclassResponsibility(Sel message);
+    void notImplemented(Sel message);
+    [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    uintptr_t hash() { return reinterpret_cast<uintptr_t>(this); }
+    bool isEqual(id other) { return other == this; }
+
+    // General-heap life cycle, for classes derived directly from Object.
+    static id alloc(Class* aClass);
+    virtual id init() { return this; }
+    virtual id free();
+    virtual id copy();
+    virtual id shallowCopy();
+    virtual id deepen();
+    virtual id deepCopy();
+
+    // The name used in reports: the current class's name.
+    const char* reportName() const;
+};
+
+} // namespace cohort

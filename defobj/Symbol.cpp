@@ -1,0 +1,173 @@
+#include "defobj/Symbol.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "defobj/ClassBuilder.h"
+#include "defobj/Module.h"
+#include "defobj/Zone.h"
+
+namespace cohort {
+
+namespace {
+void raiseEventNoDetails(EventType_c* self) { self->raiseEvent(); }
+void raiseEventWithFormat(EventType_c* self, const char* format) {
+    self->raiseEvent_(format ? "%s" : nullptr, format);
+}
+} // namespace
+
+COHORT_DEFINE_CLASS(Symbol_c) {
+    c.classMethod<&Symbol_c::create_setName>("create:setName:");
+    c.creating();
+    c.method<&Symbol_c::createEnd>("createEnd");
+    c.using_();
+    c.method<&Symbol_c::getName>("getName");
+    c.method<&Symbol_c::describe>("describe:");
+    c.ivar<&Symbol_c::name_>("name");
+}
+
+COHORT_DEFINE_CLASS(EventType_c) {
+    c.using_();
+    c.method<&raiseEventNoDetails>("raiseEvent");
+    c.method<&raiseEventWithFormat>("raiseEvent:");
+}
+
+COHORT_DEFINE_CLASS(Warning_c) {
+    c.using_();
+    c.method<&Warning_c::setMessageString>("setMessageString:");
+    c.method<&Warning_c::getMessageString>("getMessageString");
+    c.ivar<&Warning_c::messageString>("messageString");
+}
+
+COHORT_DEFINE_CLASS(Error_c) {}
+
+// ---- Symbols ------------------------------------------------------------------------
+
+id Symbol_c::create_setName(Class* type, id aZone, const char* aName) {
+    // Straight into the using phase.
+    Class* usingClass = type;
+    if (type->info & ClassIsCreatingPhase) usingClass = type->nextPhase;
+    auto* zone = static_cast<Zone_c*>(aZone);
+    auto* symbol = static_cast<Symbol_c*>(zone->allocIVars(usingClass));
+    const char* text = aName ? aName : "";
+    symbol->name_ = static_cast<char*>(zone->alloc(std::strlen(text) + 1));
+    std::strcpy(symbol->name_, text);
+    return symbol;
+}
+
+id Symbol_c::createEnd() {
+    RAISE(SourceMessage, "> must use create:setName: to create a new symbol constant\n");
+    return this;
+}
+
+void Symbol_c::describe(id outputStream) {
+    describeObjectLine(this, outputStream);
+    catC(outputStream, ">symbol name: ");
+    catC(outputStream, name_);
+    catC(outputStream, "\n");
+}
+
+void Warning_c::describe(id outputStream) {
+    Symbol_c::describe(outputStream);
+    if (messageString) {
+        catC(outputStream, "> default message:\n");
+        catC(outputStream, messageString);
+    } else {
+        catC(outputStream, "> (no default message)\n");
+    }
+}
+
+// ---- Raising ------------------------------------------------------------------------
+
+void EventType_c::raiseEvent() {}
+
+void EventType_c::raiseEvent_(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vraiseEvent(format, args);
+    va_end(args);
+}
+
+void EventType_c::vraiseEvent(const char*, va_list) {}
+
+namespace {
+
+// The one routine every report goes through.
+void report(bool isError, const char* symbolName, const char* messageString,
+            const char* function, const char* file, int line, const char* format, va_list args) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "*** event raised for %s: %s\n", isError ? "error" : "warning",
+                 symbolName);
+    if (function)
+        std::fprintf(stderr, "*** function: %s(), file: %s, line: %d\n", function,
+                     file ? file : "(null)", line);
+    if (format) std::vfprintf(stderr, format, args);
+    else if (messageString) std::vfprintf(stderr, messageString, args);
+    if (isError) {
+        std::fputs("*** execution terminating due to error\n", stderr);
+        std::fflush(stderr);
+        std::abort();
+    }
+    std::fputs("*** execution continuing...\n", stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void Warning_c::raiseEvent() {
+    std::fflush(stdout);
+    std::fprintf(stderr, "*** event raised for %s: %s\n", isError() ? "error" : "warning",
+                 name_);
+    if (messageString) std::fputs(messageString, stderr);
+    if (isError()) {
+        std::fputs("*** execution terminating due to error\n", stderr);
+        std::fflush(stderr);
+        std::abort();
+    }
+    std::fputs("*** execution continuing...\n", stderr);
+}
+
+void Warning_c::vraiseEvent(const char* format, va_list args) {
+    if (!format) {
+        raiseEvent();
+        return;
+    }
+    if (format[0] == '\r') {
+        const char* function = format + 1;
+        const char* file = va_arg(args, const char*);
+        int line = va_arg(args, int);
+        const char* detail = va_arg(args, const char*);
+        report(isError(), name_, messageString, function, file, line, detail, args);
+        return;
+    }
+    report(isError(), name_, messageString, nullptr, nullptr, 0, format, args);
+}
+
+void Warning_c::raiseAt(const char* function, const char* file, int line, const char* format,
+                        ...) {
+    va_list args;
+    va_start(args, format);
+    vraiseAt(function, file, line, format, args);
+    va_end(args);
+}
+
+void Warning_c::vraiseAt(const char* function, const char* file, int line, const char* format,
+                         va_list args) {
+    report(isError(), name_, messageString, function, file, line, format, args);
+}
+
+void raiseEventAt(Warning_c* symbol, const char* symbolName, const char* function,
+                  const char* file, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (symbol) {
+        symbol->vraiseAt(function, file, line, format, args);
+    } else {
+        // Raised before the foundation made its symbols: report as an error.
+        report(true, symbolName, nullptr, function, file, line, format, args);
+    }
+    va_end(args);
+}
+
+} // namespace cohort

@@ -1,0 +1,300 @@
+#include "defobj/Zone.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "defobj/ClassBuilder.h"
+#include "defobj/Module.h"
+#include "defobj/Symbol.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(Zone_c) {
+    c.creating();
+    c.method<&Zone_c::setPageSize>("setPageSize:");
+    c.method<&Zone_c::createEnd>("createEnd");
+    c.using_();
+    c.method<&Zone_c::getPageSize>("getPageSize");
+    c.method<&Zone_c::getComponentZone>("getComponentZone");
+    c.method<&Zone_c::getPopulation>("getPopulation");
+    c.method<&Zone_c::allocIVars>("allocIVars:");
+    c.method<&Zone_c::copyIVars>("copyIVars:");
+    c.method<&Zone_c::freeIVars>("freeIVars:");
+    c.method<&Zone_c::allocIVarsComponent>("allocIVarsComponent:");
+    c.method<&Zone_c::copyIVarsComponent>("copyIVarsComponent:");
+    c.method<&Zone_c::freeIVarsComponent>("freeIVarsComponent:");
+    c.method<&Zone_c::alloc>("alloc:");
+    c.method<&Zone_c::free>("free:");
+    c.method<&Zone_c::allocBlock>("allocBlock:");
+    c.method<&Zone_c::freeBlock_blockSize>("freeBlock:blockSize:");
+    c.method<&Zone_c::describe>("describe:");
+    c.method<&Zone_c::describeForEach>("describeForEach:");
+    c.method<&Zone_c::describeForEachID>("describeForEachID:");
+    c.method<&Zone_c::mapAllocations>("mapAllocations:");
+    c.ivar<&Zone_c::componentZone>("componentZone");
+    c.ivar<&Zone_c::population>("population");
+    c.ivar<&Zone_c::populationTotal>("populationTotal");
+    c.ivar<&Zone_c::objectCount>("objectCount");
+    c.ivar<&Zone_c::objectTotal>("objectTotal");
+    c.ivar<&Zone_c::blockCount>("blockCount");
+    c.ivar<&Zone_c::blockTotal>("blockTotal");
+    c.ivar<&Zone_c::allocCount>("allocCount");
+    c.ivar<&Zone_c::allocTotal>("allocTotal");
+    c.ivar<&Zone_c::internalAllocations>("internalAllocations");
+}
+
+COHORT_DEFINE_CLASS(ComponentZone_c) {
+    c.usingOnly();
+    c.method<&ComponentZone_c::allocIVars>("allocIVars:");
+    c.method<&ComponentZone_c::copyIVars>("copyIVars:");
+    c.method<&ComponentZone_c::getComponentZone>("getComponentZone");
+    c.ivar<&ComponentZone_c::baseZone>("baseZone");
+    c.ivar<&ComponentZone_c::componentZone>("componentZone");
+}
+
+// ---- System allocation ----------------------------------------------------------
+
+void* xmalloc(size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) std::abort();
+    return block;
+}
+
+void* xcalloc(size_t count, size_t size) {
+    void* block = std::calloc(count ? count : 1, size ? size : 1);
+    if (!block) std::abort();
+    return block;
+}
+
+void xfree(void* block) { std::free(block); }
+
+// The system allocator hands out blocks aligned for any object (16 bytes
+// here), so the double-word alignment every zone block needs always holds.
+static_assert(alignof(std::max_align_t) >= 8);
+
+id allocIn(id zone, Class* aClass) {
+    if (auto* component = dynamic_cast<ComponentZone_c*>(zone))
+        return component->allocIVars(aClass);
+    return static_cast<Zone_c*>(zone)->allocIVars(aClass);
+}
+
+namespace {
+
+size_t instanceSizeOf(id object) { return static_cast<size_t>(object->isa->instanceSize); }
+
+// Makes a C++ object of aClass in zeroed memory.
+id constructIn(void* memory, Class* aClass) {
+    if (aClass->construct) aClass->construct(memory);
+    auto* object = static_cast<Object*>(memory);
+    object->isa = aClass;
+    return object;
+}
+
+void destroy(id object) { object->~Object(); }
+
+} // namespace
+
+// ---- Creating ---------------------------------------------------------------------
+
+void Zone_c::setPageSize(int pageSize) {
+    RAISE(NotImplemented,
+          "> PageSize option not yet implemented.\n"
+          "> Page size must be a power of two, at least 256, and no greater than\n"
+          "> the page size of the zone owner.  Page size requested was: %d.\n",
+          pageSize);
+}
+
+id Zone_c::createEnd() {
+    if (isCustomizing()) {
+        // Every zone made from the customization is a copy of this prototype
+        // that completes itself.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
+    zbits |= ZoneBitAllocations;
+    CreateDrop_s::createEnd();
+    componentZone = static_cast<ComponentZone_c*>(
+        allocIVarsComponent(ComponentZone_c::classRecord()->handle()));
+    componentZone->baseZone = this;
+    componentZone->componentZone = componentZone;
+    populationRing.next = populationRing.prev = &populationRing;
+    populationCount = 0;
+    populationTotal = objectCount = objectTotal = 0;
+    return this;
+}
+
+// ---- Population objects ---------------------------------------------------------------
+
+id Zone_c::newPopulationObject(Class* aClass, const void* source) {
+    size_t size = static_cast<size_t>(aClass->instanceSize);
+    auto* links = static_cast<PopulationLinks*>(xmalloc(sizeof(PopulationLinks) + size));
+    void* memory = links + 1;
+    // Only a completed zone keeps a population (the bootstrap zone never is).
+    if (componentZone) {
+        links->prev = populationRing.prev;
+        links->next = &populationRing;
+        populationRing.prev->next = links;
+        populationRing.prev = links;
+        ++populationCount;
+        populationTotal += static_cast<uint32_t>(size);
+    } else {
+        links->next = links->prev = nullptr;
+    }
+    if (source) return static_cast<id>(std::memcpy(memory, source, size));
+    std::memset(memory, 0, size);
+    return constructIn(memory, aClass);
+}
+
+id Zone_c::allocIVars(Class* aClass) {
+    auto* object = static_cast<Object_s*>(newPopulationObject(aClass, nullptr));
+    object->zbits = reinterpret_cast<uintptr_t>(this);
+    return object;
+}
+
+id Zone_c::copyIVars(id anObject) {
+    auto* object = static_cast<Object_s*>(newPopulationObject(anObject->isa, anObject));
+    uintptr_t kept = static_cast<Object_s*>(anObject)->zbits & ZoneBitAllocations;
+    object->zbits = reinterpret_cast<uintptr_t>(this) | kept;
+    return object;
+}
+
+void Zone_c::freeIVars(id anObject) {
+    auto* object = static_cast<Object_s*>(anObject);
+    if (object->zbits & ZoneBitComponent)
+        RAISE(InvalidOperation,
+              "> object being freed by freeIVars: (%0#8lx: %s)\n"
+              "> was allocated for restricted internal use by\n"
+              "> allocIVarsComponent: or copyIVarsComponent:,\n"
+              "> and may only be freed by freeIVarsComponent:\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(anObject)),
+              anObject->isa->name);
+    size_t size = instanceSizeOf(anObject);
+    PopulationLinks* links = linksBefore(anObject);
+    if (links->next) {
+        links->prev->next = links->next;
+        links->next->prev = links->prev;
+        --populationCount;
+        populationTotal -= static_cast<uint32_t>(size);
+    }
+    destroy(anObject);
+    std::memset(links, 0xFF, sizeof(PopulationLinks) + size);
+    xfree(links);
+}
+
+// ---- Component objects -------------------------------------------------------------
+
+id Zone_c::allocIVarsComponent(Class* aClass) {
+    size_t size = static_cast<size_t>(aClass->instanceSize);
+    void* memory = xcalloc(1, size);
+    ++objectCount;
+    objectTotal += static_cast<uint32_t>(size);
+    auto* object = static_cast<Object_s*>(constructIn(memory, aClass));
+    object->zbits = reinterpret_cast<uintptr_t>(this) | ZoneBitComponent;
+    return object;
+}
+
+id Zone_c::copyIVarsComponent(id anObject) {
+    size_t size = instanceSizeOf(anObject);
+    void* memory = xmalloc(size);
+    std::memcpy(memory, anObject, size);
+    ++objectCount;
+    objectTotal += static_cast<uint32_t>(size);
+    auto* object = static_cast<Object_s*>(static_cast<Object*>(memory));
+    uintptr_t kept = static_cast<Object_s*>(anObject)->zbits & ZoneBitAllocations;
+    object->zbits = reinterpret_cast<uintptr_t>(this) | ZoneBitComponent | kept;
+    return object;
+}
+
+void Zone_c::freeIVarsComponent(id anObject) {
+    auto* object = static_cast<Object_s*>(anObject);
+    if (!(object->zbits & ZoneBitComponent))
+        RAISE(InvalidOperation,
+              "> object being freed by freeIVarsComponent: (%0#8lx: %s)\n"
+              "> was not allocated by allocIVarsComponent:\n"
+              "> or copyIVarsComponent:\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(anObject)),
+              anObject->isa->name);
+    size_t size = instanceSizeOf(anObject);
+    --objectCount;
+    objectTotal -= static_cast<uint32_t>(size);
+    destroy(anObject);
+    std::memset(static_cast<void*>(anObject), 0xFF, size);
+    xfree(anObject);
+}
+
+// ---- Blocks ---------------------------------------------------------------------------
+
+namespace {
+// alloc: blocks keep their size in one word in front of the caller's bytes.
+using SizeWord = uint64_t;
+} // namespace
+
+void* Zone_c::alloc(size_t size) {
+    if (size == 0) RAISE(InvalidAllocSize, nullptr);
+    auto* word = static_cast<SizeWord*>(xmalloc(sizeof(SizeWord) + size));
+    *word = size;
+    ++allocCount;
+    allocTotal += static_cast<uint32_t>(size);
+    std::memset(word + 1, 0xAA, size);
+    return word + 1;
+}
+
+void Zone_c::free(void* block) {
+    SizeWord* word = static_cast<SizeWord*>(block) - 1;
+    --allocCount;
+    allocTotal -= static_cast<uint32_t>(*word);
+    xfree(word);
+}
+
+void* Zone_c::allocBlock(size_t size) {
+    if (size == 0) RAISE(InvalidAllocSize, nullptr);
+    void* block = xmalloc(size);
+    ++blockCount;
+    blockTotal += static_cast<uint32_t>(size);
+    std::memset(block, 0xAA, size);
+    return block;
+}
+
+void Zone_c::freeBlock_blockSize(void* block, size_t size) {
+    --blockCount;
+    blockTotal -= static_cast<uint32_t>(size);
+    std::memset(block, 0xFF, size);
+    xfree(block);
+}
+
+// ---- Descriptions and drop ------------------------------------------------------------
+
+void Zone_c::describe(id outputStream) {
+    describeObjectLine(this, outputStream);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "> number of objects in population: %u\n"
+                  "> total size of objects in population: %u\n",
+                  populationCount, populationTotal);
+    catC(outputStream, text);
+    std::snprintf(text, sizeof text,
+                  "> number of internal objects: %3u  total size: %u\n"
+                  "> number of internal blocks:  %3u  total size: %u\n"
+                  "> number of alloc blocks:  %5u  total size: %u\n",
+                  objectCount, objectTotal, blockCount, blockTotal, allocCount, allocTotal);
+    catC(outputStream, text);
+}
+
+void Zone_c::describeForEach(id outputStream) {
+    forEachInPopulation([&](id o) { static_cast<Object_s*>(o)->describe(outputStream); });
+}
+
+void Zone_c::describeForEachID(id outputStream) {
+    forEachInPopulation([&](id o) { static_cast<Object_s*>(o)->describeID(outputStream); });
+}
+
+void Zone_c::mapAllocations(MapAllocations* record) {
+    record->zone = this;
+    record->descriptor = t_PopulationObject;
+    forEachInPopulation([&](id o) { mapObject(record, o); });
+    if (componentZone) mapComponent(record, componentZone);
+    if (population) mapComponent(record, population);
+}
+
+} // namespace cohort

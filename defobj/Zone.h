@@ -1,0 +1,105 @@
+// Zones: the allocators every object and internal block comes from.
+//
+// A population object is preceded by two link words that thread it into
+// its zone's population, so adding and removing need no allocation or search.
+#pragma once
+
+#include "defobj/Create.h"
+
+namespace cohort {
+
+class ComponentZone_c;
+
+// The two link words in front of every population object.
+struct PopulationLinks {
+    PopulationLinks* next;
+    PopulationLinks* prev;
+    static constexpr const char* cohortTypeCode = "{?=\"memberData\"[2^v]}";
+};
+
+class Zone_c : public CreateDrop_s {
+    COHORT_CLASS(Zone_c, CreateDrop_s)
+
+    ComponentZone_c* componentZone = nullptr;
+    id population = nullptr; // the population list object, once collections exist
+    uint32_t populationTotal = 0;
+    uint32_t objectCount = 0, objectTotal = 0;
+    uint32_t blockCount = 0, blockTotal = 0;
+    uint32_t allocCount = 0, allocTotal = 0;
+    id internalAllocations = nullptr;
+
+    // The population ring: a sentinel with links to the first and last.
+    PopulationLinks populationRing{&populationRing, &populationRing};
+    uint32_t populationCount = 0;
+
+    // Creating phase.
+    void setPageSize(int pageSize);
+    id createEnd() override;
+
+    // Using phase.
+    int getPageSize() const { return 0; }
+    ComponentZone_c* getComponentZone() const { return componentZone; }
+    id getPopulation() const { return population; }
+    uint32_t getPopulationCount() const { return populationCount; }
+
+    virtual id allocIVars(Class* aClass);
+    virtual id copyIVars(id anObject);
+    void freeIVars(id anObject);
+    id allocIVarsComponent(Class* aClass);
+    id copyIVarsComponent(id anObject);
+    void freeIVarsComponent(id anObject);
+    void* alloc(size_t size);
+    void free(void* block);
+    void* allocBlock(size_t size);
+    void freeBlock_blockSize(void* block, size_t size);
+
+    void describe(id outputStream) override;
+    void describeForEach(id outputStream);
+    void describeForEachID(id outputStream);
+    void mapAllocations(MapAllocations* record) override;
+
+    // Calls f(object) for each population object, in population order; the
+    // current object may be removed during the call.
+    template <class F>
+    void forEachInPopulation(F&& f) {
+        for (PopulationLinks* l = populationRing.next; l != &populationRing;) {
+            PopulationLinks* next = l->next;
+            f(objectAfter(l));
+            l = next;
+        }
+    }
+
+    static id objectAfter(PopulationLinks* links) {
+        return reinterpret_cast<id>(reinterpret_cast<char*>(links) + sizeof(PopulationLinks));
+    }
+    static PopulationLinks* linksBefore(id object) {
+        return reinterpret_cast<PopulationLinks*>(reinterpret_cast<char*>(object) -
+                                                  sizeof(PopulationLinks));
+    }
+
+  private:
+    id newPopulationObject(Class* aClass, const void* source);
+    void* systemBlock(size_t size);
+};
+
+class ComponentZone_c : public CreateDrop_s {
+    COHORT_CLASS(ComponentZone_c, CreateDrop_s)
+
+    Zone_c* baseZone = nullptr;
+    ComponentZone_c* componentZone = nullptr;
+
+    id allocIVars(Class* aClass) { return baseZone->allocIVarsComponent(aClass); }
+    id copyIVars(id anObject) { return baseZone->copyIVarsComponent(anObject); }
+    ComponentZone_c* getComponentZone() { return this; }
+};
+
+// Allocation from the system; ends the program when memory runs out.
+void* xmalloc(size_t size);
+void* xcalloc(size_t count, size_t size);
+void xfree(void* block);
+
+// The zone of an object's storage for allocIVars: either kind of zone.
+// Objects made through a component zone are component allocations.
+id allocIn(id zone, Class* aClass);
+
+} // namespace cohort

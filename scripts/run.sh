@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the toolkit and its programs (optimised),
+# and runs the main program with the arguments given.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release
+if [ -x build/release/apps/turmites/turmites ]; then
+  exec build/release/apps/turmites/turmites "$@"
+fi
+echo "cohort: toolkit built in build/release; no program is built yet"
