@@ -66,6 +66,11 @@ Type_c* findType(const char* name) {
     return nullptr;
 }
 
+id typeOrCreatedClassNamed(const char* name) {
+    if (Type_c* t = findType(name)) return *t->typeID;
+    return findCreatedClass(name);
+}
+
 const std::vector<ProgramModule_c*>& allModules() { return state().modules; }
 
 ProgramModule_c* moduleBeingInitialized() { return state().initializing; }

@@ -88,6 +88,10 @@ ProgramModule_c* moduleBeingInitialized();
 
 // A registered type by name, or null.
 Type_c* findType(const char* name);
+
+// The class-lookup fallback start-up installs: a registered type's handle,
+// else a class made at run time, else null.
+id typeOrCreatedClassNamed(const char* name);
 const std::vector<ProgramModule_c*>& allModules();
 
 // The phase split of a class (from setTypeImplemented: of Customize_s).
