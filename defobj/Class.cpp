@@ -67,7 +67,8 @@ Class::Class(const Class& other)
       metaobjects(other.metaobjects), nextPhase(other.nextPhase), filler(other.filler),
       construct(other.construct), typeImplemented(other.typeImplemented), owner(other.owner),
       creatingPhase(other.creatingPhase), usingPhase(other.usingPhase),
-      createBy(other.createBy), phaseGroups(other.phaseGroups) {
+      createBy(other.createBy), customizedFrom(other.customizedFrom),
+      phaseGroups(other.phaseGroups) {
     isa = other.isa;
 }
 

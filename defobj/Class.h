@@ -99,7 +99,8 @@ class Class : public Object {
     ProgramModule_c* owner = nullptr;
     Class* creatingPhase = nullptr; // after a split
     Class* usingPhase = nullptr;
-    CreateBy_c* createBy = nullptr; // while a copy is customizing
+    CreateBy_c* createBy = nullptr;   // while a copy is customizing
+    Class* customizedFrom = nullptr;  // the class such a copy was made from
     unsigned phaseGroups = 0; // phaseBit() of every group the class declares
 
     Class() = default;

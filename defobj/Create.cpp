@@ -73,7 +73,7 @@ Class* creationClass(Class* c) {
     return c;
 }
 
-id createWith(id factory, Zone_c* aZone) { return factory->perform_with(MSG("create:"), aZone); }
+id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
 
 // ---- Creating --------------------------------------------------------------------
 
@@ -116,6 +116,7 @@ id Customize_s::customizeBegin(Class* type, id aZone) {
     Class* former = object->isa;
     auto* copy = new (zone->alloc(sizeof(Class))) Class(*former);
     copy->info |= ClassIsCustomizing;
+    copy->customizedFrom = former;
     auto* record = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
     record->zbits |= ZoneBitAllocations;
     record->implementedType = former->compiledClass()->typeImplemented;
@@ -190,8 +191,8 @@ id Customize_s::customizeEnd() {
         RAISE(CreateUsage, "> class %s: customizeEnd may only follow customizeBegin\n", isa->name);
     Class* copied = isa;
     CreateBy_c* record = copied->createBy;
-    Class* former = static_cast<Class*>(record->createReceiver);
-    auto* zone = static_cast<Zone_c*>(record->recustomize);
+    Class* former = copied->customizedFrom;
+    Zone_c* zone = record->getZone(); // the record lives where the class copy does
 
     static_cast<CreateDrop_s*>(static_cast<Object*>(this))->createEnd();
 
@@ -225,7 +226,8 @@ id Customize_s::customizeEnd() {
 
     copied->~Class();
     zone->free(copied);
-    record->recustomize = nullptr;
+    // A receiver set by _setRecustomize_: stays; the copy's zone does not.
+    if (record->recustomize == zone) record->recustomize = nullptr;
     return record;
 }
 
@@ -235,9 +237,10 @@ id Customize_s::customizeCopy(id aZone) {
     CreateBy_c* record = isa->createBy;
     auto* zone = static_cast<Zone_c*>(aZone);
     auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
-    Class* former = static_cast<Class*>(record->createReceiver);
+    Class* former = isa->customizedFrom;
     auto* copiedClass = new (zone->alloc(sizeof(Class))) Class(*former);
     copiedClass->info |= ClassIsCustomizing;
+    copiedClass->customizedFrom = former;
     auto* newRecord = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
     newRecord->zbits |= ZoneBitAllocations;
     newRecord->implementedType = record->implementedType;
