@@ -1,0 +1,165 @@
+// Zones: populations, component objects, blocks, statistics and drop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TestSupport.h"
+
+using namespace cohort;
+
+namespace {
+
+int destroyed = 0;
+
+// Twelve bytes of fields after the object header.
+class Pebble : public CreateDrop {
+    COHORT_CLASS(Pebble, CreateDrop)
+
+    int a = 0, b = 0, c = 0;
+    ~Pebble() override { ++destroyed; }
+};
+COHORT_DEFINE_CLASS(Pebble) {}
+
+class ZoneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::ensureFoundation();
+        zone = create<Zone_c>(globalZone);
+        sink = create<test::TextSink>(globalZone);
+        destroyed = 0;
+    }
+    void TearDown() override { sink->drop(); }
+
+    std::string describe(id object) {
+        sink->text.clear();
+        static_cast<Object_s*>(object)->describe(sink);
+        return sink->text;
+    }
+    std::string populationLines(Zone_c* z) {
+        std::string d = describe(z);
+        return d.substr(d.find("> number of objects"));
+    }
+
+    Zone_c* zone = nullptr;
+    test::TextSink* sink = nullptr;
+};
+
+TEST_F(ZoneTest, DescribeCountsThePopulation) {
+    EXPECT_EQ(populationLines(zone).find("> number of objects in population: 0\n"
+                                         "> total size of objects in population: 0\n"),
+              0u);
+    for (int i = 0; i < 3; ++i) create<Pebble>(zone);
+    size_t size = static_cast<size_t>(Pebble::classRecord()->instanceSize);
+    std::string expected = "> number of objects in population: 3\n"
+                           "> total size of objects in population: " +
+                           std::to_string(3 * size) + "\n";
+    EXPECT_EQ(populationLines(zone).substr(0, expected.size()), expected);
+    // The object line comes first.
+    EXPECT_EQ(describe(zone).find(": Zone_c\n"), 14u);
+    zone->drop();
+}
+
+TEST_F(ZoneTest, StatisticsOfComponentsAndBlocks) {
+    id component = zone->allocIVarsComponent(Pebble::classRecord());
+    void* block = zone->allocBlock(10);
+    void* allocated = zone->alloc(5);
+    size_t size = static_cast<size_t>(Pebble::classRecord()->instanceSize);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "> number of internal objects: %3u  total size: %zu\n"
+                  "> number of internal blocks:  %3u  total size: 10\n"
+                  "> number of alloc blocks:  %5u  total size: 5\n",
+                  1u, size, 1u, 1u);
+    EXPECT_NE(describe(zone).find(line), std::string::npos) << describe(zone);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[9], 0xAA);
+    EXPECT_EQ(static_cast<unsigned char*>(allocated)[4], 0xAA);
+    zone->freeBlock_blockSize(block, 10);
+    zone->free(allocated);
+    zone->freeIVarsComponent(component);
+    EXPECT_EQ(zone->blockCount + zone->allocCount + zone->blockTotal + zone->allocTotal, 0u);
+    // A fresh zone counts no internal objects: its own component zone and
+    // population list are made before the counts start.
+    EXPECT_EQ(zone->objectCount, 0u);
+    zone->drop();
+}
+
+TEST_F(ZoneTest, ComponentObjectsStayOutOfThePopulation) {
+    auto* kept = create<Pebble>(zone);
+    id component = zone->getComponentZone()->allocIVars(Pebble::classRecord());
+    EXPECT_EQ(static_cast<Object_s*>(component)->zbits,
+              reinterpret_cast<uintptr_t>(zone) | ZoneBitComponent);
+    EXPECT_EQ(static_cast<Object_s*>(component)->getZone(), zone);
+    sink->text.clear();
+    zone->describeForEach(sink);
+    EXPECT_NE(sink->text.find(kept->getObjectName() + std::strlen("Pebble@")), std::string::npos);
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(component));
+    EXPECT_EQ(sink->text.find(address), std::string::npos);
+    static_cast<Object_s*>(component)->drop();
+    zone->drop();
+}
+
+TEST_F(ZoneTest, DroppingAZoneDropsEachObjectOnce) {
+    for (int i = 0; i < 5; ++i) create<Pebble>(zone);
+    zone->drop();
+    EXPECT_EQ(destroyed, 5);
+}
+
+TEST_F(ZoneTest, CopiesKeepOnlyTheAllocationsBit) {
+    auto* p = create<Pebble>(zone);
+    p->a = 7;
+    p->zbits |= ZoneBitAllocations | ZoneBitReferences;
+    auto* copy = static_cast<Pebble*>(globalZone->copyIVars(p));
+    EXPECT_EQ(copy->a, 7);
+    EXPECT_EQ(copy->zbits, reinterpret_cast<uintptr_t>(globalZone) | ZoneBitAllocations);
+    p->zbits &= ~static_cast<uintptr_t>(ZoneBitReferences);
+    copy->zbits &= ~static_cast<uintptr_t>(ZoneBitAllocations);
+    copy->drop();
+    auto* component = static_cast<Pebble*>(zone->copyIVarsComponent(p));
+    EXPECT_EQ(component->zbits,
+              reinterpret_cast<uintptr_t>(zone) | ZoneBitComponent | ZoneBitAllocations);
+    component->zbits &= ~static_cast<uintptr_t>(ZoneBitAllocations);
+    component->drop();
+    p->zbits &= ~static_cast<uintptr_t>(ZoneBitAllocations);
+    zone->drop();
+}
+
+TEST_F(ZoneTest, MisuseIsReported) {
+    EXPECT_DEATH(zone->alloc(0), "event raised for error: InvalidAllocSize\n.*\n"
+                                 "> Requested allocation size must be at least one byte.\n");
+    EXPECT_DEATH(zone->allocBlock(0), "InvalidAllocSize");
+    id component = zone->allocIVarsComponent(Pebble::classRecord());
+    EXPECT_DEATH(zone->freeIVars(component),
+                 "InvalidOperation\n.*\n> object being freed by freeIVars: \\(0x[0-9a-f]+: "
+                 "Pebble\\)\n> was allocated for restricted internal use by\n");
+    auto* p = create<Pebble>(zone);
+    EXPECT_DEATH(zone->freeIVarsComponent(p),
+                 "> object being freed by freeIVarsComponent: \\(0x[0-9a-f]+: Pebble\\)\n"
+                 "> was not allocated by allocIVarsComponent:\n> or copyIVarsComponent:\n");
+    EXPECT_DEATH(p->dropAllocations(true),
+                 "object was allocated as a free-standing object but dropAllocations: requested "
+                 "drop as a component allocation\n");
+    EXPECT_DEATH(static_cast<Object_s*>(component)->dropAllocations(false),
+                 "object was allocated as a component allocation but dropAllocations: requested "
+                 "drop as a free-standing object\n");
+    auto* begun = static_cast<Zone_c*>(Zone->perform_with(MSG("createBegin:"), globalZone));
+    EXPECT_DEATH(begun->setPageSize(100),
+                 "NotImplemented\n.*\n> PageSize option not yet implemented.\n.*\n.*"
+                 "Page size requested was: 100.\n");
+    static_cast<Object_s*>(component)->drop();
+    zone->drop();
+}
+
+TEST_F(ZoneTest, StartUpZones) {
+    EXPECT_STREQ(globalZone->isa->name, "Zone_c");
+    EXPECT_STREQ(scratchZone->isa->name, "ComponentZone_c");
+    EXPECT_EQ(scratchZone->getComponentZone(), scratchZone);
+    EXPECT_EQ(bootstrapZone->getComponentZone(), nullptr);
+    EXPECT_EQ(globalZone->getZone(), bootstrapZone);
+    auto* scratch = static_cast<Pebble*>(scratchZone->allocIVars(Pebble::classRecord()));
+    EXPECT_TRUE(scratch->zbits & ZoneBitComponent);
+    scratch->drop();
+    zone->drop();
+}
+
+} // namespace
