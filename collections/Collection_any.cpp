@@ -1,0 +1,218 @@
+#include "collections/Collection_any.h"
+
+#include <cstdio>
+
+#include "collections/CollectionsModule.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(Collection_any) {
+    c.creating();
+    c.method<&Collection_any::setReplaceOnly>("setReplaceOnly:");
+    c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:");
+    c.method<&Collection_any::setInitialValue>("setInitialValue:");
+    c.using_();
+    c.method<&Collection_any::getReplaceOnly>("getReplaceOnly");
+    c.method<&Collection_any::getIndexFromMemberLoc>("getIndexFromMemberLoc");
+    c.method<&Collection_any::getCount>("getCount");
+    c.method<&Collection_any::getCount>("count");
+    c.method<&Collection_any::begin>("begin:");
+    c.method<&Collection_any::beginPermuted>("beginPermuted:");
+    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::copy)>("copy:");
+    c.method<&Collection_any::atOffset>("atOffset:");
+    c.method<&Collection_any::atOffset_put>("atOffset:put:");
+    c.method<&Collection_any::getFirst>("getFirst");
+    c.method<&Collection_any::getFirst>("first");
+    c.method<&Collection_any::getLast>("getLast");
+    c.method<&Collection_any::getLast>("last");
+    c.method<&Collection_any::contains>("contains:");
+    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::remove)>("remove:");
+    c.method<&Collection_any::removeAll>("removeAll");
+    c.method<&Collection_any::deleteAll>("deleteAll");
+    c.method<&Collection_any::forEach>("forEach:");
+    c.method<&Collection_any::forEach_>("forEach::");
+    c.method<&Collection_any::forEach__>("forEach:::");
+    c.method<&Collection_any::forEach___>("forEach::::");
+    c.method<&Collection_any::allSameClass>("allSameClass");
+    c.method<&Collection_any::describe>("describe:");
+    c.method<&Collection_any::describeForEach>("describeForEach:");
+    c.method<&Collection_any::describeForEachID>("describeForEachID:");
+    c.method<&Collection_any::_lispOutAttr_>("_lispOutAttr_:");
+    c.ivar<&Collection_any::count>("count");
+    c.ivar<&Collection_any::bits>("bits");
+}
+
+id componentZoneOf(id aZone) {
+    if (auto* full = dynamic_cast<Zone_c*>(aZone))
+        if (ComponentZone_c* component = full->getComponentZone()) return component;
+    return aZone;
+}
+
+Zone_c* zoneOf(const Object_s* object) { return object->getZone(); }
+
+// ---- Creating ---------------------------------------------------------------------
+
+void Collection_any::setReplaceOnly(bool replaceOnly) {
+    if (replaceOnly) bits |= BitReplaceOnly;
+    else bits &= ~static_cast<uint32_t>(BitReplaceOnly);
+}
+
+void Collection_any::setIndexFromMemberLoc(int byteOffset) {
+    if (byteOffset < MemberLocMin || byteOffset > MemberLocMax)
+        RAISE(InvalidArgument,
+              "> IndexFromMemberLoc must be within range of -2044 to +2048\n"
+              "> value specified: %d\n",
+              byteOffset);
+    bits &= (1u << MemberLocShift) - 1;
+    bits |= static_cast<uint32_t>(byteOffset - MemberLocMin) << MemberLocShift;
+    bits |= BitIndexFromMemberLoc;
+}
+
+void Collection_any::setInitialValue(id) {
+    RAISE(SubclassMustImplement, "setInitialValue: not implemented");
+}
+
+// ---- Using ----------------------------------------------------------------------
+
+unsigned Collection_any::getCount() { return count; }
+
+id Collection_any::begin(id) {
+    RAISE(SubclassMustImplement, "begin: not implemented");
+    return nullptr;
+}
+
+id Collection_any::beginPermuted(id aZone) {
+    // Permuted indexes live in their own file; reach them through their class.
+    id indexClass = lookupClass("PermutedIndex_c");
+    if (!indexClass)
+        RAISE(NotImplemented, "> beginPermuted: no permuted index class is available\n");
+    id index = indexClass->perform_with(MSG("createBegin:"), aZone);
+    index->perform_with(MSG("setCollection:"), this);
+    return index->perform(MSG("createEnd"));
+}
+
+id Collection_any::copy(id) {
+    RAISE(SubclassMustImplement, "copy: not implemented");
+    return nullptr;
+}
+
+Index_any* Collection_any::indexAtOffset(int offset) {
+    if (offset < 0 || static_cast<unsigned>(offset) >= getCount()) RAISE(OffsetOutOfRange, nullptr);
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    for (int i = 0; i <= offset; ++i) index->next();
+    return index;
+}
+
+id Collection_any::atOffset(int offset) {
+    Index_any* index = indexAtOffset(offset);
+    id member = index->get();
+    index->drop();
+    return member;
+}
+
+id Collection_any::atOffset_put(int offset, id anObject) {
+    Index_any* index = indexAtOffset(offset);
+    id old = index->get();
+    index->perform_with(MSG("replace:"), anObject);
+    index->drop();
+    return old;
+}
+
+id Collection_any::getFirst() { return atOffset(0); }
+
+id Collection_any::getLast() { return atOffset(static_cast<int>(getCount()) - 1); }
+
+bool Collection_any::contains(id anObject) {
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    id member;
+    while ((member = index->next()) && member != anObject) {}
+    index->drop();
+    return member && member == anObject;
+}
+
+id Collection_any::remove(id anObject) {
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    id member;
+    while ((member = index->next()) && member != anObject) {}
+    id removed = member ? index->remove() : nullptr;
+    index->drop();
+    return removed;
+}
+
+void Collection_any::removeAll() {
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    while (index->next()) index->remove();
+    index->drop();
+}
+
+void Collection_any::deleteAll() {
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    while (index->next()) static_cast<Object_s*>(index->remove())->drop();
+    index->drop();
+}
+
+namespace {
+
+// One send per member; the method is looked up again only when the class
+// changes from one member to the next.
+void sendToEach(Collection_any* collection, unsigned argCount, Sel message, id a, id b, id c) {
+    Class* cachedClass = nullptr;
+    const Method* cached = nullptr;
+    collection->walkMembers([&](id member) {
+        if (member->isa != cachedClass) {
+            cachedClass = member->isa;
+            cached = member->methodFor(message);
+        }
+        if (cached) {
+            cached->performEntry(member, message, a, b, c);
+            return;
+        }
+        // Not answered: the ordinary send reports it.
+        switch (argCount) {
+        case 0: member->perform(message); break;
+        case 1: member->perform_with(message, a); break;
+        case 2: member->perform_with_with(message, a, b); break;
+        default: member->perform_with_with_with(message, a, b, c); break;
+        }
+    });
+}
+
+} // namespace
+
+void Collection_any::forEach(Sel message) { sendToEach(this, 0, message, nullptr, nullptr, nullptr); }
+void Collection_any::forEach_(Sel message, id a) { sendToEach(this, 1, message, a, nullptr, nullptr); }
+void Collection_any::forEach__(Sel message, id a, id b) { sendToEach(this, 2, message, a, b, nullptr); }
+void Collection_any::forEach___(Sel message, id a, id b, id c) {
+    sendToEach(this, 3, message, a, b, c);
+}
+
+bool Collection_any::allSameClass() {
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    id first = index->next();
+    bool same = true;
+    if (first)
+        for (id member; same && (member = index->next());) same = member->isa == first->isa;
+    index->drop();
+    return same;
+}
+
+void Collection_any::describe(id outputStream) {
+    Object_s::describe(outputStream);
+    char line[64];
+    std::snprintf(line, sizeof line, "> number of members: %d\n", static_cast<int>(getCount()));
+    catC(outputStream, line);
+}
+
+void Collection_any::describeForEach(id outputStream) {
+    walkMembers([&](id member) { member->perform_with(MSG("describe:"), outputStream); });
+}
+
+void Collection_any::describeForEachID(id outputStream) {
+    walkMembers([&](id member) { member->perform_with(MSG("describeID:"), outputStream); });
+}
+
+void Collection_any::_lispOutAttr_(id outputStream) {
+    if (getReplaceOnly()) catC(outputStream, " #:replace-only #t");
+}
+
+} // namespace cohort

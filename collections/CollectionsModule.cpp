@@ -1,0 +1,118 @@
+// The collections module: types, symbols and classes, registered by the
+// bootstrap of the object foundation as its last step.
+#include "collections/CollectionsModule.h"
+
+#include "collections/Collection_any.h"
+#include "collections/Index_any.h"
+
+namespace cohort {
+
+id Offsets, ForEach, Collection, Index, DefaultMember, MemberBlock, Array, List, ListIndex,
+    CompareFunction, KeyedCollection, KeyedCollectionIndex, MemberSlot, Set, OrderedSet, Map,
+    MapIndex, OutputStream, InputStream, ArchiverKeyword, ArchiverArray, ArchiverValue,
+    ArchiverPair, String, ListShuffler, PermutationItem, Permutation, PermutedIndex;
+
+Symbol_c *Start, *End, *Between, *Removed, *Member;
+Error_c *OffsetOutOfRange, *NoMembers, *AlreadyAtEnd, *AlreadyAtStart, *InvalidIndexLoc,
+    *InvalidLocSymbol;
+Symbol_c *ArchiverLiteral, *ArchiverQuote, *ArchiverEOL, *ArchiverDot;
+
+namespace {
+
+const TypeDecl collectionsTypes[] = {
+    {"Offsets", &Offsets, ""},
+    {"ForEach", &ForEach, ""},
+    {"Collection", &Collection, "Create SetInitialValue Copy Drop Offsets ForEach"},
+    {"Index", &Index, "DefinedObject Drop"},
+    {"DefaultMember", &DefaultMember, ""},
+    {"MemberBlock", &MemberBlock, ""},
+    {"Array", &Array, "Collection CREATABLE DefaultMember MemberBlock"},
+    {"List", &List, "Collection CREATABLE"},
+    {"ListIndex", &ListIndex, "Index"},
+    {"CompareFunction", &CompareFunction, ""},
+    {"KeyedCollection", &KeyedCollection, "Collection CompareFunction"},
+    {"KeyedCollectionIndex", &KeyedCollectionIndex, "Index"},
+    {"MemberSlot", &MemberSlot, ""},
+    {"Set", &Set, "CREATABLE"},
+    {"OrderedSet", &OrderedSet, "List CREATABLE"},
+    {"Map", &Map, "KeyedCollection CREATABLE"},
+    {"MapIndex", &MapIndex, "KeyedCollectionIndex"},
+    {"OutputStream", &OutputStream, "Create Drop CREATABLE"},
+    // The archive reader's classes come later; until then these types are
+    // declared without CREATABLE so start-up does not warn about them.
+    {"InputStream", &InputStream, "Create Drop"},
+    {"ArchiverKeyword", &ArchiverKeyword, "Create Drop"},
+    {"ArchiverArray", &ArchiverArray, "Create Drop"},
+    {"ArchiverValue", &ArchiverValue, "Create Drop"},
+    {"ArchiverPair", &ArchiverPair, "Create Drop"},
+    {"String", &String, "Create Drop Copy CREATABLE"},
+    {"ListShuffler", &ListShuffler, "Create Drop CREATABLE"},
+    {"PermutationItem", &PermutationItem, "CREATABLE Create"},
+    {"Permutation", &Permutation, "Collection CREATABLE Create Array"},
+    {"PermutedIndex", &PermutedIndex, "Index"},
+};
+
+const SymbolDecl collectionsSymbols[] = {
+    COHORT_SYMBOL_MARK('S'),
+    COHORT_SYMBOL(Start),
+    COHORT_SYMBOL(End),
+    COHORT_SYMBOL(Between),
+    COHORT_SYMBOL(Removed),
+    COHORT_SYMBOL(Member),
+    COHORT_SYMBOL_MARK('E'),
+    COHORT_SYMBOL(OffsetOutOfRange),
+    COHORT_SYMBOL(NoMembers),
+    COHORT_SYMBOL(AlreadyAtEnd),
+    COHORT_SYMBOL(AlreadyAtStart),
+    COHORT_SYMBOL(InvalidIndexLoc),
+    COHORT_SYMBOL(InvalidLocSymbol),
+    COHORT_SYMBOL_MARK('S'),
+    COHORT_SYMBOL(ArchiverLiteral),
+    COHORT_SYMBOL(ArchiverQuote),
+    COHORT_SYMBOL(ArchiverEOL),
+    COHORT_SYMBOL(ArchiverDot),
+};
+
+// In registration order.
+Class* (*const collectionsClasses[])() = {
+    &Collection_any::classRecord,
+    &Index_any::classRecord,
+    &OutputStream_c::classRecord,
+};
+
+void collectionsImplement() {
+    setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
+}
+
+Symbol_c* archiverSymbol(const char* name) {
+    return static_cast<Symbol_c*>(
+        Symbol_c::create_setName(static_cast<Class*>(Symbol), globalZone, name));
+}
+
+void collectionsInitialize() {
+    // The archive reader uses its own copies, made where start-up objects live.
+    ArchiverLiteral = archiverSymbol("ArchiverLiteral");
+    ArchiverQuote = archiverSymbol("ArchiverQuote");
+    ArchiverEOL = archiverSymbol("ArchiverEOL");
+    ArchiverDot = archiverSymbol("ArchiverDot");
+}
+
+ModuleDescriptor collectionsDescriptor = {
+    false,
+    "collections",
+    &collectionsImplement,
+    &collectionsInitialize,
+    collectionsTypes,
+    std::size(collectionsTypes),
+    collectionsSymbols,
+    std::size(collectionsSymbols),
+    collectionsClasses,
+    std::size(collectionsClasses),
+};
+
+// The bootstrap registers the module through this pointer.
+const bool hookedUp = (collectionsModule = &collectionsDescriptor, true);
+
+} // namespace
+
+} // namespace cohort

@@ -1,0 +1,33 @@
+// Index_any: the base of every index (the object that walks a collection).
+//
+// An index stands at exactly one location (Start, End, Member or Removed).
+// The moves are virtual so that collections can use any index through this
+// base; Index_any itself implements only the searches.
+#pragma once
+
+#include "defobj/defobj.h"
+
+namespace cohort {
+
+class Index_any : public Object_s {
+    COHORT_CLASS(Index_any, Object_s)
+
+    id collection = nullptr; // the collection being traversed
+
+    id getCollection() const { return collection; }
+
+    virtual id next();
+    virtual id prev();
+    virtual id get();
+    virtual id put(id anObject);
+    virtual id remove();
+    virtual id getLoc();
+    virtual void setLoc(id locSymbol);
+    virtual int getOffset();
+    virtual id setOffset(int offset);
+
+    id findNext(id anObject);
+    id findPrev(id anObject);
+};
+
+} // namespace cohort

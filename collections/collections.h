@@ -1,0 +1,9 @@
+// The collections: lists, maps, sets and ordered sets, and the protocol every
+// collection and index shares.
+#pragma once
+
+#include "collections/Collection_any.h"
+#include "collections/CollectionsModule.h"
+#include "collections/Index_any.h"
+#include "collections/MemberLinks.h"
+#include "collections/TypePredicates.h"
