@@ -136,6 +136,21 @@ class Class : public Object {
     void doesNotRecognize(Sel message) override;
 };
 
+// ---- Sending by name (inline: on every hot path) -----------------------------
+
+inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
+    if (message) [[likely]]
+        if (const Method* m = isa->lookup(message)) [[likely]]
+            return m->performEntry(this, message, a, b, c);
+    return sendUnrecognized(message, a, b, c, given);
+}
+inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }
+inline id Object::perform_with(Sel m, id a) { return send(m, a, nullptr, nullptr, 1); }
+inline id Object::perform_with_with(Sel m, id a, id b) { return send(m, a, b, nullptr, 2); }
+inline id Object::perform_with_with_with(Sel m, id a, id b, id c) {
+    return send(m, a, b, c, 3);
+}
+
 // ---- Registry of classes --------------------------------------------------
 
 // Every compiled class, in registration order.

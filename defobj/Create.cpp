@@ -49,14 +49,14 @@ namespace {
 
 // allocIVars: / copyIVars: of either kind of zone.
 id copyIn(id zone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(zone)) return component->copyIVars(object);
+    if (isComponentZone(zone)) return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
     return static_cast<Zone_c*>(zone)->copyIVars(object);
 }
 
 // The component zone of a zone (a component zone is its own).
 id componentZoneOf(id zone) {
-    if (auto* full = dynamic_cast<Zone_c*>(zone)) return full->getComponentZone();
-    return zone;
+    if (isComponentZone(zone)) return zone;
+    return static_cast<Zone_c*>(zone)->getComponentZone();
 }
 
 size_t colonCount(const char* name) {
@@ -67,11 +67,6 @@ size_t colonCount(const char* name) {
 }
 
 } // namespace
-
-Class* creationClass(Class* c) {
-    if (c->creatingPhase) return c->creatingPhase;
-    return c;
-}
 
 id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
 
@@ -107,8 +102,6 @@ id CreateDrop::createEnd() {
 }
 
 // ---- Customization -------------------------------------------------------------
-
-bool Customize_s::isCustomizing() const { return isa->info & ClassIsCustomizing; }
 
 id Customize_s::customizeBegin(Class* type, id aZone) {
     auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));

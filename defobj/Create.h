@@ -19,7 +19,7 @@ class Customize_s : public Object_s {
     void _setRecustomize_(id anObject);
 
     // Whether this object's class is a private copy under customization.
-    bool isCustomizing() const;
+    bool isCustomizing() const { return isa->info & ClassIsCustomizing; }
 
   protected:
     CreateBy_c* creatorRecord(const char* selectorMessage);
@@ -70,7 +70,7 @@ class Create_byboth : public CreateBy_c {
 
 // The class through which C++ code creates instances of C: its creating
 // phase when C has been split, else C itself.
-Class* creationClass(Class* c);
+inline Class* creationClass(Class* c) { return c->creatingPhase ? c->creatingPhase : c; }
 
 // create: / createBegin: / createEnd with the static type kept.
 template <class C>

@@ -43,30 +43,16 @@ const Method* Object::methodFor(Sel message) const {
     return message ? isa->lookup(message) : nullptr;
 }
 
-namespace {
-
-// The common path of perform: and its variants.
-inline id send(Object* self, Sel message, id a, id b, id c, unsigned given) {
-    const Method* m = message ? self->isa->lookup(message) : nullptr;
-    if (!m) {
-        TypedValue words[3];
-        id values[3] = {a, b, c};
-        for (unsigned i = 0; i < given; ++i) {
-            words[i].type = '@';
-            words[i].v.o = values[i];
-        }
-        TypedValue r = self->forward(message, ArgFrame{words, given});
-        return r.type == '@' ? r.v.o : nullptr;
+id Object::sendUnrecognized(Sel message, id a, id b, id c, unsigned given) {
+    TypedValue words[3];
+    id values[3] = {a, b, c};
+    for (unsigned i = 0; i < given; ++i) {
+        words[i].type = '@';
+        words[i].v.o = values[i];
     }
-    return m->performEntry(self, message, a, b, c);
+    TypedValue r = forward(message, ArgFrame{words, given});
+    return r.type == '@' ? r.v.o : nullptr;
 }
-
-} // namespace
-
-id Object::perform(Sel m) { return send(this, m, nullptr, nullptr, nullptr, 0); }
-id Object::perform_with(Sel m, id a) { return send(this, m, a, nullptr, nullptr, 1); }
-id Object::perform_with_with(Sel m, id a, id b) { return send(this, m, a, b, nullptr, 2); }
-id Object::perform_with_with_with(Sel m, id a, id b, id c) { return send(this, m, a, b, c, 3); }
 
 TypedValue Object::performv(Sel message, ArgFrame frame) {
     TypedValue result;

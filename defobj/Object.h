@@ -48,10 +48,11 @@ class Object {
     // Sends `message` with up to three word-sized arguments and answers the
     // word-sized result. A message the class does not answer goes to
     // `forward`, and from there to `doesNotRecognize`.
-    id perform(Sel message);
-    id perform_with(Sel message, id a);
-    id perform_with_with(Sel message, id a, id b);
-    id perform_with_with_with(Sel message, id a, id b, id c);
+    // (Inline: defined in Class.h.)
+    inline id perform(Sel message);
+    inline id perform_with(Sel message, id a);
+    inline id perform_with_with(Sel message, id a, id b);
+    inline id perform_with_with_with(Sel message, id a, id b, id c);
 
     // Sends `message` with typed arguments and answers the typed result.
     TypedValue performv(Sel message, ArgFrame frame);
@@ -82,6 +83,11 @@ class Object {
 
     // The name used in reports: the current class's name.
     const char* reportName() const;
+
+  private:
+    inline id send(Sel message, id a, id b, id c, unsigned given);
+    // A message the class does not answer: forward it.
+    id sendUnrecognized(Sel message, id a, id b, id c, unsigned given);
 };
 
 } // namespace cohort

@@ -74,10 +74,6 @@ COHORT_DEFINE_CLASS(Object_s) {
 
 // ---- Zone and drop --------------------------------------------------------------------
 
-Zone_c* Object_s::getZone() const {
-    return reinterpret_cast<Zone_c*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));
-}
-
 void Object_s::drop() {
     Zone_c* zone = getZone();
     if (zbits & ZoneBitAllocations) {

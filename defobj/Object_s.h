@@ -46,7 +46,9 @@ class Object_s : public Object {
 
     uintptr_t zbits = 0;
 
-    Zone_c* getZone() const;
+    Zone_c* getZone() const {
+        return reinterpret_cast<Zone_c*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));
+    }
     virtual void drop();
     void dropAllocations(bool componentFlag);
     virtual void mapAllocations(MapAllocations* record);

@@ -90,7 +90,10 @@ const char* fill_dims(const char* type, unsigned* dims) {
 
 std::string arrayTypeCode(const char* baseType, unsigned rank, const unsigned* dims) {
     std::string code;
-    for (unsigned d = 0; d < rank; ++d) code += "[" + std::to_string(dims[d]);
+    for (unsigned d = 0; d < rank; ++d) {
+        code += '[';
+        code += std::to_string(dims[d]);
+    }
     code += baseType;
     code.append(rank, ']');
     return code;

@@ -52,11 +52,13 @@ std::string typeCodeOf(bool inSignature = false) {
         else if constexpr (std::is_void_v<P>) return "^v";
         else if constexpr (HasOwnTypeCode<P> || std::is_arithmetic_v<P> ||
                            std::is_pointer_v<P> || std::is_enum_v<P>)
-            return "^" + typeCodeOf<P>();
+            return std::string(1, '^').append(typeCodeOf<P>());
         else return "^?";
     } else if constexpr (std::is_array_v<U> && std::extent_v<U> != 0)
-        return "[" + std::to_string(std::extent_v<U>) + typeCodeOf<std::remove_extent_t<U>>() +
-               "]";
+        return std::string(1, '[')
+            .append(std::to_string(std::extent_v<U>))
+            .append(typeCodeOf<std::remove_extent_t<U>>())
+            .append(1, ']');
     else if constexpr (HasOwnTypeCode<U>) return U::cohortTypeCode;
     else static_assert(sizeof(U) == 0, "no type code for this C++ type");
 }

@@ -44,7 +44,10 @@ COHORT_DEFINE_CLASS(Zone_c) {
     c.ivar<&Zone_c::internalAllocations>("internalAllocations");
 }
 
+Class* componentZoneClass;
+
 COHORT_DEFINE_CLASS(ComponentZone_c) {
+    componentZoneClass = c.record();
     c.usingOnly();
     c.method<&ComponentZone_c::allocIVars>("allocIVars:");
     c.method<&ComponentZone_c::copyIVars>("copyIVars:");
@@ -74,8 +77,7 @@ void xfree(void* block) { std::free(block); }
 static_assert(alignof(std::max_align_t) >= 8);
 
 id allocIn(id zone, Class* aClass) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(zone))
-        return component->allocIVars(aClass);
+    if (isComponentZone(zone)) return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
     return static_cast<Zone_c*>(zone)->allocIVars(aClass);
 }
 

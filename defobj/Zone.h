@@ -98,6 +98,11 @@ void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);
 void xfree(void* block);
 
+// Whether `zone` is a component zone rather than a full zone (an exact class
+// test: it is on the path of every creation).
+extern Class* componentZoneClass; // ComponentZone_c's record, once registered
+inline bool isComponentZone(id zone) { return zone->isa == componentZoneClass; }
+
 // The zone of an object's storage for allocIVars: either kind of zone.
 // Objects made through a component zone are component allocations.
 id allocIn(id zone, Class* aClass);

@@ -231,8 +231,15 @@ TEST_F(CreationTest, BindingAnotherModulesClassIsRefused) {
 TEST_F(CreationTest, CreateByMessageChecksTheMessageName) {
     auto begin = [] { return static_cast<Customize_s*>(Customize_s::customizeBegin(
                           static_cast<Class*>(Widget), globalZone)); };
+    // Completes a customization and releases what it made.
+    auto finish = [](Customize_s* c) {
+        auto* creator = static_cast<CreateBy_c*>(c->customizeEnd());
+        if (creator->createReceiver == c) c->drop();
+        creator->drop();
+    };
     Customize_s* ok = begin();
     ok->_setCreateByMessage_to(MSG("create:"), Widget);
+    finish(ok);
     struct Bad {
         const char* name;
         bool toCopy;
@@ -244,14 +251,18 @@ TEST_F(CreationTest, CreateByMessageChecksTheMessageName) {
         {"a:b", true, "message selector must accept at most one argument"},
     };
     for (const Bad& b : bad) {
-        Customize_s* c = begin();
         if (b.toCopy)
-            EXPECT_DEATH(c->_setCreateByMessage_toCopy(internMessage(b.name), c), b.report);
+            EXPECT_DEATH(begin()->_setCreateByMessage_toCopy(internMessage(b.name), nullptr),
+                         b.report);
         else
-            EXPECT_DEATH(c->_setCreateByMessage_to(internMessage(b.name), Widget), b.report);
+            EXPECT_DEATH(begin()->_setCreateByMessage_to(internMessage(b.name), Widget),
+                         b.report);
     }
-    begin()->_setCreateByMessage_toCopy(MSG("createEnd"), nullptr);
-    begin()->_setCreateByMessage_toCopy(MSG("fill:"), nullptr);
+    for (const char* name : {"createEnd", "fill:"}) {
+        Customize_s* c = begin();
+        c->_setCreateByMessage_toCopy(internMessage(name), nullptr);
+        finish(c);
+    }
 }
 
 TEST_F(CreationTest, CustomizedZoneMakesFreshCompleteZones) {
@@ -302,20 +313,20 @@ TEST_F(CreationTest, CustomizationErrors) {
                  "> class Widget_c.Creating: customizeEnd must follow customizeBegin\n"
                  "> \\(If classes coded properly, error raised by a createBy... macro\n"
                  "> in a createEnd method.\\)\n");
-    auto* stubborn = static_cast<Customize_s*>(
-        Customize_s::customizeBegin(static_cast<Class*>(Stubborn), globalZone));
-    EXPECT_DEATH(stubborn->customizeEnd(),
+    auto customizing = [](Class* c) {
+        return static_cast<Customize_s*>(Customize_s::customizeBegin(c, globalZone));
+    };
+    EXPECT_DEATH(customizing(static_cast<Class*>(Stubborn))->customizeEnd(),
                  "CreateSubclassing\n.*\n> class Stubborn_c.Creating: createEnd did not select "
                  "a createBy action when called by\n> customizeEnd to save a customization\n");
-    auto* sending = static_cast<Customize_s*>(
-        Customize_s::customizeBegin(Sender_c::classRecord(), globalZone));
-    EXPECT_DEATH(sending->customizeEnd(),
+    EXPECT_DEATH(customizing(Sender_c::classRecord())->customizeEnd(),
                  "CreateSubclassing\n.*\n> class Sender_c, setCreateByMessage: or "
                  "setCreateByMessage:to:\n> receiver object: 0x[0-9a-f]+: Zone_c\n"
                  "> message selector name: \"noSuchCreate:\"\n"
                  "> message selector not valid for receiver\n");
-    EXPECT_DEATH(sending->_setRecustomize_(globalZone),
+    EXPECT_DEATH(customizing(Sender_c::classRecord())->_setRecustomize_(globalZone),
                  "> setRecustomize receiver argument does not respond to createBegin:\n");
+    w->drop();
 }
 
 } // namespace
