@@ -4,6 +4,8 @@
 
 #include "collections/Collection_any.h"
 #include "collections/Index_any.h"
+#include "collections/List.h"
+#include "collections/ListIndex.h"
 
 namespace cohort {
 
@@ -77,10 +79,19 @@ const SymbolDecl collectionsSymbols[] = {
 Class* (*const collectionsClasses[])() = {
     &Collection_any::classRecord,
     &Index_any::classRecord,
+    &List_any::classRecord,
+    &ListIndex_any::classRecord,
+    &List_linked::classRecord,
+    &ListIndex_linked::classRecord,
+    &List_mlinks::classRecord,
+    &ListIndex_mlinks::classRecord,
     &OutputStream_c::classRecord,
 };
 
 void collectionsImplement() {
+    setTypeImplemented(List_any::classRecord(), List);
+    setTypeImplemented(List_linked::classRecord(), List);
+    setTypeImplemented(List_mlinks::classRecord(), List);
     setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
 }
 

@@ -5,5 +5,7 @@
 #include "collections/Collection_any.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
+#include "collections/List.h"
+#include "collections/ListIndex.h"
 #include "collections/MemberLinks.h"
 #include "collections/TypePredicates.h"

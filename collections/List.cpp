@@ -1,0 +1,316 @@
+#include "collections/List.h"
+
+#include <cstdio>
+#include <new>
+
+#include "collections/CollectionsModule.h"
+#include "collections/ListIndex.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(List_any) {
+    c.creating();
+    c.method<&List_any::setDequeOnly>("setDequeOnly:");
+    c.setting();
+    c.method<&List_any::setCountPerBlock>("setCountPerBlock:");
+    c.using_();
+    c.method<&List_any::getDequeOnly>("getDequeOnly");
+    c.method<&List_any::getCountPerBlock>("getCountPerBlock");
+    c.method<&List_any::addFirst>("addFirst:");
+    c.method<&List_any::addLast>("addLast:");
+    c.method<&List_any::removeFirst>("removeFirst");
+    c.method<&List_any::removeLast>("removeLast");
+    c.method<&List_any::_createIndex__forIndexSubclass>("_createIndex_:forIndexSubclass:");
+    c.method<&List_any::_createPermutedIndex__forIndexSubclass>(
+        "_createPermutedIndex_:forIndexSubclass:");
+    c.method<&List_any::createIndex_fromMember>("createIndex:fromMember:");
+    c.method<&List_any::mapAllocations>("mapAllocations:");
+    c.ivar<&List_any::firstLink>("firstLink");
+}
+
+// The implementations have no creating phase: createEnd of List_any moves
+// the object straight into one of them.
+COHORT_DEFINE_CLASS(List_linked) { c.usingOnly(); }
+COHORT_DEFINE_CLASS(List_mlinks) { c.usingOnly(); }
+
+// ---- Creating -------------------------------------------------------------------
+
+void List_any::setInitialValue(id initialValue) {
+    firstLink = reinterpret_cast<MemberLinks*>(initialValue);
+    bits |= BitInitialValueSet;
+}
+
+void List_any::setDequeOnly(bool dequeOnly) {
+    if (dequeOnly) bits |= BitDequeOnly;
+    else bits &= ~static_cast<uint32_t>(BitDequeOnly);
+}
+
+void List_any::setCountPerBlock(int) { RAISE(NotImplemented, nullptr); }
+
+int List_any::getCountPerBlock() {
+    RAISE(NotImplemented, nullptr);
+    return 0;
+}
+
+namespace {
+
+// Rebuilds the creation object as an object of `implementation` at the same
+// address, keeping its fields; the C++ type (and so the virtual functions)
+// change with the class. Both implementations add no fields to List_any.
+List_any* becomeImplementation(List_any* self, Class* implementation) {
+    static_assert(sizeof(List_linked) == sizeof(List_any) && sizeof(List_mlinks) == sizeof(List_any));
+    const uintptr_t zbits = self->zbits;
+    const uint32_t count = self->count, bits = self->bits;
+    MemberLinks* first = self->firstLink;
+    void* memory = static_cast<Object*>(self);
+    self->~List_any();
+    implementation->construct(memory);
+    auto* list = std::launder(reinterpret_cast<List_any*>(memory));
+    list->isa = implementation->handle();
+    list->zbits = zbits;
+    list->count = count;
+    list->bits = bits;
+    list->firstLink = first;
+    return list;
+}
+
+} // namespace
+
+id List_any::createEnd() {
+    const bool initial = bits & BitInitialValueSet;
+    if (initial && hasMemberLoc())
+        RAISE(InvalidCombination,
+              "> cannot specify an initial value with IndexFromMemberLoc option\n");
+    if (initial && isCustomizing()) {
+        // Each creation copies this prototype and completes the copy, which
+        // then takes the initial members.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
+    id source = initial ? reinterpret_cast<id>(firstLink) : nullptr;
+    firstLink = nullptr;
+
+    List_any* list = this;
+    if (isa->compiledClass() == List_any::classRecord()) {
+        if (isCustomizing()) _setCreateByCopy_();
+        list = becomeImplementation(this, hasMemberLoc() ? List_mlinks::classRecord()
+                                                         : List_linked::classRecord());
+    } else {
+        // A subclass (an ordered set, a program's list) keeps its class.
+        CreateDrop_s::createEnd();
+    }
+    return list->finishCreation(source);
+}
+
+id List_any::finishCreation(id initialValue) {
+    // A list of records owns them; drop releases them through mapAllocations:.
+    if (!memberLinked()) zbits |= ZoneBitAllocations;
+    if (initialValue) {
+        auto* index = static_cast<Index_any*>(initialValue->perform_with(MSG("begin:"), scratchZone));
+        for (id member; (member = index->next());) addLast(member);
+        index->drop();
+    }
+    return this;
+}
+
+// ---- Records -----------------------------------------------------------------------
+
+MemberLinks* List_any::newLinks(id anObject) {
+    if (memberLinked()) return linksInMember(anObject, getIndexFromMemberLoc());
+    auto* record = static_cast<LinkedRecord*>(getZone()->allocBlock(sizeof(LinkedRecord)));
+    record->member = anObject;
+    return &record->links;
+}
+
+void List_any::freeLinks(MemberLinks* links) {
+    if (memberLinked()) links->next = links->prev = nullptr;
+    else getZone()->freeBlock_blockSize(links, sizeof(LinkedRecord));
+}
+
+void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {
+    if (!firstLink) {
+        links->next = links->prev = links;
+        firstLink = links;
+    } else {
+        links->next = at;
+        links->prev = at->prev;
+        at->prev->next = links;
+        at->prev = links;
+    }
+    ++count;
+}
+
+void List_any::unlink(MemberLinks* links) {
+    if (links->next == links) {
+        firstLink = nullptr;
+    } else {
+        links->prev->next = links->next;
+        links->next->prev = links->prev;
+        if (firstLink == links) firstLink = links->next;
+    }
+    --count;
+}
+
+MemberLinks* List_any::linksAtOffset(int offset) {
+    if (offset < 0 || static_cast<uint32_t>(offset) >= count) RAISE(OffsetOutOfRange, nullptr);
+    MemberLinks* links = firstLink;
+    if (static_cast<uint32_t>(offset) <= count / 2) {
+        for (int i = 0; i < offset; ++i) links = links->next;
+    } else {
+        for (uint32_t i = count; i > static_cast<uint32_t>(offset); --i) links = links->prev;
+    }
+    return links;
+}
+
+MemberLinks* List_any::replaceMember(MemberLinks* links, id anObject) {
+    if (!memberLinked()) {
+        reinterpret_cast<LinkedRecord*>(links)->member = anObject;
+        return links;
+    }
+    // The new member's own record takes over the old one's neighbours.
+    MemberLinks* fresh = linksInMember(anObject, getIndexFromMemberLoc());
+    if (fresh == links) return links;
+    if (links->next == links) {
+        fresh->next = fresh->prev = fresh;
+    } else {
+        fresh->next = links->next;
+        fresh->prev = links->prev;
+        links->prev->next = fresh;
+        links->next->prev = fresh;
+    }
+    if (firstLink == links) firstLink = fresh;
+    links->next = links->prev = nullptr;
+    return fresh;
+}
+
+// ---- Using ---------------------------------------------------------------------------
+
+void List_any::addFirst(id anObject) {
+    MemberLinks* links = newLinks(anObject);
+    linkBefore(links, firstLink);
+    firstLink = links;
+}
+
+void List_any::addLast(id anObject) { linkBefore(newLinks(anObject), firstLink); }
+
+id List_any::removeFirst() {
+    if (!firstLink) RAISE(NoMembers, nullptr);
+    MemberLinks* links = firstLink;
+    id member = memberOf(links);
+    unlink(links);
+    freeLinks(links);
+    return member;
+}
+
+id List_any::removeLast() {
+    if (!firstLink) RAISE(NoMembers, nullptr);
+    MemberLinks* links = firstLink->prev;
+    id member = memberOf(links);
+    unlink(links);
+    freeLinks(links);
+    return member;
+}
+
+Class* List_any::indexClass() {
+    return memberLinked() ? ListIndex_mlinks::classRecord() : ListIndex_linked::classRecord();
+}
+
+id List_any::begin(id aZone) { return _createIndex__forIndexSubclass(aZone, indexClass()); }
+
+id List_any::_createIndex__forIndexSubclass(id aZone, Class* indexClass) {
+    auto* index = static_cast<ListIndex_any*>(allocIn(aZone, indexClass));
+    index->startOn(this);
+    return index;
+}
+
+id List_any::_createPermutedIndex__forIndexSubclass(id aZone, Class*) {
+    return beginPermuted(aZone);
+}
+
+id List_any::createIndex_fromMember(id aZone, id anObject) {
+    if (!memberLinked())
+        RAISE(SourceMessage, "> createIndex:fromMember: requires IndexFromMemberLoc value\n");
+    auto* index = static_cast<ListIndex_any*>(allocIn(aZone, ListIndex_mlinks::classRecord()));
+    index->collection = this;
+    index->link = linksInMember(anObject, getIndexFromMemberLoc());
+    index->position = ListIndex_any::Unrecorded;
+    return index;
+}
+
+id List_any::copy(id aZone) {
+    // A member-linked list's members carry its links already, so every copy
+    // keeps its own records.
+    auto* copy = static_cast<List_any*>(allocIn(aZone, List_linked::classRecord()->handle()));
+    copy->zbits |= ZoneBitAllocations;
+    forEachMember([&](id member) { copy->addLast(member); });
+    return copy;
+}
+
+id List_any::atOffset(int offset) { return memberOf(linksAtOffset(offset)); }
+
+id List_any::atOffset_put(int offset, id anObject) {
+    MemberLinks* links = linksAtOffset(offset);
+    id old = memberOf(links);
+    replaceMember(links, anObject);
+    return old;
+}
+
+id List_any::getFirst() {
+    if (!firstLink) RAISE(OffsetOutOfRange, nullptr);
+    return memberOf(firstLink);
+}
+
+id List_any::getLast() {
+    if (!firstLink) RAISE(OffsetOutOfRange, nullptr);
+    return memberOf(firstLink->prev);
+}
+
+bool List_any::contains(id anObject) {
+    MemberLinks* links = firstLink;
+    for (uint32_t n = count; n; --n, links = links->next)
+        if (memberOf(links) == anObject) return true;
+    return false;
+}
+
+id List_any::remove(id anObject) {
+    MemberLinks* links = firstLink;
+    for (uint32_t n = count; n; --n, links = links->next) {
+        if (memberOf(links) == anObject) {
+            unlink(links);
+            freeLinks(links);
+            return anObject;
+        }
+    }
+    return nullptr;
+}
+
+void List_any::removeAll() {
+    while (firstLink) removeFirst();
+}
+
+void List_any::deleteAll() {
+    while (firstLink) static_cast<Object_s*>(removeFirst())->drop();
+}
+
+void List_any::describe(id outputStream) {
+    Collection_any::describe(outputStream);
+    if (memberLinked()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "> internal links at offset: %d\n",
+                      getIndexFromMemberLoc());
+        catC(outputStream, line);
+    }
+}
+
+void List_any::mapAllocations(MapAllocations* record) {
+    if (memberLinked()) return;
+    record->zone = getZone();
+    MemberLinks* links = firstLink;
+    for (uint32_t n = count; n; --n) {
+        MemberLinks* next = links->next;
+        mapBlock(record, links, sizeof(LinkedRecord));
+        links = next;
+    }
+}
+
+} // namespace cohort

@@ -1,0 +1,115 @@
+// Lists: circular doubly linked sequences.
+//
+// List_any is what createBegin: on the List type makes; its createEnd turns
+// the object, in place, into one of the two implementations:
+// - List_linked keeps one small record {links, member} per member, a block
+//   of the list's zone;
+// - List_mlinks keeps the links inside the members, at the member location
+//   (setIndexFromMemberLoc:), so adding and removing allocate nothing.
+// Both add no fields, so the object keeps its address.
+#pragma once
+
+#include "collections/Collection_any.h"
+#include "collections/MemberLinks.h"
+
+namespace cohort {
+
+class ListIndex_any;
+
+// A link record of List_linked.
+struct LinkedRecord {
+    MemberLinks links;
+    id member;
+};
+
+class List_any : public Collection_any {
+    COHORT_CLASS(List_any, Collection_any)
+
+    // The first member's record; while creating, the initial-value collection.
+    MemberLinks* firstLink = nullptr;
+
+    // ---- Creating phase ----------------------------------------------------
+    void setInitialValue(id initialValue) override;
+    void setDequeOnly(bool dequeOnly);
+    id createEnd() override;
+
+    // ---- Both phases -------------------------------------------------------
+    void setCountPerBlock(int countPerBlock);
+
+    // ---- Using phase -------------------------------------------------------
+    bool getDequeOnly() const { return bits & BitDequeOnly; }
+    int getCountPerBlock();
+
+    void addFirst(id anObject);
+    void addLast(id anObject);
+    id removeFirst();
+    id removeLast();
+
+    id begin(id aZone) override;
+    id _createIndex__forIndexSubclass(id aZone, Class* indexClass);
+    id _createPermutedIndex__forIndexSubclass(id aZone, Class* indexClass);
+    id createIndex_fromMember(id aZone, id anObject);
+    id copy(id aZone) override;
+    using Collection_any::copy;
+
+    id atOffset(int offset) override;
+    id atOffset_put(int offset, id anObject) override;
+    id getFirst() override;
+    id getLast() override;
+    bool contains(id anObject) override;
+    using Collection_any::remove;
+    id remove(id anObject) override;
+    void removeAll() override;
+    void deleteAll() override;
+
+    void describe(id outputStream) override;
+    void mapAllocations(MapAllocations* record) override;
+
+    // ---- For the indexes and the zones ---------------------------------------
+    bool memberLinked() const { return hasMemberLoc(); }
+    id memberOf(MemberLinks* links) const {
+        if (memberLinked()) return memberAtLinks(links, getIndexFromMemberLoc());
+        return reinterpret_cast<LinkedRecord*>(links)->member;
+    }
+    // A record for a new member: its own links, or a new block.
+    MemberLinks* newLinks(id anObject);
+    void freeLinks(MemberLinks* links);
+    // Links `links` in before `at` (at the end when `at` is the first).
+    void linkBefore(MemberLinks* links, MemberLinks* at);
+    // Takes `links` out of the circle; count and first are kept right.
+    void unlink(MemberLinks* links);
+    // The record `offset` members from the start (walking from the nearer
+    // end); raises OffsetOutOfRange unless 0 <= offset < count.
+    MemberLinks* linksAtOffset(int offset);
+    // Puts `anObject` where the member of `links` was; answers the record now
+    // at that place (the new member's own record in a member-linked list).
+    MemberLinks* replaceMember(MemberLinks* links, id anObject);
+    // The class of the indexes begin: makes.
+    virtual Class* indexClass();
+
+    // Calls f(member) for each member in order; f may remove the member it
+    // is given (and nothing else).
+    template <class F>
+    void forEachMember(F&& f) {
+        MemberLinks* links = firstLink;
+        for (uint32_t n = count; n; --n) {
+            MemberLinks* next = links->next;
+            f(memberOf(links));
+            links = next;
+        }
+    }
+
+    // The last step of createEnd: the allocation bit of a list that owns its
+    // records, then the initial members, if any.
+    id finishCreation(id initialValue);
+};
+
+class List_linked : public List_any {
+    COHORT_CLASS(List_linked, List_any)
+};
+
+class List_mlinks : public List_any {
+    COHORT_CLASS(List_mlinks, List_any)
+};
+
+} // namespace cohort
