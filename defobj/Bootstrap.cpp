@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
@@ -48,7 +49,7 @@ const TypeDecl defobjTypes[] = {
     {"DefinedClass", &DefinedClass, "DefinedObject GetName"},
     {"CreatedClass", &CreatedClass, "DefinedClass"},
     {"BehaviorPhase", &BehaviorPhase, "CreatedClass"},
-    {"Arguments", &Arguments, "Create Drop"},
+    {"Arguments", &Arguments, "Create Drop CREATABLE"},
     {"Archiver", &Archiver, "Create Drop"},
     {"HDF5", &HDF5, "Create Drop"},
     {"HDF5CompoundType", &HDF5CompoundType, "Create Drop"},
@@ -96,7 +97,7 @@ Class* (*const defobjClasses[])() = {
     &Create_bysend::classRecord, &Create_byboth::classRecord,  &Symbol_c::classRecord,
     &EventType_c::classRecord,  &Warning_c::classRecord,       &Error_c::classRecord,
     &Zone_c::classRecord,       &ComponentZone_c::classRecord, &Type_c::classRecord,
-    &ProgramModule_c::classRecord,
+    &ProgramModule_c::classRecord, &Arguments_c::classRecord,
 };
 
 void defobjImplement() {
@@ -105,6 +106,7 @@ void defobjImplement() {
     setTypeImplemented(EventType_c::classRecord(), EventType);
     setTypeImplemented(Warning_c::classRecord(), Warning);
     setTypeImplemented(Error_c::classRecord(), Error);
+    setTypeImplemented(Arguments_c::classRecord(), Arguments);
 }
 
 void defobjInitialize() {

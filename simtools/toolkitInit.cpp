@@ -1,17 +1,54 @@
 #include "simtools/toolkitInit.h"
 
+#include <cstdlib>
+
 namespace cohort {
 
 bool guiMode = false;
+bool inhibitArchiverLoad = false;
 
-void toolkitInitCore(int, const char**, const char*, const char*, Class*, struct argp_option*,
-                     OptionFunc, bool) {
+void defobjInit(int argc, const char** argv, const char* version, const char* bugAddress,
+                Class* argumentsClass, struct argp_option* options, OptionFunc optionFunc) {
+    if (!argumentsClass) argumentsClass = Arguments_c::classRecord();
+    if (!argumentsClass->isSubclassOf(Arguments_c::classRecord()))
+        RAISE(InvalidArgument, "> arguments class %s is not a subclass of Arguments_c\n",
+              argumentsClass->name);
+    // Sent by name, so that a subclass's own class methods take part; this
+    // parses the command line.
+    TypedValue args[6];
+    args[0].type = 'i', args[0].v.i = argc;
+    args[1].type = '^', args[1].v.p = static_cast<void*>(argv);
+    args[2].type = '*', args[2].v.s = version;
+    args[3].type = '*', args[3].v.s = bugAddress;
+    args[4].type = '^', args[4].v.p = options;
+    args[5].type = '^', args[5].v.p = reinterpret_cast<void*>(optionFunc);
+    TypedValue made = argumentsClass->performv(
+        MSG("createArgc:Argv:version:bugAddress:options:optionFunc:"), ArgFrame{args, 6});
+    arguments = static_cast<Arguments_c*>(made.v.o);
+
+    setClassLookupFallback(&typeOrCreatedClassNamed);
+
+    // The variable inhibits loading whatever its value, even empty.
+    inhibitArchiverLoad = arguments->getInhibitArchiverLoadFlag() ||
+                          std::getenv("COHORT_INHIBIT_ARCHIVER_LOAD") != nullptr;
+
+    // The archiver goes here: clear the HDF5 archiver slot, then make
+    // `archiver` in globalZone (createBegin:, setDefaultLispPath,
+    // setInhibitLoadFlag: inhibitArchiverLoad, createEnd).
+}
+
+void toolkitInitCore(int argc, const char** argv, const char* version, const char* bugAddress,
+                     Class* argumentsClass, struct argp_option* options, OptionFunc optionFunc,
+                     bool forceBatch) {
     // 1. Registering the scheduling module brings the object foundation up
     //    (its first registration runs the bootstrap).
     if (activityModule) _obj_initModule(activityModule);
     else _obj_bootstrap();
-    // The steps that follow (arguments and archiver, probes, mode, random
-    // objects, GUI) arrive with their modules.
+    // 2. Arguments (this parses the command line) and archiver.
+    defobjInit(argc, argv, version, bugAddress, argumentsClass, options, optionFunc);
+    // 4. Batch when asked for on the command line or by the entry point.
+    guiMode = !arguments->getBatchModeFlag() && !forceBatch;
+    // The other steps (probes, random objects, GUI) arrive with their modules.
 }
 
 void toolkitInit(int argc, const char** argv) {

@@ -2,15 +2,10 @@
 // any model object.
 #pragma once
 
+#include "defobj/Arguments.h"
 #include "defobj/defobj.h"
 
-struct argp_option;
-
 namespace cohort {
-
-// A program's handler of one parsed option key; answers 7 (argp's
-// "unknown option") for keys it does not handle.
-using OptionFunc = int (*)(int key, const char* arg);
 
 void toolkitInitCore(int argc, const char** argv, const char* version, const char* bugAddress,
                      Class* argumentsClass, struct argp_option* options, OptionFunc optionFunc,
@@ -33,5 +28,14 @@ void toolkitInitAppArguments(int argc, const char** argv, const char* version,
 
 // True when the GUI layer is started.
 extern bool guiMode;
+
+// The object foundation's part of start-up: makes `arguments` (from
+// Arguments_c when argumentsClass is null), installs the class-lookup
+// fallback and decides whether the archiver loads its file.
+void defobjInit(int argc, const char** argv, const char* version, const char* bugAddress,
+                Class* argumentsClass, struct argp_option* options, OptionFunc optionFunc);
+
+// Set by defobjInit: the archive file is not to be loaded.
+extern bool inhibitArchiverLoad;
 
 } // namespace cohort
