@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "random/random.h"
+
 namespace cohort {
 
 bool guiMode = false;
@@ -48,7 +50,9 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
     defobjInit(argc, argv, version, bugAddress, argumentsClass, options, optionFunc);
     // 4. Batch when asked for on the command line or by the entry point.
     guiMode = !arguments->getBatchModeFlag() && !forceBatch;
-    // The other steps (probes, random objects, GUI) arrive with their modules.
+    // 5. The default seed (or a varied one) and the default random objects.
+    randomInit(arguments);
+    // The other steps (probes, GUI) arrive with their modules.
 }
 
 void toolkitInit(int argc, const char** argv) {
