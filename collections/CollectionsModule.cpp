@@ -6,6 +6,10 @@
 #include "collections/Index_any.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
+#include "collections/Map.h"
+#include "collections/MapIndex.h"
+#include "collections/OrderedSet.h"
+#include "collections/Set.h"
 
 namespace cohort {
 
@@ -85,13 +89,22 @@ Class* (*const collectionsClasses[])() = {
     &ListIndex_linked::classRecord,
     &List_mlinks::classRecord,
     &ListIndex_mlinks::classRecord,
+    &Map_c::classRecord,
+    &MapIndex_c::classRecord,
+    &OrderedSet_c::classRecord,
+    &OrderedSetIndex_c::classRecord,
     &OutputStream_c::classRecord,
+    &Set_c::classRecord,
+    &SetIndex_c::classRecord,
 };
 
 void collectionsImplement() {
     setTypeImplemented(List_any::classRecord(), List);
     setTypeImplemented(List_linked::classRecord(), List);
     setTypeImplemented(List_mlinks::classRecord(), List);
+    setTypeImplemented(Map_c::classRecord(), Map);
+    setTypeImplemented(Set_c::classRecord(), Set);
+    setTypeImplemented(OrderedSet_c::classRecord(), OrderedSet);
     setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
 }
 
@@ -122,7 +135,7 @@ ModuleDescriptor collectionsDescriptor = {
 };
 
 // The bootstrap registers the module through this pointer.
-const bool hookedUp = (collectionsModule = &collectionsDescriptor, true);
+[[maybe_unused]] const bool hookedUp = (collectionsModule = &collectionsDescriptor, true);
 
 } // namespace
 

@@ -1,0 +1,93 @@
+// Maps: members stored under keys, in ascending key order.
+//
+// Keys are single words: objects compared with compare: (or by address),
+// 32-bit integers, or C strings, by the map's compare function. The entries
+// form the map's internal list in key order, which the map's indexes walk,
+// and a red-black tree over the same entries answers every search by key.
+#pragma once
+
+#include <type_traits>
+
+#include "collections/Collection_any.h"
+#include "collections/MapTree.h"
+
+namespace cohort {
+
+class List_any;
+
+// Compares the key stored in an entry with the key being looked for:
+// negative, zero or positive.
+using MapCompareFunction = int (*)(id entryKey, id givenKey);
+
+int compareIDs(id a, id b);              // "compare-ids": addresses, unsigned
+int compareIntegers(id a, id b);         // "compare-integers": signed 32-bit
+int compareUnsignedIntegers(id a, id b); // "compare-unsigned-integers": unsigned 32-bit
+int compareCStrings(id a, id b);         // "compare-c-strings": strcmp
+
+// The archive name of one of the four functions above, or null.
+const char* compareFunctionName(MapCompareFunction function);
+// setCompareFunction: with the function of that archive name; any other name
+// raises InvalidArgument.
+void setCompareFunctionByName(id aMap, const char* name);
+
+// A key or member given as a word (an integer key, say).
+template <class T>
+id asWord(T value) {
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<id>(const_cast<void*>(static_cast<const void*>(value)));
+    else return reinterpret_cast<id>(static_cast<intptr_t>(value));
+}
+
+class Map_c : public Collection_any {
+    COHORT_CLASS(Map_c, Collection_any)
+
+    id list = nullptr; // the entries in key order, a member-linked list
+    MapCompareFunction compareFunc = nullptr;
+    MapEntry* root = nullptr; // the same entries as a balanced tree
+
+    // ---- Creating phase ----------------------------------------------------
+    void setCompareFunction(MapCompareFunction function) { compareFunc = function; }
+    id createEnd() override;
+
+    // ---- Using phase -------------------------------------------------------
+    MapCompareFunction getCompareFunction() const { return compareFunc; }
+    id at(id key);
+    bool at_insert(id key, id anObject);
+    id at_replace(id key, id anObject);
+    bool at_memberSlot(id key, id** memberSlot);
+    bool at_keySlot_memberSlot(id key, id** keySlot, id** memberSlot);
+    id removeKey(id key);
+
+    id begin(id aZone) override;
+    id _createIndex__forIndexSubclass(id aZone, Class* indexClass);
+    id _createPermutedIndex__forIndexSubclass(id aZone, Class* indexClass);
+    id createIndex_fromMember(id aZone, id anObject);
+    using Collection_any::copy;
+    id copy(id aZone) override;
+
+    bool allSameKeyClass();
+    bool allStringKeys();
+    bool allSameClass() override;
+
+    void mapAllocations(MapAllocations* record) override;
+
+    // ---- For the indexes and subclasses ------------------------------------
+    List_any* entries() const { return reinterpret_cast<List_any*>(list); }
+    // The entry with a key equal to `key`, or null.
+    MapEntry* findEntry(id key);
+    // The entry with a key equal to `key`, inserted (with a null member)
+    // when there is none; `inserted` tells which.
+    MapEntry* findOrInsert(id key, bool& inserted);
+    // Forgets an entry already taken out of the internal list.
+    void releaseEntry(MapEntry* entry);
+    // Whether keys are objects (no compare function, or compare-ids).
+    bool objectKeys() const { return !compareFunc || compareFunc == compareIDs; }
+
+    // The map's own comparison: its function, else compare: sent to the key.
+    int compareKeys(id entryKey, id givenKey);
+
+  private:
+    void makeEntryList();
+};
+
+} // namespace cohort
