@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/Module.h"
 #include "defobj/Object_s.h"
 #include "defobj/Symbol.h"
 #include "defobj/Zone.h"
@@ -229,6 +230,16 @@ Class* findCreatedClass(const char* name) {
     Registry& r = registry();
     auto found = r.createdByName.find(name);
     return found == r.createdByName.end() ? nullptr : found->second;
+}
+
+bool isClassRecord(const void* p) {
+    if (!p) return false;
+    Registry& r = registry();
+    for (Class* c : r.classes)
+        if (p == c || p == c->meta() || p == c->creatingPhase || p == c->usingPhase) return true;
+    for (Class* c : r.created)
+        if (p == c) return true;
+    return isPhaseMarker(static_cast<const Class*>(p));
 }
 
 void* ivarAddress(id object, const char* ivarName) {

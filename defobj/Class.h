@@ -163,6 +163,14 @@ id lookupClass(const char* name);
 Class* lookupCompiledClass(const char* name);
 void setClassLookupFallback(id (*fallback)(const char* name));
 
+// Whether `p` is any class record: compiled, metaclass, phase or created
+// class, or phase marker (never reads through `p`).
+bool isClassRecord(const void* p);
+
+// Objects of classes derived directly from Object live on the general heap;
+// alloc and free keep track of them.
+bool isHeapObject(const void* p);
+
 // Classes made at run time from another class's declarations.
 Class* createClass(const char* name, Class* definingClass);
 Class* findCreatedClass(const char* name);

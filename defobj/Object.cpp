@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
@@ -120,15 +121,26 @@ void Object::error(const char* format, ...) {
 
 const char* Object::reportName() const { return isa ? isa->name : "(no class)"; }
 
+namespace {
+std::unordered_set<const void*>& heapObjects() {
+    static auto* objects = new std::unordered_set<const void*>; // lives for the whole run
+    return *objects;
+}
+} // namespace
+
+bool isHeapObject(const void* p) { return heapObjects().count(p) != 0; }
+
 id Object::alloc(Class* aClass) {
     void* memory = xcalloc(1, static_cast<size_t>(aClass->instanceSize));
     if (aClass->construct) aClass->construct(memory);
     auto* object = static_cast<Object*>(memory);
     object->isa = aClass;
+    heapObjects().insert(object);
     return object;
 }
 
 id Object::free() {
+    heapObjects().erase(this);
     this->~Object();
     xfree(this);
     return nullptr;

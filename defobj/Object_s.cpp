@@ -65,6 +65,14 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::compare>("compare:");
     c.method<&Object_s::describe>("describe:");
     c.method<&Object_s::describeID>("describeID:");
+    c.method<&Object_s::addRef_withArgument>("addRef:withArgument:");
+    c.method<&Object_s::removeRef>("removeRef:");
+    c.method<&Object_s::setDisplayName>("setDisplayName:");
+    c.method<&Object_s::getDisplayName>("getDisplayName");
+    c.method<&Object_s::xprint>("xprint");
+    c.method<&Object_s::xprintid>("xprintid");
+    c.method<&Object_s::xfprint>("xfprint");
+    c.method<&Object_s::xfprintid>("xfprintid");
     c.method<&Object_s::free>("free");
     c.method<&Object_s::copy>("copy");
     c.method<&Object_s::shallowCopy>("shallowCopy");
@@ -76,11 +84,13 @@ COHORT_DEFINE_CLASS(Object_s) {
 
 void Object_s::drop() {
     Zone_c* zone = getZone();
+    if (zbits & ZoneBitReferences) notifyReferences(zone);
     if (zbits & ZoneBitAllocations) {
         MapAllocations record{};
         record.mapFunction = &_obj_dropAlloc;
         mapAllocations(&record);
     }
+    if (zbits & ZoneBitReferences) releaseReferenceBlocks(zone);
     if (zbits & ZoneBitComponent) zone->freeIVarsComponent(this);
     else zone->freeIVars(this);
 }
@@ -170,6 +180,11 @@ void describeObjectLine(id object, id outputStream) {
     char line[128];
     std::snprintf(line, sizeof line, "%p: %.64s", static_cast<void*>(object), object->isa->name);
     catC(outputStream, line);
+    auto* named = dynamic_cast<Object_s*>(object);
+    if (const char* name = named ? named->getDisplayName() : nullptr) {
+        catC(outputStream, ", display name: ");
+        catC(outputStream, name);
+    }
     catC(outputStream, "\n");
 }
 

@@ -22,6 +22,25 @@ enum ZoneBits : uintptr_t {
     ZoneBitMask = 7,
 };
 
+// A drop notification: called with the object being dropped, null, and the
+// argument given at registration.
+using RefFunction = void (*)(id object, id unused, void* argument);
+
+// One registered reference: four words, the last two linking the list.
+struct RefRecord {
+    RefFunction function; // null: `argument` is a block to free at drop time
+    void* argument;
+    RefRecord* next;
+    RefRecord* prev;
+};
+
+// An object's reference list; the zone word designates it while it exists.
+struct RefList {
+    Zone_c* zone;
+    RefRecord* first;
+    RefRecord* last;
+};
+
 // What mapAllocations: reports each allocation through.
 struct MapAllocations;
 using MapAllocFunction = void (*)(MapAllocations* record, bool componentFlag);
@@ -47,9 +66,25 @@ class Object_s : public Object {
     uintptr_t zbits = 0;
 
     Zone_c* getZone() const {
-        return reinterpret_cast<Zone_c*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));
+        uintptr_t word = zbits & ~static_cast<uintptr_t>(ZoneBitMask);
+        if (zbits & ZoneBitReferences) return reinterpret_cast<RefList*>(word)->zone;
+        return reinterpret_cast<Zone_c*>(word);
     }
     virtual void drop();
+
+    // Drop notifications, newest first; the record is the handle.
+    RefRecord* addRef_withArgument(RefFunction function, void* argument);
+    void removeRef(RefRecord* handle);
+
+    // The one display name an object may have (the first one given stays).
+    void setDisplayName(const char* aName);
+    const char* getDisplayName() const;
+
+    // Debugging output on standard error.
+    void xprint();
+    void xprintid();
+    void xfprint();
+    void xfprintid();
     void dropAllocations(bool componentFlag);
     virtual void mapAllocations(MapAllocations* record);
 
@@ -73,11 +108,36 @@ class Object_s : public Object {
     static id alloc(Class* aClass);
 
     void doesNotRecognize(Sel message) override;
+
+  private:
+    RefList* refList() const {
+        return reinterpret_cast<RefList*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));
+    }
+    void setRefList(RefList* list); // null: back to the plain zone word
+    void notifyReferences(Zone_c* zone);
+    void releaseReferenceBlocks(Zone_c* zone);
 };
 
 // "Class@0x..." for an object, "nil" for null; the buffer is reused by the
 // next call.
 const char* getObjectName(const Object* object);
+
+// Turns the text of getObjectName back into the object: "Class@0x..." names
+// a live object, "nil", "Nil" and "0x0" name null, and other text a class.
+// Text that names nothing alive raises InvalidArgument.
+id objectFromName(const char* text);
+
+// Debugging routines, callable from a debugger or a script.
+void xsetname(id object, const char* name);
+void xprint(id object);
+void xprintid(id object);
+void xfprint(id object);
+void xfprintid(id object);
+void xexec(id object, const char* messageName);
+void xfexec(id collection, const char* messageName);
+
+// The stream debugging output goes to (standard error).
+id debugStream();
 
 // Appends `text` to a stream or string (anything that answers catC:).
 void catC(id stream, const char* text);
