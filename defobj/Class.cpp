@@ -73,9 +73,16 @@ Class::Class(const Class& other)
     isa = other.isa;
 }
 
+// A phase class stands for the class it was split from: it is a kind of
+// that class and of that class's ancestors and their phase classes.
 bool Class::isSubclassOf(const Class* ancestor) const {
-    for (const Class* c = this; c; c = c->superclass)
+    if (!ancestor) return false;
+    for (const Class* c = this; c; c = c->superclass) {
         if (c == ancestor) return true;
+        const Class* whole = (c->info & ClassIsPhase) && c->definingClass ? c->definingClass : c;
+        if (whole == ancestor || whole->creatingPhase == ancestor || whole->usingPhase == ancestor)
+            return true;
+    }
     return false;
 }
 

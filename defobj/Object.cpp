@@ -94,8 +94,10 @@ bool Object::isKindOf(Class* aClass) { return isa && isa->isSubclassOf(aClass); 
 
 bool Object::isKindOfClassNamed(const char* aName) {
     if (!aName) return false;
-    for (Class* c = isa; c; c = c->superclass)
-        if (std::strcmp(c->name, aName) == 0) return true;
+    for (Class* c = isa; c; c = c->superclass) {
+        const Class* whole = (c->info & ClassIsPhase) && c->definingClass ? c->definingClass : c;
+        if (std::strcmp(c->name, aName) == 0 || std::strcmp(whole->name, aName) == 0) return true;
+    }
     return false;
 }
 

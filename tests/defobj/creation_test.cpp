@@ -158,6 +158,14 @@ TEST_F(CreationTest, PhasesDecideWhichMessagesAreRecognized) {
 
     id made = createWith(Widget, globalZone);
     EXPECT_STREQ(made->isa->name, "Widget_c");
+    // Phase classes are kinds of the class they were split from.
+    for (id o : {begun, made}) {
+        EXPECT_TRUE(o->isKindOf(Widget_c::classRecord()));
+        EXPECT_TRUE(o->isKindOf(CreateDrop_s::classRecord()));
+        EXPECT_TRUE(o->isKindOf(static_cast<Class*>(Widget)));
+        EXPECT_TRUE(o->isKindOfClassNamed("Widget_c"));
+        EXPECT_FALSE(o->isKindOf(Zone_c::classRecord()));
+    }
     // C++ creation goes through the same phases.
     auto* w = createBegin<Widget_c>(globalZone);
     EXPECT_STREQ(w->isa->name, "Widget_c.Creating");
@@ -302,6 +310,28 @@ TEST_F(CreationTest, CreatorsRememberTheirClassOnlyWhenAskedTo) {
                  "customization already\n> completed a first time by customizeBegin/End\n");
     EXPECT_DEATH(plain->perform_with(MSG("customizeBegin:"), globalZone),
                  "customizeBegin not supported after customization already");
+}
+
+TEST_F(CreationTest, CustomizeCopyStartsAnIndependentCustomization) {
+    auto* first = static_cast<Widget_c*>(Customize_s::customizeBegin(
+        static_cast<Class*>(Widget), globalZone));
+    first->setSize(4);
+    auto* second = static_cast<Widget_c*>(first->customizeCopy(globalZone));
+    EXPECT_TRUE(second->isCustomizing());
+    EXPECT_NE(second->isa, first->isa);
+    EXPECT_EQ(second->size, 4);
+    second->setSize(6);
+    auto* a = static_cast<CreateBy_c*>(first->customizeEnd());
+    auto* b = static_cast<CreateBy_c*>(second->customizeEnd());
+    auto* fromA = static_cast<Widget_c*>(createWith(a, globalZone));
+    auto* fromB = static_cast<Widget_c*>(createWith(b, globalZone));
+    EXPECT_EQ(fromA->getSize(), 4);
+    EXPECT_EQ(fromB->getSize(), 6);
+    for (Object_s* o : std::initializer_list<Object_s*>{fromA, fromB, first, second, a, b})
+        o->drop();
+    EXPECT_DEATH(createBegin<Widget_c>(globalZone)->customizeCopy(globalZone),
+                 "CreateUsage\n.*\n> class Widget_c.Creating: customizeCopy must follow "
+                 "customizeBegin\n");
 }
 
 TEST_F(CreationTest, CustomizationErrors) {
