@@ -123,10 +123,8 @@ bool drawsDirectly(id generator) {
 
 uint32_t wordResult(id word) { return fromWord<uint32_t>(word); }
 
-} // namespace
-
-const char* UniformDist_s::generatorName() const {
-    id g = randomGenerator;
+// A generator's name for reports: its getName, else its class name.
+const char* nameOfGenerator(id g) {
     if (!g) return "nil";
     if (auto* mt = dynamic_cast<MT19937gen*>(g)) return mt->getName();
     if (auto* tg = dynamic_cast<TGFSRgen*>(g)) return tg->getName();
@@ -136,6 +134,10 @@ const char* UniformDist_s::generatorName() const {
     }
     return g->reportName();
 }
+
+} // namespace
+
+const char* UniformDist_s::generatorName() const { return nameOfGenerator(randomGenerator); }
 
 uint32_t UniformDist_s::generatorMagic() const {
     id g = randomGenerator;
@@ -153,12 +155,7 @@ void UniformDist_s::acceptGenerator(id generator, bool split) {
     // The checks come before the generator is asked anything: a
     // non-generator would not answer getUnsignedMax.
     bool isSplit = generator && generator->respondsTo(MSG("advanceAll"));
-    const char* name = "nil";
-    if (generator) {
-        randomGenerator = generator;
-        name = generatorName();
-        randomGenerator = nullptr;
-    }
+    const char* name = nameOfGenerator(generator);
     if (!split && isSplit)
         RAISE(InvalidCombination, "%s: wrong version of create: split generator %s detected\n",
               distName, name);

@@ -58,6 +58,14 @@ inline uint32_t fastMod(uint32_t a, uint64_t magic, uint32_t d) {
 
 // ---- What the generators share -------------------------------------------------
 
+// A seed made of factors multiplied with 32-bit wrap-around. A product that
+// wraps to zero would be refused as a seed: it takes the value zero seed
+// words take.
+inline uint32_t seedProduct(uint32_t a, uint32_t b, uint32_t c) {
+    uint32_t seed = a * b * c;
+    return seed ? seed : 60652;
+}
+
 // Prints the notice of a counter that reached 2^63.
 void countNotice(const char* name, const char* cycleText);
 

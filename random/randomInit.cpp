@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "random/RandomSupport.h"
 #include "random/random.h"
 
 namespace cohort {
@@ -28,13 +29,10 @@ uint32_t clockMicros() {
     return static_cast<uint32_t>((now.tv_sec % 2048) * 1000000 + now.tv_usec);
 }
 
-// Process id times the time in seconds, wrapped to 32 bits. A product that
-// wraps to zero would be refused as a seed: it takes the value zero seed
-// words take.
+// Process id times the time in seconds (times factor), wrapped to 32 bits.
 uint32_t processTimeSeed(uint32_t factor) {
-    uint32_t seed = static_cast<uint32_t>(getpid()) * static_cast<uint32_t>(std::time(nullptr)) *
-                    factor;
-    return seed ? seed : 60652;
+    return rng::seedProduct(static_cast<uint32_t>(getpid()),
+                            static_cast<uint32_t>(std::time(nullptr)), factor);
 }
 
 } // namespace

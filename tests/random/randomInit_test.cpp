@@ -119,6 +119,12 @@ TEST_F(RandomInitTest, VariedSeed) {
     args->drop();
 }
 
+TEST_F(RandomInitTest, VariedSeedsAreNeverZero) {
+    EXPECT_EQ(rng::seedProduct(3, 5, 7), 105u);
+    EXPECT_EQ(rng::seedProduct(0x10000u, 0x10000u, 1), 60652u) << "wraps to zero";
+    EXPECT_EQ(rng::seedProduct(0x80000001u, 2, 1), 2u);
+}
+
 TEST_F(RandomInitTest, TimerSeedGrowsFromStartUp) {
     randomInit(nullptr);
     uint32_t first = timerSeed();
