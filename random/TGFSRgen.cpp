@@ -71,6 +71,8 @@ void TGFSRgen::setConstants(const char* name, uint32_t magic, uint32_t n, uint32
     countMax = 1ull << 63;
     initialSeed = 0;
     currentCount = 99;
+    // A draw before seeding goes through regenerate, which makes the vectors.
+    index = n;
 }
 
 void TT403gen::initState() {
@@ -150,6 +152,7 @@ void TGFSRgen::setState() {
 }
 
 void TGFSRgen::regenerate() {
+    ensureVectors();
     for (uint32_t k = 0; k < N; ++k) {
         uint32_t far = state[k + M < N ? k + M : k + M - N];
         state[k] = far ^ (state[k] >> 1) ^ a[state[k] & 1u];

@@ -417,6 +417,7 @@ TEST_F(GeneratorTest, SeedErrors) {
     auto* unseeded = createBegin<TT800gen>(globalZone);
     EXPECT_DEATH(unseeded->perform(MSG("createEnd")),
                  literal("TT800 not Initialized with a Seed!\n"));
+    unseeded->getUnsignedSample(); // no vectors yet: made on the way, nothing read outside
     EXPECT_DEATH(TGFSRgen::classRecord()->perform_with(MSG("createBegin:"), globalZone),
                  "InvalidCombination.*\n.*TGFSRgen: initState called on the base class");
     unseeded->drop();
