@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collections/List.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
@@ -120,8 +121,10 @@ id Zone_c::createEnd() {
         allocIVarsComponent(ComponentZone_c::classRecord()->handle()));
     componentZone->baseZone = this;
     componentZone->componentZone = componentZone;
-    populationRing.next = populationRing.prev = &populationRing;
-    populationCount = 0;
+    // The population links live in the two words before each member.
+    auto* list = cohort::createBegin<List_any>(componentZone);
+    list->setIndexFromMemberLoc(-static_cast<int>(sizeof(PopulationLinks)));
+    population = list->createEnd();
     populationTotal = objectCount = objectTotal = 0;
     return this;
 }
@@ -133,12 +136,8 @@ id Zone_c::newPopulationObject(Class* aClass, const void* source) {
     auto* links = static_cast<PopulationLinks*>(xmalloc(sizeof(PopulationLinks) + size));
     void* memory = links + 1;
     // Only a completed zone keeps a population (the bootstrap zone never is).
-    if (componentZone) {
-        links->prev = populationRing.prev;
-        links->next = &populationRing;
-        populationRing.prev->next = links;
-        populationRing.prev = links;
-        ++populationCount;
+    if (population) {
+        static_cast<List_any*>(population)->addLast(objectAfter(links));
         populationTotal += static_cast<uint32_t>(size);
     } else {
         links->next = links->prev = nullptr;
@@ -173,10 +172,9 @@ void Zone_c::freeIVars(id anObject) {
               anObject->isa->name);
     size_t size = instanceSizeOf(anObject);
     PopulationLinks* links = linksBefore(anObject);
+    // Straight through the object's own links, as an index made on it would.
     if (links->next) {
-        links->prev->next = links->next;
-        links->next->prev = links->prev;
-        --populationCount;
+        static_cast<List_any*>(population)->unlink(links);
         populationTotal -= static_cast<uint32_t>(size);
     }
     destroy(anObject);
@@ -265,6 +263,14 @@ void Zone_c::freeBlock_blockSize(void* block, size_t size) {
     xfree(block);
 }
 
+uint32_t Zone_c::getPopulationCount() const {
+    return population ? static_cast<List_any*>(population)->count : 0;
+}
+
+PopulationLinks* Zone_c::firstPopulationLinks() const {
+    return population ? static_cast<List_any*>(population)->firstLink : nullptr;
+}
+
 // ---- Descriptions and drop ------------------------------------------------------------
 
 void Zone_c::describe(id outputStream) {
@@ -273,7 +279,7 @@ void Zone_c::describe(id outputStream) {
     std::snprintf(text, sizeof text,
                   "> number of objects in population: %u\n"
                   "> total size of objects in population: %u\n",
-                  populationCount, populationTotal);
+                  getPopulationCount(), populationTotal);
     catC(outputStream, text);
     std::snprintf(text, sizeof text,
                   "> number of internal objects: %3u  total size: %u\n"

@@ -1,7 +1,8 @@
 // Zones: the allocators every object and internal block comes from.
 //
-// A population object is preceded by two link words that thread it into
-// its zone's population, so adding and removing need no allocation or search.
+// A population object is preceded by two link words: the links of its zone's
+// population, a member-linked list whose member location is that header, so
+// adding and removing need no allocation or search.
 #pragma once
 
 #include "defobj/Create.h"
@@ -21,16 +22,12 @@ class Zone_c : public CreateDrop_s {
     COHORT_CLASS(Zone_c, CreateDrop_s)
 
     ComponentZone_c* componentZone = nullptr;
-    id population = nullptr; // the population list object, once collections exist
+    id population = nullptr; // a member-linked list (List_mlinks) in the component zone
     uint32_t populationTotal = 0;
     uint32_t objectCount = 0, objectTotal = 0;
     uint32_t blockCount = 0, blockTotal = 0;
     uint32_t allocCount = 0, allocTotal = 0;
     id internalAllocations = nullptr;
-
-    // The population ring: a sentinel with links to the first and last.
-    PopulationLinks populationRing{&populationRing, &populationRing};
-    uint32_t populationCount = 0;
 
     // Creating phase.
     void setPageSize(int pageSize);
@@ -40,7 +37,7 @@ class Zone_c : public CreateDrop_s {
     int getPageSize() const { return 0; }
     ComponentZone_c* getComponentZone() const { return componentZone; }
     id getPopulation() const { return population; }
-    uint32_t getPopulationCount() const { return populationCount; }
+    uint32_t getPopulationCount() const;
 
     virtual id allocIVars(Class* aClass);
     virtual id copyIVars(id anObject);
@@ -62,12 +59,15 @@ class Zone_c : public CreateDrop_s {
     // current object may be removed during the call.
     template <class F>
     void forEachInPopulation(F&& f) {
-        for (PopulationLinks* l = populationRing.next; l != &populationRing;) {
-            PopulationLinks* next = l->next;
-            f(objectAfter(l));
-            l = next;
+        PopulationLinks* links = firstPopulationLinks();
+        for (uint32_t n = getPopulationCount(); n; --n) {
+            PopulationLinks* next = links->next;
+            f(objectAfter(links));
+            links = next;
         }
     }
+    // The header of the first population object, or null.
+    PopulationLinks* firstPopulationLinks() const;
 
     static id objectAfter(PopulationLinks* links) {
         return reinterpret_cast<id>(reinterpret_cast<char*>(links) + sizeof(PopulationLinks));
