@@ -25,6 +25,8 @@ COHORT_DEFINE_CLASS(List_any) {
         "_createPermutedIndex_:forIndexSubclass:");
     c.method<&List_any::createIndex_fromMember>("createIndex:fromMember:");
     c.method<&List_any::mapAllocations>("mapAllocations:");
+    c.method<&List_any::lispOutDeep>("lispOutDeep:");
+    c.method<&List_any::lispOutShallow>("lispOutShallow:");
     c.ivar<&List_any::firstLink>("firstLink");
 }
 
@@ -312,5 +314,25 @@ void List_any::mapAllocations(MapAllocations* record) {
         links = next;
     }
 }
+
+} // namespace cohort
+
+namespace cohort {
+
+void List_any::lispOut(id outputStream, Sel memberMessage) {
+    catC(outputStream, "(make-instance '");
+    catC(outputStream, getTypeName());
+    forEachMember([&](id member) { member->perform_with(memberMessage, outputStream); });
+    _lispOutAttr_(outputStream);
+    if (memberLinked()) {
+        char text[48];
+        std::snprintf(text, sizeof text, " #:index-from-member-loc %d", getIndexFromMemberLoc());
+        catC(outputStream, text);
+    }
+    catC(outputStream, ")");
+}
+
+void List_any::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
+void List_any::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
 
 } // namespace cohort

@@ -64,6 +64,9 @@ class List_any : public Collection_any {
 
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
+    // Archive form: the members' own forms, deep or shallow.
+    void lispOutDeep(id outputStream);
+    void lispOutShallow(id outputStream);
 
     // ---- For the indexes and the zones ---------------------------------------
     bool memberLinked() const { return hasMemberLoc(); }
@@ -99,6 +102,7 @@ class List_any : public Collection_any {
         }
     }
 
+    void lispOut(id outputStream, Sel memberMessage);
     // The last step of createEnd: the allocation bit of a list that owns its
     // records, then the initial members, if any.
     id finishCreation(id initialValue);

@@ -1,5 +1,6 @@
 #include "collections/Map.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "collections/CollectionsModule.h"
@@ -28,6 +29,8 @@ COHORT_DEFINE_CLASS(Map_c) {
     c.method<&Map_c::allSameKeyClass>("allSameKeyClass");
     c.method<&Map_c::allStringKeys>("allStringKeys");
     c.method<&Map_c::mapAllocations>("mapAllocations:");
+    c.method<&Map_c::lispOutDeep>("lispOutDeep:");
+    c.method<&Map_c::lispOutShallow>("lispOutShallow:");
     c.ivar<&Map_c::list>("list");
     c.ivar<&Map_c::compareFunc>("compareFunc");
 }
@@ -306,5 +309,44 @@ void Map_c::mapAllocations(MapAllocations* record) {
     }
     mapComponent(record, l);
 }
+
+// ---- Archive form ---------------------------------------------------------------------
+
+void Map_c::lispOut(id outputStream, Sel memberMessage) {
+    const char* functionName = compareFunctionName(compareFunc);
+    if (compareFunc && !functionName) RAISE(InvalidArgument, "Unknown compare function");
+    catC(outputStream, "(make-instance '");
+    catC(outputStream, getTypeName());
+    entries()->forEachMember([&](id e) {
+        auto* entry = reinterpret_cast<MapEntry*>(e);
+        catC(outputStream, " (cons ");
+        char number[16];
+        if (objectKeys()) {
+            entry->key->perform_with(memberMessage, outputStream);
+        } else if (compareFunc == &compareCStrings) {
+            catC(outputStream, "\"");
+            catC(outputStream, reinterpret_cast<const char*>(entry->key));
+            catC(outputStream, "\"");
+        } else if (compareFunc == &compareIntegers) {
+            std::snprintf(number, sizeof number, "%d", asSigned(entry->key));
+            catC(outputStream, number);
+        } else {
+            std::snprintf(number, sizeof number, "%u", asUnsigned(entry->key));
+            catC(outputStream, number);
+        }
+        catC(outputStream, " ");
+        entry->member->perform_with(memberMessage, outputStream);
+        catC(outputStream, ")");
+    });
+    _lispOutAttr_(outputStream);
+    if (functionName) {
+        catC(outputStream, " #:compare-function #:");
+        catC(outputStream, functionName);
+    }
+    catC(outputStream, ")");
+}
+
+void Map_c::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
+void Map_c::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
 
 } // namespace cohort

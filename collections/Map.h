@@ -70,6 +70,9 @@ class Map_c : public Collection_any {
     bool allSameClass() override;
 
     void mapAllocations(MapAllocations* record) override;
+    // Archive form: (cons key member) per entry, then the options.
+    void lispOutDeep(id outputStream);
+    void lispOutShallow(id outputStream);
 
     // ---- For the indexes and subclasses ------------------------------------
     List_any* entries() const { return reinterpret_cast<List_any*>(list); }
@@ -88,6 +91,7 @@ class Map_c : public Collection_any {
 
   private:
     void makeEntryList();
+    void lispOut(id outputStream, Sel memberMessage);
 };
 
 } // namespace cohort

@@ -365,6 +365,39 @@ TEST_F(ListTest, CopiesHoldTheSameMembersWithoutTheOptions) {
     other->drop();
 }
 
+// Writes "(b<label>)" for its archive form.
+class Pearl : public Bead {
+    COHORT_CLASS(Pearl, Bead)
+
+    void lispOutDeep(id stream) { catC(stream, ("(b" + std::to_string(label) + ")").c_str()); }
+    void lispOutShallow(id stream) { catC(stream, "nil"); }
+};
+COHORT_DEFINE_CLASS(Pearl) {
+    c.method<&Pearl::lispOutDeep>("lispOutDeep:");
+    c.method<&Pearl::lispOutShallow>("lispOutShallow:");
+}
+
+TEST_F(ListTest, ArchiveFormListsTheMembersAndOptions) {
+    auto* sink = create<TextSink>(zone);
+    auto* begun = static_cast<List_any*>(List->perform_with(MSG("createBegin:"), zone));
+    begun->setReplaceOnly(true);
+    begun->setIndexFromMemberLoc(Bead::linksOffset());
+    auto* l = static_cast<List_any*>(begun->createEnd());
+    for (int i = 1; i <= 2; ++i) {
+        auto* p = create<Pearl>(zone);
+        p->label = i;
+        l->addLast(p);
+    }
+    l->perform_with(MSG("lispOutDeep:"), sink);
+    EXPECT_EQ(sink->text, "(make-instance 'List(b1)(b2) #:replace-only #t #:index-from-member-loc " +
+                              std::to_string(Bead::linksOffset()) + ")");
+    sink->text.clear();
+    auto* plain = static_cast<List_any*>(createWith(List, zone));
+    plain->addLast(l->getFirst());
+    plain->lispOutShallow(sink);
+    EXPECT_EQ(sink->text, "(make-instance 'Listnil)");
+}
+
 TEST_F(ListTest, LinkRecordsComeFromTheListsZoneAndGoBackOnDrop) {
     uint32_t blocks = zone->blockCount;
     List_any* l = filled(false, 3);

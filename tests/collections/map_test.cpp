@@ -297,6 +297,60 @@ TEST_F(MapTest, GenericOperationsWorkOnMembers) {
     EXPECT_DEATH(m->getFirst(), "OffsetOutOfRange");
 }
 
+// Writes "<label>" for its archive form.
+class Token : public CreateDrop {
+    COHORT_CLASS(Token, CreateDrop)
+
+    char text[8] = {};
+    void lispOutDeep(id stream) { catC(stream, text); }
+    void lispOutShallow(id stream) { catC(stream, "nil"); }
+};
+COHORT_DEFINE_CLASS(Token) {
+    c.method<&Token::lispOutDeep>("lispOutDeep:");
+    c.method<&Token::lispOutShallow>("lispOutShallow:");
+}
+
+TEST_F(MapTest, ArchiveFormNamesKeysByCompareFunction) {
+    auto token = [&](const char* text) {
+        auto* t = create<Token>(zone);
+        std::snprintf(t->text, sizeof t->text, "%s", text);
+        return t;
+    };
+    auto written = [&](Map_c* m, bool deep) {
+        auto* sink = create<TextSink>(zone);
+        m->perform_with(deep ? MSG("lispOutDeep:") : MSG("lispOutShallow:"), sink);
+        return sink->text;
+    };
+    Map_c* ints = makeMap(&compareIntegers);
+    ints->at_insert(asWord(-4), token("a"));
+    ints->at_insert(asWord(7), token("b"));
+    EXPECT_EQ(written(ints, true), "(make-instance 'Map (cons -4 a) (cons 7 b) "
+                                   "#:compare-function #:compare-integers)");
+    EXPECT_EQ(written(ints, false), "(make-instance 'Map (cons -4 nil) (cons 7 nil) "
+                                    "#:compare-function #:compare-integers)");
+
+    auto* begun = static_cast<Map_c*>(Map->perform_with(MSG("createBegin:"), zone));
+    begun->setReplaceOnly(true);
+    setCompareFunctionByName(begun, "compare-unsigned-integers");
+    auto* unsignedMap = static_cast<Map_c*>(begun->createEnd());
+    unsignedMap->at_insert(asWord(0xfffffffeu), token("c"));
+    EXPECT_EQ(written(unsignedMap, true),
+              "(make-instance 'Map (cons 4294967294 c) #:replace-only #t "
+              "#:compare-function #:compare-unsigned-integers)");
+
+    Map_c* strings = makeMap(&compareCStrings);
+    strings->at_insert(asWord("key"), token("d"));
+    EXPECT_EQ(written(strings, true),
+              "(make-instance 'Map (cons \"key\" d) #:compare-function #:compare-c-strings)");
+
+    Map_c* objects = makeMap(nullptr);
+    objects->at_insert(token("k"), token("v"));
+    EXPECT_EQ(written(objects, true), "(make-instance 'Map (cons k v))");
+
+    Map_c* custom = makeMap([](id, id) { return 0; });
+    EXPECT_DEATH(written(custom, true), "InvalidArgument\n.*\nUnknown compare function\\*\\*\\*");
+}
+
 TEST_F(MapTest, LongRandomRunMatchesAnOrderedMap) {
     Map_c* m = makeMap(&compareIntegers);
     std::map<int, int> expected;
