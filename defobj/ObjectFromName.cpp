@@ -28,10 +28,23 @@ bool zoneHolds(Zone_c* zone, const void* target) {
     return found;
 }
 
+// The bootstrap zone keeps no population: what lives there is reached
+// through the modules (their records, types and symbols).
+bool isModuleObject(const void* target) {
+    for (ProgramModule_c* module : allModules()) {
+        if (module == target) return true;
+        for (Type_c* type : *module->types)
+            if (type == target) return true;
+        for (Symbol_c* symbol : *module->symbols)
+            if (symbol == target) return true;
+    }
+    return false;
+}
+
 bool isLiveObject(const void* target) {
     if (!target) return false;
     if (isClassRecord(target) || isHeapObject(target)) return true;
-    if (target == bootstrapZone) return true;
+    if (target == bootstrapZone || isModuleObject(target)) return true;
     for (Zone_c* root : {globalZone, internalZone, scratchZone ? scratchZone->baseZone : nullptr})
         if (root && zoneHolds(root, target)) return true;
     return false;
@@ -39,20 +52,39 @@ bool isLiveObject(const void* target) {
 
 } // namespace
 
-id objectFromName(const char* text) {
-    if (!text) RAISE(InvalidArgument, "> objectFromName: no text given\n");
+id objectFromNameOrNull(const char* text, bool* recognized) {
+    if (recognized) *recognized = false;
+    if (!text) return nullptr;
     if (const char* at = std::strchr(text, '@'); at && std::strlen(at) > 3) {
         void* address = nullptr;
         if (std::sscanf(at + 3, "%p", &address) == 1) {
-            if (!isLiveObject(address))
-                RAISE(InvalidArgument, "> objectFromName: \"%s\" does not name a live object\n",
-                      text);
+            // An address that names nothing alive is never answered: the
+            // caller would read through it.
+            if (!isLiveObject(address)) return nullptr;
+            if (recognized) *recognized = true;
             return static_cast<id>(address);
         }
     }
-    if (!std::strcmp(text, "nil") || !std::strcmp(text, "Nil") || !std::strcmp(text, "0x0"))
+    if (!std::strcmp(text, "nil") || !std::strcmp(text, "Nil") || !std::strcmp(text, "0x0")) {
+        if (recognized) *recognized = true;
         return nullptr;
-    if (id found = lookupClass(text)) return found;
+    }
+    id found = lookupClass(text);
+    if (found && recognized) *recognized = true;
+    return found;
+}
+
+id objectFromName(const char* text) {
+    if (!text) RAISE(InvalidArgument, "> objectFromName: no text given\n");
+    bool recognized = false;
+    id found = objectFromNameOrNull(text, &recognized);
+    if (recognized) return found;
+    if (const char* at = std::strchr(text, '@'); at && std::strlen(at) > 3) {
+        void* address = nullptr;
+        if (std::sscanf(at + 3, "%p", &address) == 1)
+            RAISE(InvalidArgument, "> objectFromName: \"%s\" does not name a live object\n",
+                  text);
+    }
     RAISE(InvalidArgument, "> objectFromName: \"%s\" names no object or class\n", text);
     return nullptr;
 }

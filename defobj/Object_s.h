@@ -127,6 +127,11 @@ const char* getObjectName(const Object* object);
 // Text that names nothing alive raises InvalidArgument.
 id objectFromName(const char* text);
 
+// The same decoding for text that may name nothing (typed by a user or sent
+// by a script): never raises. Answers the object, or null; `recognized`
+// tells a nil name (true) from text that names no live object or class.
+id objectFromNameOrNull(const char* text, bool* recognized = nullptr);
+
 // Debugging routines, callable from a debugger or a script.
 void xsetname(id object, const char* name);
 void xprint(id object);

@@ -1,0 +1,70 @@
+// cohort-tclsh: a Tcl shell with the toolkit started in batch mode. Every
+// class and every creatable type is a command, and the start-up objects
+// (globalZone, scratchZone, ...) and the modules' symbols are registered
+// under their names, so a script creates and sends as C++ code does:
+//
+//     set l [List create: globalZone]
+//     $l addLast: $l
+//     puts [$l getCount]
+//
+// With a script file as first argument it runs the script (the words after
+// it are "argv"); otherwise it reads commands from standard input.
+#include <tcl.h>
+
+#include <string>
+
+#include "defobj/defobj.h"
+#include "random/random.h"
+#include "simtools/toolkitInit.h"
+#include "tclbridge/TclBridge.h"
+#include "tclbridge/TclInterp.h"
+
+namespace cohort {
+
+// The shell's interpreter: the plain initialization, then the toolkit's
+// names, before any script runs.
+class ShellInterp : public TclInterp {
+    COHORT_CLASS(ShellInterp, TclInterp)
+
+    const char* preInitWithArgc_argv(int argc, const char** argv) override {
+        const char* script = TclInterp::preInitWithArgc_argv(argc, argv);
+        registerTypeCommands(interp());
+        for (ProgramModule_c* module : allModules())
+            for (Symbol_c* symbol : *module->symbols)
+                registerObject_withName(symbol, symbol->getName());
+        const std::pair<const char*, id> globals[] = {
+            {"bootstrapZone", bootstrapZone},
+            {"globalZone", globalZone},
+            {"internalZone", internalZone},
+            {"scratchZone", scratchZone},
+            {"arguments", arguments},
+            {"defaultRandomGenerator", defaultRandomGenerator},
+            {"defaultUniformIntegerDist", defaultUniformIntegerDist},
+            {"defaultUniformUnsignedDist", defaultUniformUnsignedDist},
+            {"defaultUniformDoubleDist", defaultUniformDoubleDist},
+        };
+        for (const auto& [name, object] : globals)
+            if (object) registerObject_withName(object, name);
+        Tcl_SetVar(interp(), "randomSeed", std::to_string(randomSeed).c_str(), TCL_GLOBAL_ONLY);
+        Tcl_SetVar(interp(), "guiMode", guiMode ? "1" : "0", TCL_GLOBAL_ONLY);
+        return script;
+    }
+};
+
+COHORT_DEFINE_CLASS(ShellInterp) {}
+
+} // namespace cohort
+
+int main(int argc, char** argv) {
+    using namespace cohort;
+    auto** words = const_cast<const char**>(argv);
+    // The toolkit sees the program name alone: the script and its words are
+    // the script's.
+    toolkitInitBatch(1, words);
+    auto* shell = static_cast<ShellInterp*>(Object::alloc(ShellInterp::classRecord()));
+    shell->initWithArgc_argv(argc, words);
+    bool scripted = argc >= 2 && argv[1][0] != '-';
+    if (!scripted) shell->promptAndEval();
+    shell->free();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// cohort-tclsh run as a subprocess: a script that creates, fills and walks
+// collections; interactive input; a failing script.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the shell with `arguments` (shell words) and `input` on its standard input.
+Outcome runShell(const std::string& arguments, const std::string& input = "") {
+    std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "tclsh_in") << input;
+    std::string command = std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + COHORT_TCLSH + " " +
+                          arguments + " <" + dir + "tclsh_in >" + dir + "tclsh_out 2>" + dir +
+                          "tclsh_err";
+    Outcome o;
+    int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = slurp(dir + "tclsh_out");
+    o.err = slurp(dir + "tclsh_err");
+    return o;
+}
+
+std::string script(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(CohortTclshTest, ScriptCreatesFillsAndWalksCollections) {
+    std::string path = script("walk.tcl", R"(
+set l [List create: globalZone]
+$l addLast: $l
+puts [$l getCount]
+# Members by name: symbols registered at start-up.
+set m [List create: globalZone]
+foreach s {Start End Member} { $m addLast: $s }
+set i [$m begin: globalZone]
+while {[set x [$i next]] ne "nil"} { puts [$x getName] }
+$i drop
+set z [Zone create: globalZone]
+$m addFirst: $z
+puts "[$m getCount] [expr {[$m getFirst] eq $z}]"
+puts "$argc: $argv"
+puts [catch {$m frobnicate} message]:$message
+$z drop
+puts [catch {$z getPopulationCount} message]:[expr {
+    $message eq "tclBridge: $z not recognized as an object"}]
+)");
+    Outcome o = runShell(path + " -x '1 2'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1\n"
+                     "Start\n"
+                     "End\n"
+                     "Member\n"
+                     "4 1\n"
+                     "2: -x {1 2}\n"
+                     "List_linked does not respond to method frobnicate\n"
+                     "1:object does not respond to method\n"
+                     "1:1\n")
+        << o.err;
+}
+
+TEST(CohortTclshTest, InteractiveInputWithPrompts) {
+    Outcome o = runShell("", "set z [expr {6 *\n7}]\nputs [globalZone getName]\n"
+                             "nosuch\nputs done\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Tcl% Tcl> 42\nTcl% Zone_c does not respond to method getName\n"
+                     "Tcl% Tcl% done\nTcl% \n");
+    EXPECT_NE(o.err.find("invalid command name \"nosuch\""), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("object does not respond to method"), std::string::npos) << o.err;
+}
+
+TEST(CohortTclshTest, AFailingScriptEndsWithStatusOne) {
+    std::string path = script("fail.tcl", "puts before\nerror {something broke}\nputs after\n");
+    Outcome o = runShell(path);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "before\n");
+    EXPECT_NE(o.err.find("something broke"), std::string::npos) << o.err;
+}
+
+} // namespace
