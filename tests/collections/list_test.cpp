@@ -1,6 +1,9 @@
 // Lists: the choice of implementation, the ends, every index move and
 // operation in each location, copies and release of link records.
+#include <algorithm>
+
 #include "CollectionsTestSupport.h"
+#include "random/random.h"
 
 using namespace cohort;
 using namespace cohort::test;
@@ -363,6 +366,34 @@ TEST_F(ListTest, CopiesHoldTheSameMembersWithoutTheOptions) {
     linkedCopy->removeAll();
     EXPECT_EQ(labels(linked), "012");
     other->drop();
+}
+
+// An index class of the kind a scheduler derives from member-linked list
+// indexes.
+class GroupWalk : public ListIndex_mlinks {
+    COHORT_CLASS(GroupWalk, ListIndex_mlinks)
+
+    id activity = nullptr;
+};
+COHORT_DEFINE_CLASS(GroupWalk) {}
+
+TEST_F(ListTest, IndexesOfSubclassesAndInPermutedOrder) {
+    List_any* l = filled(true, 4);
+    auto* walk = static_cast<GroupWalk*>(l->_createIndex__forIndexSubclass(zone, GroupWalk::classRecord()));
+    EXPECT_STREQ(walk->isa->name, "GroupWalk");
+    EXPECT_EQ(walk->getLoc(), Start);
+    EXPECT_EQ(label(walk->next()), 0);
+    walk->drop();
+
+    if (!defaultUniformUnsignedDist) randomInit(nullptr);
+    for (id shuffled : {l->beginPermuted(zone),
+                        l->_createPermutedIndex__forIndexSubclass(zone, GroupWalk::classRecord())}) {
+        std::string seen;
+        for (id m; (m = static_cast<Index_any*>(shuffled)->next());) seen += std::to_string(label(m));
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, "0123");
+        static_cast<Object_s*>(shuffled)->drop();
+    }
 }
 
 // Writes "(b<label>)" for its archive form.

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CollectionsTestSupport.h"
+#include "random/random.h"
 
 using namespace cohort;
 using namespace cohort::test;
@@ -295,6 +296,45 @@ TEST_F(MapTest, GenericOperationsWorkOnMembers) {
     EXPECT_EQ(m->getCount(), 0u);
     EXPECT_EQ(m->root, nullptr);
     EXPECT_DEATH(m->getFirst(), "OffsetOutOfRange");
+}
+
+// An index class of the kind a scheduler derives from map indexes.
+class TimeIndex : public MapIndex_c {
+    COHORT_CLASS(TimeIndex, MapIndex_c)
+
+    unsigned currentTime = 0;
+};
+COHORT_DEFINE_CLASS(TimeIndex) {}
+
+TEST_F(MapTest, IndexesOfSubclassesAndInPermutedOrder) {
+    Map_c* m = intMap({1, 2, 3, 4, 5});
+    auto* timed = static_cast<TimeIndex*>(
+        m->perform_with_with(MSG("_createIndex_:forIndexSubclass:"), zone, TimeIndex::classRecord()));
+    EXPECT_STREQ(timed->isa->name, "TimeIndex");
+    EXPECT_EQ(timed->getLoc(), Start);
+    EXPECT_EQ(static_cast<Bead*>(timed->next())->label, 1);
+    timed->drop();
+
+    if (!defaultUniformUnsignedDist) randomInit(nullptr);
+    auto* shuffled = static_cast<MapIndex_c*>(
+        m->_createPermutedIndex__forIndexSubclass(zone, MapIndex_c::classRecord()));
+    std::string seen;
+    id key;
+    for (id member; (member = shuffled->next(&key));) {
+        EXPECT_EQ(key, asWord(static_cast<Bead*>(member)->label));
+        seen += std::to_string(static_cast<Bead*>(member)->label);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, "12345");
+    // Removing through the permuted walk takes the entry out of the map.
+    shuffled->setLoc(Start);
+    id removedKey = nullptr;
+    shuffled->next(&removedKey);
+    shuffled->remove();
+    EXPECT_EQ(m->getCount(), 4u);
+    EXPECT_EQ(m->at(removedKey), nullptr);
+    EXPECT_GT(mapTreeCheck(m->root), 0);
+    shuffled->drop();
 }
 
 // Writes "<label>" for its archive form.
