@@ -2,14 +2,18 @@
 // bootstrap of the object foundation as its last step.
 #include "collections/CollectionsModule.h"
 
+#include "collections/Array.h"
 #include "collections/Collection_any.h"
 #include "collections/Index_any.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
+#include "collections/ListShuffler.h"
 #include "collections/Map.h"
 #include "collections/MapIndex.h"
 #include "collections/OrderedSet.h"
+#include "collections/Permutation.h"
 #include "collections/Set.h"
+#include "collections/String.h"
 
 namespace cohort {
 
@@ -81,14 +85,18 @@ const SymbolDecl collectionsSymbols[] = {
 
 // In registration order.
 Class* (*const collectionsClasses[])() = {
+    &Array_c::classRecord,
+    &ArrayIndex_c::classRecord,
     &Collection_any::classRecord,
     &Index_any::classRecord,
+    &PermutedIndex_c::classRecord,
     &List_any::classRecord,
     &ListIndex_any::classRecord,
     &List_linked::classRecord,
     &ListIndex_linked::classRecord,
     &List_mlinks::classRecord,
     &ListIndex_mlinks::classRecord,
+    &ListShuffler_c::classRecord,
     &Map_c::classRecord,
     &MapIndex_c::classRecord,
     &OrderedSet_c::classRecord,
@@ -96,16 +104,25 @@ Class* (*const collectionsClasses[])() = {
     &OutputStream_c::classRecord,
     &Set_c::classRecord,
     &SetIndex_c::classRecord,
+    &PermutationItem_c::classRecord,
+    &Permutation_c::classRecord,
+    &String_c::classRecord,
 };
 
 void collectionsImplement() {
+    setTypeImplemented(Array_c::classRecord(), Array);
     setTypeImplemented(List_any::classRecord(), List);
     setTypeImplemented(List_linked::classRecord(), List);
     setTypeImplemented(List_mlinks::classRecord(), List);
     setTypeImplemented(Map_c::classRecord(), Map);
     setTypeImplemented(Set_c::classRecord(), Set);
     setTypeImplemented(OrderedSet_c::classRecord(), OrderedSet);
+    setTypeImplemented(String_c::classRecord(), String);
     setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
+    setTypeImplemented(Permutation_c::classRecord(), Permutation);
+    setTypeImplemented(PermutationItem_c::classRecord(), PermutationItem);
+    setTypeImplemented(PermutedIndex_c::classRecord(), PermutedIndex);
+    setTypeImplemented(ListShuffler_c::classRecord(), ListShuffler);
 }
 
 Symbol_c* archiverSymbol(const char* name) {
