@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
 
 namespace cohort {
@@ -48,11 +49,13 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
     else _obj_bootstrap();
     // 2. Arguments (this parses the command line) and archiver.
     defobjInit(argc, argv, version, bugAddress, argumentsClass, options, optionFunc);
+    // 3. The string return types and probeLibrary (once only).
+    probingInit();
     // 4. Batch when asked for on the command line or by the entry point.
     guiMode = !arguments->getBatchModeFlag() && !forceBatch;
     // 5. The default seed (or a varied one) and the default random objects.
     randomInit(arguments);
-    // The other steps (probes, GUI) arrive with their modules.
+    // The GUI step arrives with its module.
 }
 
 void toolkitInit(int argc, const char** argv) {

@@ -1,0 +1,124 @@
+#include "objectbase/ProbeLibrary.h"
+
+#include "collections/collections.h"
+#include "objectbase/ProbeSupport.h"
+
+namespace cohort {
+
+Symbol_c *DefaultString, *CharString, *IntString;
+ProbeLibrary* probeLibrary;
+
+COHORT_DEFINE_CLASS(ProbeLibrary) {
+    c.creating();
+    c.method<&ProbeLibrary::createEnd>("createEnd");
+    c.using_();
+    c.method<&ProbeLibrary::setDisplayPrecision>("setDisplayPrecision:");
+    c.method<&ProbeLibrary::getDisplayPrecision>("getDisplayPrecision");
+    c.method<&ProbeLibrary::setSavedPrecision>("setSavedPrecision:");
+    c.method<&ProbeLibrary::getSavedPrecision>("getSavedPrecision");
+    c.method<&ProbeLibrary::setObjectToNotify>("setObjectToNotify:");
+    c.method<&ProbeLibrary::getObjectToNotify>("getObjectToNotify");
+    c.method<&ProbeLibrary::isProbeMapDefinedFor>("isProbeMapDefinedFor:");
+    c.method<&ProbeLibrary::getProbeMapFor>("getProbeMapFor:");
+    c.method<&ProbeLibrary::getCompleteProbeMapFor>("getCompleteProbeMapFor:");
+    c.method<&ProbeLibrary::getCompleteVarMapFor>("getCompleteVarMapFor:");
+    c.method<&ProbeLibrary::getProbeForVariable_inClass>("getProbeForVariable:inClass:");
+    c.method<&ProbeLibrary::getProbeForMessage_inClass>("getProbeForMessage:inClass:");
+    c.method<&ProbeLibrary::setProbeMap_For>("setProbeMap:For:");
+    c.ivar<&ProbeLibrary::objectToNotify>("objectToNotify");
+    c.ivar<&ProbeLibrary::myZone>("myZone");
+    c.ivar<&ProbeLibrary::classMap>("classMap");
+    c.ivar<&ProbeLibrary::sigFigsDisplay>("sigFigsDisplay");
+    c.ivar<&ProbeLibrary::sigFigsSaved>("sigFigsSaved");
+}
+
+void probingInit() {
+    if (probeLibrary) return;
+    if (!foundationReady()) _obj_bootstrap();
+    auto symbol = [](const char* name) {
+        return static_cast<Symbol_c*>(
+            Symbol_c::create_setName(static_cast<Class*>(Symbol), globalZone, name));
+    };
+    DefaultString = symbol("DefaultString");
+    CharString = symbol("CharString");
+    IntString = symbol("IntString");
+    probeLibrary = create<ProbeLibrary>(globalZone);
+}
+
+ProbeLibrary* theProbeLibrary() {
+    if (!probeLibrary) probingInit();
+    return probeLibrary;
+}
+
+id ProbeLibrary::createEnd() {
+    sigFigsDisplay = sigFigsSaved = 6;
+    myZone = getZone();
+    auto* map = static_cast<Map_c*>(
+        CreateDrop_s::createBegin(static_cast<Class*>(Map), componentZoneOf(myZone)));
+    map->setCompareFunction(&compareIDs);
+    classMap = map->createEnd();
+    zbits |= ZoneBitAllocations;
+    return CreateDrop::createEnd();
+}
+
+void ProbeLibrary::mapAllocations(MapAllocations* record) {
+    // The maps live in the library's zone and go with it.
+    if (classMap) mapComponent(record, classMap);
+}
+
+void ProbeLibrary::setObjectToNotify(id anObject) {
+    // One object that answers the hook; never a collection.
+    if (anObject && !probing::answersHook(anObject)) probing::reportMissingHook(anObject);
+    objectToNotify = anObject;
+}
+
+bool ProbeLibrary::isProbeMapDefinedFor(Class* aClass) {
+    return aClass && static_cast<Map_c*>(classMap)->at(aClass);
+}
+
+ProbeMap* ProbeLibrary::makeMap(Class* kind, Class* aClass) {
+    auto* map = static_cast<ProbeMap*>(CreateDrop_s::createBegin(kind, myZone));
+    map->setProbedClass(aClass);
+    if (objectToNotify && aClass) map->setObjectToNotify(objectToNotify);
+    return static_cast<ProbeMap*>(map->createEnd());
+}
+
+ProbeMap* ProbeLibrary::getProbeMapFor(Class* aClass) {
+    if (aClass)
+        if (id cached = static_cast<Map_c*>(classMap)->at(aClass))
+            return static_cast<ProbeMap*>(cached);
+    ProbeMap* map = makeMap(ProbeMap::classRecord(), aClass);
+    if (map) static_cast<Map_c*>(classMap)->at_insert(aClass, map);
+    return map;
+}
+
+ProbeMap* ProbeLibrary::getCompleteProbeMapFor(Class* aClass) {
+    return makeMap(CompleteProbeMap::classRecord(), aClass);
+}
+
+ProbeMap* ProbeLibrary::getCompleteVarMapFor(Class* aClass) {
+    return makeMap(CompleteVarMap::classRecord(), aClass);
+}
+
+VarProbe* ProbeLibrary::getProbeForVariable_inClass(const char* aName, Class* aClass) {
+    ProbeMap* map = getProbeMapFor(aClass);
+    return map ? map->getProbeForVariable(aName) : nullptr;
+}
+
+MessageProbe* ProbeLibrary::getProbeForMessage_inClass(const char* aName, Class* aClass) {
+    ProbeMap* map = getProbeMapFor(aClass);
+    return map ? map->getProbeForMessage(aName) : nullptr;
+}
+
+void ProbeLibrary::setProbeMap_For(ProbeMap* aMap, Class* aClass) {
+    if (!aMap || !aClass) {
+        RAISE(WarningMessage, "> setProbeMap:For: needs a map and a class\n");
+        return;
+    }
+    if (objectToNotify) aMap->setObjectToNotify(objectToNotify);
+    id* slot = nullptr;
+    static_cast<Map_c*>(classMap)->at_memberSlot(aClass, &slot);
+    *slot = aMap;
+}
+
+} // namespace cohort
