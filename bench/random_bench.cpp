@@ -127,6 +127,18 @@ void BM_default_getDoubleWithMin_withMax(benchmark::State& state) {
 }
 BENCHMARK(BM_default_getDoubleWithMin_withMax);
 
+// Control: one allocation per iteration, to show the counter counts.
+void BM_control_oneAllocation(benchmark::State& state) {
+    size_t before = allocations;
+    for (auto _ : state) {
+        void* block = std::malloc(16);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_control_oneAllocation);
+
 } // namespace
 
 int main(int argc, char** argv) {
