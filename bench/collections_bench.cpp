@@ -98,6 +98,38 @@ void StdMapInsertLookup(benchmark::State& state) {
 }
 BENCHMARK(StdMapInsertLookup)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
+// Keys in ascending order, as schedules mostly insert their times: the paths
+// stay in the caches, so the time per operation shows the tree's log n.
+void MapAscendingInsertLookup(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    Zone_c* zone = benchZone();
+    for (auto _ : state) {
+        auto* map = static_cast<Map_c*>(Map->perform_with(MSG("createBegin:"), zone));
+        map->setCompareFunction(&compareUnsignedIntegers);
+        map = static_cast<Map_c*>(map->createEnd());
+        for (uint32_t k = 0; k < n; ++k) map->at_insert(asWord(k), asWord(k + 1));
+        for (uint32_t k = 0; k < n; ++k) benchmark::DoNotOptimize(map->at(asWord(k)));
+        map->drop();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+    state.counters["ns/op/log2n"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 2 * static_cast<double>(state.range(0)) *
+            std::log2(static_cast<double>(state.range(0))),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(MapAscendingInsertLookup)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+void StdMapAscendingInsertLookup(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        std::map<uint32_t, void*> map;
+        for (uint32_t k = 0; k < n; ++k) map.emplace(k, asWord(k + 1));
+        for (uint32_t k = 0; k < n; ++k) benchmark::DoNotOptimize(map.find(k)->second);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+}
+BENCHMARK(StdMapAscendingInsertLookup)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
 // A map walked with one index: no allocation per step.
 void MapIndexWalk(benchmark::State& state) {
     const auto& keys = randomKeys(10000);
