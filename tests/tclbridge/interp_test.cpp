@@ -17,8 +17,13 @@ namespace {
 
 using InterpTest = TclTest;
 
+// Names of this process alone: test programs run in parallel.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "interp_" + std::to_string(getpid()) + "_" + name;
+}
+
 std::string tempScript(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = tempPath(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -189,7 +194,7 @@ TEST(InterpListTest, FirstTclOfAnEmptyListSaysSo) {
 }
 
 TEST_F(InterpTest, LibrarySearch) {
-    std::string dir = ::testing::TempDir() + "libsearch";
+    std::string dir = tempPath("libsearch");
     std::string sub = dir + "/tcl8.6";
     ASSERT_EQ(std::system(("mkdir -p " + sub).c_str()), 0);
     std::ofstream(sub + "/init.tcl") << "";
@@ -205,6 +210,7 @@ TEST_F(InterpTest, LibrarySearch) {
     EXPECT_EQ(access((std::string(found) + "init.tcl").c_str(), R_OK), 0);
     run("bridgeTcl setSecondaryLibraryPath: [string trimright " + dir + "]");
     EXPECT_STREQ(tcl->secondaryPath, dir.c_str());
+    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

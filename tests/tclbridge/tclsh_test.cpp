@@ -2,7 +2,9 @@
 // collections; interactive input; a failing script.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,22 +25,27 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the shell with `arguments` (shell words) and `input` on its standard input.
+// Files of this process alone: the tests run in parallel.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "tclsh_" + std::to_string(getpid()) + "_" + name;
+}
+
 Outcome runShell(const std::string& arguments, const std::string& input = "") {
-    std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "tclsh_in") << input;
+    std::ofstream(tempPath("in")) << input;
     std::string command = std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + COHORT_TCLSH + " " +
-                          arguments + " <" + dir + "tclsh_in >" + dir + "tclsh_out 2>" + dir +
-                          "tclsh_err";
+                          arguments + " <" + tempPath("in") + " >" + tempPath("out") + " 2>" +
+                          tempPath("err");
     Outcome o;
     int raw = std::system(command.c_str());
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = slurp(dir + "tclsh_out");
-    o.err = slurp(dir + "tclsh_err");
+    o.out = slurp(tempPath("out"));
+    o.err = slurp(tempPath("err"));
+    for (const char* name : {"in", "out", "err"}) std::remove(tempPath(name).c_str());
     return o;
 }
 
 std::string script(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = tempPath(name);
     std::ofstream(path) << text;
     return path;
 }
