@@ -41,8 +41,8 @@ COHORT_DEFINE_CLASS(DefaultProbeMap) {}
 COHORT_DEFINE_CLASS(CompleteProbeMap) {}
 COHORT_DEFINE_CLASS(CompleteVarMap) {}
 COHORT_DEFINE_CLASS(CustomProbeMap) {
-    c.classMethod<&CustomProbeMap::create_forClass_withIdentifierList>(
-        "create:forClass:withIdentifiers:");
+    c.classMethod<static_cast<id (*)(Class*, id, Class*, const char* const*)>(
+        &CustomProbeMap::create_forClass_withIdentifiers)>("create:forClass:withIdentifiers:");
 }
 COHORT_DEFINE_CLASS(EmptyProbeMap) {}
 
@@ -318,8 +318,8 @@ void CompleteVarMap::fill() {
 
 // ---- Custom maps --------------------------------------------------------------------
 
-id CustomProbeMap::create_forClass_withIdentifierList(Class* type, id aZone, Class* aClass,
-                                                      const char* const* names) {
+id CustomProbeMap::create_forClass_withIdentifiers(Class* type, id aZone, Class* aClass,
+                                                   const char* const* names) {
     auto* map = static_cast<CustomProbeMap*>(CreateDrop_s::createBegin(type, aZone));
     map->setProbedClass(aClass);
     if (!map->createEnd()) return nullptr;
@@ -353,8 +353,8 @@ CustomProbeMap* CustomProbeMap::create_forClass_withIdentifiers(id aZone, Class*
         names.push_back(name);
     va_end(args);
     names.push_back(nullptr);
-    return static_cast<CustomProbeMap*>(create_forClass_withIdentifierList(
-        classRecord(), aZone, aClass, names.data()));
+    return static_cast<CustomProbeMap*>(
+        create_forClass_withIdentifiers(classRecord(), aZone, aClass, names.data()));
 }
 
 } // namespace cohort

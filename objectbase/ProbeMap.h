@@ -107,9 +107,9 @@ class CustomProbeMap : public ProbeMap {
     // A map of class `type` for `aClass` holding the library's probes for
     // the names: variables up to a name beginning with ":", messages after
     // it (their results shown). `names` ends with null.
-    static id create_forClass_withIdentifierList(Class* type, id aZone, Class* aClass,
-                                                 const char* const* names);
-    // The same with the names as arguments, ended by null.
+    static id create_forClass_withIdentifiers(Class* type, id aZone, Class* aClass,
+                                              const char* const* names);
+    // The same for C++ callers, the names as arguments ended by null.
     static CustomProbeMap* create_forClass_withIdentifiers(id aZone, Class* aClass,
                                                           const char* identifier, ...)
         __attribute__((sentinel));

@@ -167,6 +167,9 @@ TEST_F(MessageProbeTest, MixedArgumentsGoOutByTypeCode) {
               0.5 - 4000000000.0 + 1.25 + 3000000000.0 + 2 + 0.125 - 3 + 8 + 200);
     EXPECT_EQ(calc->l, -4000000000);
     EXPECT_EQ(calc->u, 3000000000u);
+
+    // Dropping the probe releases its copy of the text (and only once).
+    p->drop();
 }
 
 TEST_F(MessageProbeTest, EveryResultTypeComesBackTyped) {
