@@ -75,6 +75,7 @@ TEST_F(CohortObjectTest, TheProbeHookIsASubclassResponsibility) {
 [[noreturn]] void startUpAndCheckProbing() {
     bool fresh = !probeLibrary && !DefaultString && !CharString && !IntString;
     const char* argv[] = {"test_objectbase"};
+    setenv("COHORT_INHIBIT_ARCHIVER_LOAD", "1", 1); // no archive file of the user's
     toolkitInitBatch(1, argv);
     ProbeLibrary* made = probeLibrary;
     Symbol_c* symbols[] = {DefaultString, CharString, IntString};
