@@ -1,7 +1,6 @@
 // Message sends, typed invocation and zone creation against plain C++.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 
 #include "defobj/defobj.h"
@@ -10,7 +9,9 @@ using namespace cohort;
 
 namespace {
 
-std::atomic<long> allocations{0};
+// Plain, not atomic: the benchmarks are single-threaded and the count must
+// not weigh on the allocations it counts.
+long allocations = 0;
 
 class Counter : public CreateDrop {
     COHORT_CLASS(Counter, CreateDrop)
@@ -107,11 +108,11 @@ BENCHMARK(ZoneCreateDrop);
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     return __libc_malloc(n);
 }
 extern "C" void* calloc(size_t n, size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     return __libc_calloc(n, size);
 }
 

@@ -73,11 +73,11 @@ id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"
 // ---- Creating --------------------------------------------------------------------
 
 id CreateDrop_s::createBegin(Class* type, id aZone) {
-    // A using-phase class or the whole class of a split type begins in the
+    // A using-phase class (a split class's handle) begins its objects in the
     // creating phase, as its type would.
-    if (!(type->info & ClassIsCreatingPhase)) {
+    if ((type->info & (ClassIsPhase | ClassIsCreatingPhase)) == ClassIsPhase) [[unlikely]] {
         Class* whole = const_cast<Class*>(type->compiledClass());
-        if (type->info & ClassIsPhase && whole->creatingPhase) type = whole->creatingPhase;
+        if (whole->creatingPhase) type = whole->creatingPhase;
     }
     return allocIn(aZone, type);
 }

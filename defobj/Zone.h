@@ -103,6 +103,20 @@ void xfree(void* block);
 extern Class* componentZoneClass; // ComponentZone_c's record, once registered
 inline bool isComponentZone(id zone) { return zone->isa == componentZoneClass; }
 
+// createBegin:/create: in a full zone, straight to its allocator: the path
+// every model object is made on.
+template <class C>
+C* createBegin(Zone_c* aZone) {
+    Class* c = creationClass(C::classRecord());
+    if (c->info & ClassIsPhase && !(c->info & ClassIsCreatingPhase)) [[unlikely]]
+        return static_cast<C*>(CreateDrop_s::createBegin(c, aZone));
+    return static_cast<C*>(aZone->allocIVars(c));
+}
+template <class C>
+C* create(Zone_c* aZone) {
+    return createEnd(createBegin<C>(aZone));
+}
+
 // The zone of an object's storage for allocIVars: either kind of zone.
 // Objects made through a component zone are component allocations.
 id allocIn(id zone, Class* aClass);
