@@ -87,7 +87,7 @@ bool InFile::skipLine() {
 void InFile::drop() {
     if (theFile) std::fclose(theFile);
     theFile = nullptr;
-    CreateDrop::drop();
+    CohortObject::drop();
 }
 
 } // namespace cohort

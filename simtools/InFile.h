@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "defobj/defobj.h"
+#include "objectbase/CohortObject.h"
 
 namespace cohort {
 
-class InFile : public CreateDrop {
-    COHORT_CLASS(InFile, CreateDrop)
+class InFile : public CohortObject {
+    COHORT_CLASS(InFile, CohortObject)
 
     FILE* theFile = nullptr;
 

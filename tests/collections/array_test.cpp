@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "collections/Array.h"
+#include "collections/CollectionsModule.h"
 
 using namespace cohort;
 
@@ -366,6 +367,63 @@ TEST_F(ArrayTest, DropReleasesOnlyTheArraysOwnBlock) {
     array->drop();
     EXPECT_EQ(zone->blockCount, blocks);
     EXPECT_EQ(zone->getPopulationCount(), population) << "members are not dropped";
+}
+
+TEST_F(ArrayTest, TypeCreatesInPhases) {
+    auto word = [](uintptr_t n) { return reinterpret_cast<id>(n); };
+    id array = Array->perform_with(MSG("createBegin:"), zone);
+    EXPECT_STREQ(array->isa->name, "Array_c.Creating");
+    array->perform_with(MSG("setCount:"), word(2));
+    array->perform_with(MSG("setDefaultMember:"), d);
+    EXPECT_FALSE(array->respondsTo(MSG("getMemberBlock")));
+    array = array->perform(MSG("createEnd"));
+    EXPECT_STREQ(array->isa->name, "Array_c");
+    array->perform_with(MSG("setCount:"), word(3)); // both phases
+    EXPECT_EQ(members(static_cast<Array_c*>(array)), std::vector<id>(3, d));
+    EXPECT_DEATH(array->perform_with(MSG("setInitialValue:"), array),
+                 "Array_c does not recognize setInitialValue:");
+
+    id made = Array->perform_with_with(MSG("create:setCount:"), zone, word(4));
+    EXPECT_STREQ(made->isa->name, "Array_c");
+    EXPECT_EQ(static_cast<Array_c*>(made)->getCount(), 4u);
+    id slots[2] = {a, b};
+    id over = Array->perform_with_with_with(MSG("create:setMemberBlock:setCount:"), zone,
+                                            reinterpret_cast<id>(slots), word(2));
+    EXPECT_EQ(static_cast<Array_c*>(over)->getLast(), b);
+    for (id o : {array, made, over}) static_cast<Object_s*>(o)->drop();
+}
+
+TEST_F(ArrayTest, CustomizedArraysEachGetABlock) {
+    uint32_t blocks = zone->blockCount;
+    id prototype = Array->perform_with(MSG("customizeBegin:"), zone);
+    prototype->perform_with(MSG("setCount:"), reinterpret_cast<id>(uintptr_t{2}));
+    prototype->perform_with(MSG("setDefaultMember:"), d);
+    id creator = prototype->perform(MSG("customizeEnd"));
+    auto* x = static_cast<Array_c*>(createWith(creator, zone));
+    auto* y = static_cast<Array_c*>(createWith(creator, zone));
+    EXPECT_STREQ(x->isa->name, "Array_c");
+    EXPECT_NE(x->getMemberBlock(), y->getMemberBlock());
+    EXPECT_EQ(zone->blockCount, blocks + 2);
+    x->atOffset_put(0, a);
+    EXPECT_EQ(members(y), (std::vector<id>{d, d}));
+    x->drop();
+    y->drop();
+    EXPECT_EQ(zone->blockCount, blocks);
+
+    // Over an external block, later arrays share the caller's block.
+    id slots[2] = {a, b};
+    id external = Array->perform_with(MSG("customizeBegin:"), zone);
+    external->perform_with_with(MSG("setMemberBlock:setCount:"), reinterpret_cast<id>(slots),
+                                reinterpret_cast<id>(uintptr_t{2}));
+    id sharing = external->perform(MSG("customizeEnd"));
+    auto* z = static_cast<Array_c*>(createWith(sharing, zone));
+    EXPECT_EQ(z->getMemberBlock(), slots);
+    z->drop();
+    for (id maker : {creator, sharing}) {
+        static_cast<Object_s*>(static_cast<CreateBy_c*>(maker)->createReceiver)->drop();
+        static_cast<Object_s*>(maker)->drop();
+    }
+    EXPECT_EQ(zone->blockCount, blocks);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "collections/CollectionsModule.h"
+#include "collections/List.h"
 #include "collections/String.h"
 
 using namespace cohort;
@@ -139,6 +141,72 @@ TEST_F(StringTest, CopyIntoAnotherZoneIsIndependent) {
     EXPECT_EQ(other->blockCount, 0u);
     source->drop();
     other->drop();
+}
+
+TEST_F(StringTest, TypeCreatesInPhases) {
+    id s = String->perform_with(MSG("createBegin:"), zone);
+    EXPECT_STREQ(s->isa->name, "String_c.Creating");
+    s->perform_with(MSG("setLiteralFlag:"), reinterpret_cast<id>(1));
+    s->perform_with(MSG("setC:"), reinterpret_cast<id>(const_cast<char*>("abc")));
+    EXPECT_FALSE(s->respondsTo(MSG("catC:")));
+    s = s->perform(MSG("createEnd"));
+    EXPECT_STREQ(s->isa->name, "String_c");
+    auto* text = static_cast<String_c*>(s);
+    EXPECT_TRUE(text->getLiteralFlag());
+    s->perform_with(MSG("setC:"), reinterpret_cast<id>(const_cast<char*>("abcd")));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(s->perform(MSG("length"))), 4);
+    EXPECT_DEATH(s->perform_with(MSG("setLiteralFlag:"), nullptr),
+                 "String_c does not recognize setLiteralFlag:");
+
+    id made = String->perform_with_with(MSG("create:setC:"), zone,
+                                        reinterpret_cast<id>(const_cast<char*>("xyz")));
+    EXPECT_STREQ(made->isa->name, "String_c");
+    EXPECT_STREQ(static_cast<String_c*>(made)->getC(), "xyz");
+    EXPECT_FALSE(static_cast<String_c*>(made)->getLiteralFlag());
+    static_cast<Object_s*>(made)->drop();
+    text->drop();
+}
+
+TEST_F(StringTest, CustomizedStringsAreCopiesOfThePrototype) {
+    id prototype = String->perform_with(MSG("customizeBegin:"), zone);
+    prototype->perform_with(MSG("setLiteralFlag:"), reinterpret_cast<id>(1));
+    prototype->perform_with(MSG("setC:"), reinterpret_cast<id>(const_cast<char*>("proto")));
+    id creator = prototype->perform(MSG("customizeEnd"));
+    auto* first = static_cast<String_c*>(createWith(creator, zone));
+    auto* second = static_cast<String_c*>(createWith(creator, zone));
+    EXPECT_NE(first, second);
+    EXPECT_STREQ(first->isa->name, "String_c");
+    EXPECT_STREQ(first->getC(), "proto");
+    EXPECT_TRUE(second->getLiteralFlag());
+    EXPECT_NE(first->getC(), second->getC()) << "each owns its text";
+    first->setC("changed");
+    EXPECT_STREQ(second->getC(), "proto");
+    first->drop();
+    second->drop();
+    static_cast<Object_s*>(static_cast<CreateBy_c*>(creator)->createReceiver)->drop();
+    static_cast<Object_s*>(creator)->drop();
+}
+
+TEST_F(StringTest, ArchiveForms) {
+    String_c* quoted = make("say \"hi\"");
+    auto* sink = create<test::TextSink>(zone);
+    quoted->lispOutShallow(sink);
+    EXPECT_EQ(sink->text, "(make-instance 'String \"say \"hi\"\")");
+    sink->text.clear();
+    quoted->lispOutDeep(sink);
+    EXPECT_EQ(sink->text, "(make-instance 'String \"say \"hi\"\")");
+
+    // Reading takes the text of the expression's first element.
+    auto* expression = static_cast<List_any*>(createWith(List, zone));
+    expression->addLast(make("from archive"));
+    auto* target = create<String_c>(zone);
+    target->lispIn(expression);
+    EXPECT_STREQ(target->getC(), "from archive");
+    auto* wrong = static_cast<List_any*>(createWith(List, zone));
+    wrong->addLast(sink);
+    EXPECT_DEATH(target->lispIn(wrong), "InvalidArgument\n.*\n> argument not a string\n");
+    EXPECT_DEATH(target->hdf5OutShallow(nullptr),
+                 "NotImplemented\n.*\nHDF5 serialization not available on this configuration");
 }
 
 } // namespace
