@@ -36,6 +36,7 @@ struct Ivar {
     std::string name;
     std::string type;
     size_t offset;
+    bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
 };
 
 // Message index -> method, in buckets of 32 that classes share until they

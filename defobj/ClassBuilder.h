@@ -224,8 +224,9 @@ class ClassBuilder {
         ptrdiff_t offset;
         auto p = P;
         std::memcpy(&offset, &p, sizeof offset);
-        record_->ivarList.push_back(
-            Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset)});
+        record_->ivarList.push_back(Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(),
+                                         static_cast<size_t>(offset),
+                                         std::is_same_v<std::remove_cv_t<Field>, bool>});
     }
 
     Class* record() const { return record_; }

@@ -61,6 +61,12 @@ id Symbol_c::createEnd() {
     return this;
 }
 
+void Symbol_c::drop() {
+    if (name_) getZone()->free(name_);
+    name_ = nullptr;
+    CreateDrop_s::drop();
+}
+
 void Symbol_c::describe(id outputStream) {
     describeObjectLine(this, outputStream);
     catC(outputStream, ">symbol name: ");

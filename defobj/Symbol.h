@@ -20,6 +20,7 @@ class Symbol_c : public CreateDrop_s {
     id createEnd() override;
     const char* getName() const { return name_; }
     void describe(id outputStream) override;
+    void drop() override; // the name goes with the symbol
 };
 
 class EventType_c : public Symbol_c {

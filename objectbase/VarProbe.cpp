@@ -98,6 +98,7 @@ id VarProbe::createEnd() {
     }
     probedType = probing::copyText(this, found->type.c_str());
     dataOffset = static_cast<int>(found->offset);
+    booleanField = found->isBool;
     interactiveFlag = editable(*probedType);
     Probe::createEnd();
     if (*probedType == 'f' || *probedType == 'd') {
@@ -339,7 +340,8 @@ bool VarProbe::setData_To(id anObject, const void* address) {
         RAISE(WarningMessage, "> setData:To: no value given for %s\n", probedVariable);
         return false;
     }
-    std::memcpy(at, address, n);
+    if (booleanField) store(at, static_cast<unsigned char>(*static_cast<const char*>(address) != 0));
+    else std::memcpy(at, address, n);
     notify(anObject, probedVariable, address);
     return true;
 }
@@ -369,10 +371,11 @@ bool VarProbe::setData_ToString(id anObject, const char* text) {
             unsigned number;
             int signedNumber;
             if (chars) {
-                if ((scanned = std::sscanf(text, "'%c'", &character) == 1)) store(at, character);
+                if ((scanned = std::sscanf(text, "'%c'", &character) == 1))
+                    store(at, booleanField ? static_cast<char>(character != 0) : character);
             } else if (*probedType == 'C') {
                 if ((scanned = std::sscanf(text, "%u", &number) == 1))
-                    store(at, static_cast<unsigned char>(number));
+                    store(at, static_cast<unsigned char>(booleanField ? number != 0 : number));
             } else {
                 if ((scanned = std::sscanf(text, "%d", &signedNumber) == 1))
                     store(at, static_cast<signed char>(signedNumber));

@@ -87,9 +87,14 @@ TEST_F(EventsTest, SymbolsNeedANameAtCreation) {
     EXPECT_DEATH(createWith(Symbol, globalZone),
                  "event raised for error: SourceMessage\n.*\n"
                  "> must use create:setName: to create a new symbol constant\n");
-    id s = Symbol->perform_with_with(MSG("create:setName:"), globalZone, toWord("Blue"));
+    auto* zone = create<Zone_c>(globalZone);
+    id s = Symbol->perform_with_with(MSG("create:setName:"), zone, toWord("Blue"));
     EXPECT_STREQ(static_cast<Symbol_c*>(s)->getName(), "Blue");
     EXPECT_STREQ(s->isa->name, "Symbol_c");
+    EXPECT_EQ(zone->allocCount, 1u); // the copy of the name
+    static_cast<Symbol_c*>(s)->drop();
+    EXPECT_EQ(zone->allocCount, 0u);
+    zone->drop();
 }
 
 TEST_F(EventsTest, DescriptionsOfSymbolsAndErrors) {

@@ -21,6 +21,13 @@ class SubSpecimen : public Specimen {
 };
 COHORT_DEFINE_CLASS(SubSpecimen) { c.ivar<&SubSpecimen::extra>("extra"); }
 
+// A flag kept as a C++ bool.
+class Flagged : public CohortObject {
+    COHORT_CLASS(Flagged, CohortObject)
+    bool flag = false;
+};
+COHORT_DEFINE_CLASS(Flagged) { c.ivar<&Flagged::flag>("flag"); }
+
 using VarProbeTest = ProbeTest;
 
 std::string shown(VarProbe* probe, id object, bool full = false) {
@@ -75,6 +82,19 @@ TEST_F(VarProbeTest, EditableTypesConvertBothWaysAndNotify) {
     }
     xfree(s->text);
     s->text = nullptr;
+}
+
+TEST_F(VarProbeTest, BoolVariablesOnlyEverHoldZeroOrOne) {
+    auto* f = make<Flagged>();
+    VarProbe* probe = varProbe(Flagged::classRecord(), "flag");
+    EXPECT_TRUE(probe->setData_ToString(f, "65"));
+    EXPECT_TRUE(f->flag);
+    EXPECT_EQ(shown(probe, f).substr(0, 2), "1 ");
+    unsigned char raw = 200;
+    EXPECT_TRUE(probe->setData_To(f, &raw));
+    EXPECT_EQ(shown(probe, f).substr(0, 2), "1 ");
+    EXPECT_TRUE(probe->setData_ToString(f, "0"));
+    EXPECT_FALSE(f->flag);
 }
 
 TEST_F(VarProbeTest, DisplayOnlyTypesShowButDoNotParse) {
