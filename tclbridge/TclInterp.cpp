@@ -294,9 +294,39 @@ bool TclInterp::removeName(const char* name) {
     return true;
 }
 
+namespace {
+
+// A registered toolkit object that is dropped takes its names with it, so
+// that no command is left pointing at freed memory.
+void forgetDroppedObject(id object, id, void* interp) {
+    if (!isHeapObject(interp)) return; // the interpreter went first
+    static_cast<TclInterp*>(interp)->unregisterEveryNameOf(object);
+}
+
+} // namespace
+
+void TclInterp::unregisterEveryNameOf(id object) {
+    for (bool found = true; found;) {
+        found = false;
+        HashState state = namesToObjects->initState();
+        const void* key = nullptr;
+        void* value = nullptr;
+        while (namesToObjects->nextState_key_value(&state, &key, &value))
+            if (value == object) {
+                found = true;
+                break;
+            }
+        if (found) removeName(static_cast<const char*>(key));
+    }
+}
+
 id TclInterp::registerObject_withName(id object, const char* name) {
     if (!name) return this;
     removeName(name);
+    // (The bootstrap zone, made by hand, has no zone and is never dropped.)
+    if (auto* watched = dynamic_cast<Object_s*>(object);
+        watched && watched->getZone() && !objectIsRegistered(object))
+        watched->addRef_withArgument(&forgetDroppedObject, this);
     // The tables keep their own copy of the name: a script's word is gone
     // once its command returns.
     char* copy = copyText(name);

@@ -84,6 +84,8 @@ class TclInterp : public Object {
     // The registry alone: the object, or the all-ones marker.
     id registeredObjectNamed(const char* name) const;
     bool objectIsRegistered(id object) const;
+    // Removes every name an object is registered under (when it is dropped).
+    void unregisterEveryNameOf(id object);
     bool nameIsRegistered(const char* name) const;
 
     // ---- Interaction and release --------------------------------------------

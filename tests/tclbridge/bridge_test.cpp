@@ -183,6 +183,17 @@ TEST_F(BridgeTest, ANilRegisteredObjectIsRefused) {
     EXPECT_EQ(fails("nothing getInt"), "tclBridge: message getInt sent to nil");
 }
 
+TEST_F(BridgeTest, ADroppedRegisteredObjectTakesItsNamesAlong) {
+    Gauge* doomed = create<Gauge>(globalZone);
+    tcl->registerObject_withName(doomed, "doomed");
+    tcl->registerObject_withName(doomed, "alias");
+    EXPECT_EQ(run("doomed getInt"), "0");
+    doomed->drop();
+    EXPECT_FALSE(tcl->objectIsRegistered(doomed));
+    EXPECT_EQ(run("catch {doomed getInt}"), "1");
+    EXPECT_EQ(run("catch {alias getInt}"), "1");
+}
+
 TEST_F(BridgeTest, DebugVariableTracesTheSend) {
     testing::internal::CaptureStdout();
     run("set tclBridgeDebug 1; gauge setInt: 4; unset tclBridgeDebug");
