@@ -23,7 +23,8 @@ Array_c* filledArray() {
         randomInit(nullptr);
         auto* a = static_cast<Array_c*>(
             Array_c::create_setCount(creationClass(Array_c::classRecord()), globalZone, members));
-        for (unsigned i = 0; i < members; ++i) a->atOffset_put(static_cast<int>(i), a);
+        for (unsigned i = 0; i < members; ++i)
+            a->atOffset_put(static_cast<int>(i), a);
         return a;
     }();
     return array;
@@ -32,7 +33,8 @@ Array_c* filledArray() {
 void VectorWalk(benchmark::State& state) {
     std::vector<id> v(members, filledArray());
     for (auto _ : state)
-        for (id m : v) benchmark::DoNotOptimize(m);
+        for (id m : v)
+            benchmark::DoNotOptimize(m);
     state.SetItemsProcessed(state.iterations() * members);
 }
 BENCHMARK(VectorWalk);
@@ -43,7 +45,8 @@ void ArrayIndexWalk(benchmark::State& state) {
     long before = allocations;
     for (auto _ : state) {
         index->setLoc(Start);
-        for (id m; (m = index->next());) benchmark::DoNotOptimize(m);
+        for (id m; (m = index->next());)
+            benchmark::DoNotOptimize(m);
     }
     state.counters["allocs/step"] = static_cast<double>(allocations - before) /
                                     (static_cast<double>(state.iterations()) * members);
@@ -59,7 +62,8 @@ void ArrayIndexWalkByMessage(benchmark::State& state) {
     long before = allocations;
     for (auto _ : state) {
         index->perform_with(setLoc, Start);
-        for (id m; (m = index->perform(next));) benchmark::DoNotOptimize(m);
+        for (id m; (m = index->perform(next));)
+            benchmark::DoNotOptimize(m);
     }
     state.counters["allocs/step"] = static_cast<double>(allocations - before) /
                                     (static_cast<double>(state.iterations()) * members);
@@ -74,7 +78,8 @@ void PermutedIndexWalk(benchmark::State& state) {
     long before = allocations;
     for (auto _ : state) {
         index->setLoc(Start);
-        for (id m; (m = index->next());) benchmark::DoNotOptimize(m);
+        for (id m; (m = index->next());)
+            benchmark::DoNotOptimize(m);
     }
     state.counters["allocs/step"] = static_cast<double>(allocations - before) /
                                     (static_cast<double>(state.iterations()) * members);
@@ -86,7 +91,8 @@ BENCHMARK(PermutedIndexWalk);
 void Reshuffle(benchmark::State& state) {
     Array_c* array = filledArray();
     auto* index = static_cast<PermutedIndex_c*>(array->beginPermuted(globalZone));
-    for (auto _ : state) index->reshuffle();
+    for (auto _ : state)
+        index->reshuffle();
     state.SetItemsProcessed(state.iterations() * members);
     index->drop();
 }

@@ -32,7 +32,8 @@ namespace {
 
 // copyIVars: of either kind of zone.
 id copyInto(id aZone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone)) return component->copyIVars(object);
+    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone))
+        return component->copyIVars(object);
     return static_cast<Zone_c*>(aZone)->copyIVars(object);
 }
 
@@ -139,8 +140,10 @@ void Array_c::allocateBlock() {
     if (bits & BitInitialValueSet) {
         n = static_cast<unsigned>(
             reinterpret_cast<uintptr_t>(initialValue->perform(MSG("getCount"))));
-        if (!(bits & BitCountSet)) count = n;
-        else n = std::min(n, count);
+        if (!(bits & BitCountSet))
+            count = n;
+        else
+            n = std::min(n, count);
     }
     block = static_cast<id*>(getZone()->allocBlock(slotsFor(count) * sizeof(id)));
     zbits |= ZoneBitAllocations;
@@ -152,7 +155,8 @@ void Array_c::allocateBlock() {
             std::memcpy(block, source, n * sizeof(id));
         } else {
             id index = initialValue->perform_with(MSG("begin:"), scratchZone);
-            for (unsigned i = 0; i < n; ++i) block[i] = index->perform(MSG("next"));
+            for (unsigned i = 0; i < n; ++i)
+                block[i] = index->perform(MSG("next"));
             index->perform(MSG("drop"));
         }
     }
@@ -167,7 +171,9 @@ void Array_c::checkOffset(int offset) const {
     if (offset < 0 || static_cast<unsigned>(offset) >= count) RAISE(OffsetOutOfRange, nullptr);
 }
 
-id Array_c::getDefaultMember() const { return hasDefault() && block ? block[count] : nullptr; }
+id Array_c::getDefaultMember() const {
+    return hasDefault() && block ? block[count] : nullptr;
+}
 
 id Array_c::begin(id aZone) {
     auto* index = static_cast<ArrayIndex_c*>(allocIn(aZone, ArrayIndex_c::classRecord()));
@@ -182,8 +188,10 @@ id Array_c::copy(id aZone) {
     a->bits &= ~static_cast<uint32_t>(BitExternalBlock);
     a->block = static_cast<id*>(a->getZone()->allocBlock(a->slotsFor(count) * sizeof(id)));
     a->zbits |= ZoneBitAllocations;
-    if (block) std::memcpy(a->block, block, (count + (hasDefault() ? 1 : 0)) * sizeof(id));
-    else std::fill(a->block, a->block + a->slotsFor(count), nullptr);
+    if (block)
+        std::memcpy(a->block, block, (count + (hasDefault() ? 1 : 0)) * sizeof(id));
+    else
+        std::fill(a->block, a->block + a->slotsFor(count), nullptr);
     return a;
 }
 
@@ -288,9 +296,10 @@ int ArrayIndex_c::compare(id otherIndex) {
     if (auto* other = dynamic_cast<ArrayIndex_c*>(otherIndex))
         return other->memPtr == memPtr ? 0 : 1;
     // Another kind of index on this array: compare where both stand.
-    bool same = otherIndex->perform(MSG("getLoc")) == getLoc() &&
-                static_cast<int>(reinterpret_cast<intptr_t>(otherIndex->perform(
-                    MSG("getOffset")))) == getOffset();
+    bool same =
+        otherIndex->perform(MSG("getLoc")) == getLoc() &&
+        static_cast<int>(reinterpret_cast<intptr_t>(otherIndex->perform(MSG("getOffset")))) ==
+            getOffset();
     return same ? 0 : 1;
 }
 

@@ -49,14 +49,14 @@ id ListShuffler_c::createEnd() {
 }
 
 id ListShuffler_c::shuffleWholeList(id collection) {
-    unsigned count = static_cast<unsigned>(
-        reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
+    unsigned count =
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
     return shufflePartialList_Num(collection, count);
 }
 
 id ListShuffler_c::shufflePartialList_Num(id collection, unsigned n) {
-    unsigned count = static_cast<unsigned>(
-        reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
+    unsigned count =
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
     if (count <= 1) return collection;
     if (n > count) n = count;
     Sel draw = MSG("getUnsignedWithMin:withMax:");

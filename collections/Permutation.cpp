@@ -43,7 +43,8 @@ namespace {
 
 // copyIVars: of either kind of zone.
 id copyInto(id aZone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone)) return component->copyIVars(object);
+    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone))
+        return component->copyIVars(object);
     return static_cast<Zone_c*>(aZone)->copyIVars(object);
 }
 
@@ -62,7 +63,9 @@ void PermutationItem_c::describe(id outputStream) {
 
 // ---- Permutations ---------------------------------------------------------------------
 
-id Permutation_c::ownZone() const { return componentZoneOf(getZone()); }
+id Permutation_c::ownZone() const {
+    return componentZoneOf(getZone());
+}
 
 id Permutation_c::ensureShuffler() {
     if (!shuffler) {
@@ -159,7 +162,9 @@ Permutation_c* PermutedIndex_c::permutation() {
     return static_cast<Permutation_c*>(collection);
 }
 
-void PermutedIndex_c::setCollection(id aCollection) { permutation()->setCollection(aCollection); }
+void PermutedIndex_c::setCollection(id aCollection) {
+    permutation()->setCollection(aCollection);
+}
 
 void PermutedIndex_c::setUniformRandom(id distribution) {
     permutation()->setUniformRandom(distribution);
@@ -224,7 +229,8 @@ id PermutedIndex_c::remove() {
         if (static_cast<unsigned>(removedAt) >= countOf(p->collection))
             RAISE(OffsetOutOfRange, nullptr);
         sourceIndex = p->collection->perform_with(MSG("begin:"), scratchZone);
-        for (int i = 0; i <= removedAt; ++i) sourceIndex->perform(MSG("next"));
+        for (int i = 0; i <= removedAt; ++i)
+            sourceIndex->perform(MSG("next"));
     }
     item->item = nullptr;
     item->position = -1;
@@ -248,9 +254,13 @@ id PermutedIndex_c::getLoc() {
     return loc;
 }
 
-void PermutedIndex_c::setLoc(id locSymbol) { index->setLoc(locSymbol); }
+void PermutedIndex_c::setLoc(id locSymbol) {
+    index->setLoc(locSymbol);
+}
 
-int PermutedIndex_c::getOffset() { return index->getOffset(); }
+int PermutedIndex_c::getOffset() {
+    return index->getOffset();
+}
 
 id PermutedIndex_c::setOffset(int offset) {
     index->setOffset(offset);

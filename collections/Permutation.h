@@ -11,8 +11,8 @@ namespace cohort {
 class PermutationItem_c : public CreateDrop_s {
     COHORT_CLASS(PermutationItem_c, CreateDrop_s)
 
-    id item = nullptr;     // nil once removed through a permuted index
-    int32_t position = 0;  // the member's offset in the source; -1 once removed
+    id item = nullptr;    // nil once removed through a permuted index
+    int32_t position = 0; // the member's offset in the source; -1 once removed
 
     void setItem(id anItem) { item = anItem; }
     void setPosition(int aPosition) { position = aPosition; }

@@ -89,8 +89,10 @@ void String_c::catC(const char* text) {
 int String_c::compare(id other) const {
     if (!other) RAISE(InvalidArgument, "> argument is nil\n");
     const char* text;
-    if (auto* s = dynamic_cast<String_c*>(other)) text = s->string;
-    else text = reinterpret_cast<const char*>(other->perform(MSG("getC")));
+    if (auto* s = dynamic_cast<String_c*>(other))
+        text = s->string;
+    else
+        text = reinterpret_cast<const char*>(other->perform(MSG("getC")));
     return std::strcmp(string, text);
 }
 
@@ -125,13 +127,14 @@ void String_c::lispOutShallow(id stream) {
     cohort::catC(stream, "\")");
 }
 
-void String_c::lispOutDeep(id stream) { lispOutShallow(stream); }
+void String_c::lispOutDeep(id stream) {
+    lispOutShallow(stream);
+}
 
 void String_c::lispIn(id expression) {
     id first = expression ? expression->perform(MSG("getFirst")) : nullptr;
     auto* text = dynamic_cast<String_c*>(first);
-    if (!text)
-        RAISE(InvalidArgument, "> argument not a string\n");
+    if (!text) RAISE(InvalidArgument, "> argument not a string\n");
     setC(text->string);
 }
 

@@ -41,14 +41,24 @@ bool InFile::getWord_size(char* buffer, size_t size) {
     return std::fscanf(theFile, format, buffer) != EOF;
 }
 
-bool InFile::getInt(int* value) { return std::fscanf(theFile, "%d", value) != EOF; }
-bool InFile::getUnsigned(unsigned* value) { return std::fscanf(theFile, "%u", value) != EOF; }
-bool InFile::getLong(long* value) { return std::fscanf(theFile, "%ld", value) != EOF; }
+bool InFile::getInt(int* value) {
+    return std::fscanf(theFile, "%d", value) != EOF;
+}
+bool InFile::getUnsigned(unsigned* value) {
+    return std::fscanf(theFile, "%u", value) != EOF;
+}
+bool InFile::getLong(long* value) {
+    return std::fscanf(theFile, "%ld", value) != EOF;
+}
 bool InFile::getUnsignedLong(unsigned long* value) {
     return std::fscanf(theFile, "%lu", value) != EOF;
 }
-bool InFile::getDouble(double* value) { return std::fscanf(theFile, "%lg", value) != EOF; }
-bool InFile::getFloat(float* value) { return std::fscanf(theFile, "%g", value) != EOF; }
+bool InFile::getDouble(double* value) {
+    return std::fscanf(theFile, "%lg", value) != EOF;
+}
+bool InFile::getFloat(float* value) {
+    return std::fscanf(theFile, "%g", value) != EOF;
+}
 
 bool InFile::getChar(char* value) {
     int c = std::fgetc(theFile);
@@ -63,9 +73,9 @@ bool InFile::unGetChar(char value) {
 
 bool InFile::getLine_size(char* buffer, size_t size) {
     checkBuffer(buffer, size);
-    int c;
-    do c = std::fgetc(theFile);
-    while (c == ' ' || c == '\t');
+    int c = std::fgetc(theFile);
+    while (c == ' ' || c == '\t')
+        c = std::fgetc(theFile);
     size_t n = 0;
     for (; c != EOF && c != '\n' && n < size - 1; c = std::fgetc(theFile))
         buffer[n++] = static_cast<char>(c);
@@ -78,9 +88,9 @@ bool InFile::getLine_size(char* buffer, size_t size) {
 }
 
 bool InFile::skipLine() {
-    int c;
-    do c = std::fgetc(theFile);
-    while (c != EOF && c != '\n');
+    int c = std::fgetc(theFile);
+    while (c != EOF && c != '\n')
+        c = std::fgetc(theFile);
     return c != EOF;
 }
 

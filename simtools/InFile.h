@@ -25,10 +25,7 @@ class InFile : public CohortObject {
     // A whitespace-separated word into buffer (at most size - 1 characters
     // and the NUL); false at end of file.
     bool getWord_size(char* buffer, size_t size);
-    template <size_t N>
-    bool getWord(char (&buffer)[N]) {
-        return getWord_size(buffer, N);
-    }
+    template <size_t N> bool getWord(char (&buffer)[N]) { return getWord_size(buffer, N); }
 
     // One number each; false only when end of file came before a value. Text
     // that is not a number leaves the variable unchanged.
@@ -48,10 +45,7 @@ class InFile : public CohortObject {
     // A line longer than size - 1 characters is cut there and the rest
     // stays in the file.
     bool getLine_size(char* buffer, size_t size);
-    template <size_t N>
-    bool getLine(char (&buffer)[N]) {
-        return getLine_size(buffer, N);
-    }
+    template <size_t N> bool getLine(char (&buffer)[N]) { return getLine_size(buffer, N); }
 
     // Reads up to and including the next line end; false at end of file.
     bool skipLine();

@@ -42,14 +42,17 @@ COHORT_DEFINE_CLASS(Walked) {
     c.method<&Walked::getCount>("getCount");
     c.method<&Walked::begin>("begin:");
 }
-COHORT_DEFINE_CLASS(WalkedIndex) { c.method<&WalkedIndex::next>("next"); }
+COHORT_DEFINE_CLASS(WalkedIndex) {
+    c.method<&WalkedIndex::next>("next");
+}
 
 class ArrayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::ensureFoundation();
         zone = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
-        for (auto& m : m_) m = create<test::TextSink>(zone);
+        for (auto& m : m_)
+            m = create<test::TextSink>(zone);
     }
     void TearDown() override { zone->drop(); }
 
@@ -143,10 +146,12 @@ TEST_F(ArrayTest, ArrayWithoutDefaultGrowsWithNil) {
 
 TEST_F(ArrayTest, InitialValueFillsFromAnyCollection) {
     Array_c* source = withCount(3);
-    for (int i = 0; i < 3; ++i) source->atOffset_put(i, m_[i]);
+    for (int i = 0; i < 3; ++i)
+        source->atOffset_put(i, m_[i]);
     auto* walked = create<Walked>(zone);
     walked->n = 3;
-    for (int i = 0; i < 3; ++i) walked->items[i] = m_[i];
+    for (int i = 0; i < 3; ++i)
+        walked->items[i] = m_[i];
 
     struct Case {
         int count;        // -1: none given
@@ -275,7 +280,8 @@ TEST_F(ArrayTest, ConflictingOptions) {
 
 TEST_F(ArrayTest, IndexWalksBothWays) {
     Array_c* array = withCount(3);
-    for (int i = 0; i < 3; ++i) array->atOffset_put(i, m_[i]);
+    for (int i = 0; i < 3; ++i)
+        array->atOffset_put(i, m_[i]);
     auto* index = static_cast<ArrayIndex_c*>(array->begin(zone));
     EXPECT_EQ(index->getCollection(), array);
     EXPECT_EQ(index->getLoc(), Start);
@@ -286,7 +292,8 @@ TEST_F(ArrayTest, IndexWalksBothWays) {
     EXPECT_DEATH(index->prev(), "event raised for error: AlreadyAtStart");
 
     std::vector<id> seen;
-    for (id m; (m = index->next());) seen.push_back(m);
+    for (id m; (m = index->next());)
+        seen.push_back(m);
     EXPECT_EQ(seen, (std::vector<id>{a, b, c}));
     EXPECT_EQ(index->getLoc(), End);
     EXPECT_EQ(index->put(e), nullptr);
@@ -334,9 +341,9 @@ TEST_F(ArrayTest, CompareTellsSameOrDifferentPlace) {
     EXPECT_EQ(reinterpret_cast<intptr_t>(i->perform_with(MSG("compare:"), j)), 0);
     EXPECT_DEATH(i->compare(k), "event raised for error: InvalidArgument");
     EXPECT_DEATH(i->compare(a), "InvalidArgument");
-    for (Object_s* o : {static_cast<Object_s*>(i), static_cast<Object_s*>(j),
-                        static_cast<Object_s*>(k), static_cast<Object_s*>(array),
-                        static_cast<Object_s*>(other)})
+    for (Object_s* o :
+         {static_cast<Object_s*>(i), static_cast<Object_s*>(j), static_cast<Object_s*>(k),
+          static_cast<Object_s*>(array), static_cast<Object_s*>(other)})
         o->drop();
 }
 
@@ -390,7 +397,8 @@ TEST_F(ArrayTest, TypeCreatesInPhases) {
     id over = Array->perform_with_with_with(MSG("create:setMemberBlock:setCount:"), zone,
                                             reinterpret_cast<id>(slots), word(2));
     EXPECT_EQ(static_cast<Array_c*>(over)->getLast(), b);
-    for (id o : {array, made, over}) static_cast<Object_s*>(o)->drop();
+    for (id o : {array, made, over})
+        static_cast<Object_s*>(o)->drop();
 }
 
 TEST_F(ArrayTest, CustomizedArraysEachGetABlock) {

@@ -40,20 +40,23 @@ class PermutationTest : public ::testing::Test {
     void SetUp() override {
         test::ensureFoundation();
         zone = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
-        for (auto& m : m_) m = create<test::TextSink>(zone);
+        for (auto& m : m_)
+            m = create<test::TextSink>(zone);
         dist = create<MinDist>(zone);
     }
     void TearDown() override { zone->drop(); }
 
     List_any* list(unsigned n) {
         auto* l = static_cast<List_any*>(createWith(List, zone));
-        for (unsigned i = 0; i < n; ++i) l->addLast(m_[i]);
+        for (unsigned i = 0; i < n; ++i)
+            l->addLast(m_[i]);
         return l;
     }
     Array_c* array(unsigned n) {
         auto* a = static_cast<Array_c*>(
             Array_c::create_setCount(creationClass(Array_c::classRecord()), zone, n));
-        for (unsigned i = 0; i < n; ++i) a->atOffset_put(static_cast<int>(i), m_[i]);
+        for (unsigned i = 0; i < n; ++i)
+            a->atOffset_put(static_cast<int>(i), m_[i]);
         return a;
     }
     ListShuffler_c* shuffler() {
@@ -70,13 +73,15 @@ class PermutationTest : public ::testing::Test {
     static std::vector<id> contents(id collection) {
         std::vector<id> out;
         id index = collection->perform_with(MSG("begin:"), scratchZone);
-        for (id m; (m = index->perform(MSG("next")));) out.push_back(m);
+        for (id m; (m = index->perform(MSG("next")));)
+            out.push_back(m);
         index->perform(MSG("drop"));
         return out;
     }
     static std::vector<id> walk(Index_any* index) {
         std::vector<id> out;
-        for (id m; (m = index->next());) out.push_back(m);
+        for (id m; (m = index->next());)
+            out.push_back(m);
         return out;
     }
 
@@ -103,10 +108,13 @@ TEST_F(PermutationTest, FisherYatesFromTheTop) {
         for (bool useList : {false, true}) {
             dist->draws = 0;
             id collection = useList ? static_cast<id>(list(k.size)) : array(k.size);
-            if (k.partial) s->shufflePartialList_Num(collection, k.partial);
-            else EXPECT_EQ(s->shuffleWholeList(collection), collection);
+            if (k.partial)
+                s->shufflePartialList_Num(collection, k.partial);
+            else
+                EXPECT_EQ(s->shuffleWholeList(collection), collection);
             std::vector<id> expected;
-            for (int i : k.order) expected.push_back(m_[i]);
+            for (int i : k.order)
+                expected.push_back(m_[i]);
             EXPECT_EQ(contents(collection), expected) << k.size << (useList ? " list" : " array");
             EXPECT_EQ(dist->ranges(), k.ranges) << k.size;
             static_cast<Object_s*>(collection)->drop();
@@ -117,8 +125,9 @@ TEST_F(PermutationTest, FisherYatesFromTheTop) {
 
 TEST_F(PermutationTest, ShufflerNeedsADistribution) {
     auto* s = createBegin<ListShuffler_c>(zone);
-    EXPECT_DEATH(s->setUniformRandom(nullptr),
-                 "InvalidArgument\n.*\nListShuffler: need a UniformUnsigned distribution object!\n");
+    EXPECT_DEATH(
+        s->setUniformRandom(nullptr),
+        "InvalidArgument\n.*\nListShuffler: need a UniformUnsigned distribution object!\n");
     EXPECT_DEATH(s->setUniformRandom(a), "need a UniformUnsigned distribution object!");
     s->setUniformRandom(dist);
     EXPECT_DEATH(s->setUniformRandom(dist),
@@ -239,7 +248,8 @@ TEST_F(PermutationTest, PutAndRemoveOffAMemberStop) {
     index->remove();
     EXPECT_DEATH(index->remove(), expected("remove"));
     EXPECT_DEATH(index->put(a), expected("put:"));
-    while (index->next()) {}
+    while (index->next()) {
+    }
     EXPECT_DEATH(index->put(a), expected("put:"));
     EXPECT_EQ(contents(source).size(), 2u);
     index->drop();

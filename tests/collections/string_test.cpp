@@ -66,7 +66,8 @@ TEST_F(StringTest, AppendingConcatenatesAndKeepsOneBlock) {
     uint32_t blocks = zone->blockCount;
     for (const Case& c : cases) {
         String_c* s = make(c.start);
-        for (const char* part : c.parts) s->catC(part);
+        for (const char* part : c.parts)
+            s->catC(part);
         EXPECT_STREQ(s->getC(), c.expected);
         EXPECT_EQ(s->getCount(), static_cast<int>(std::string(c.expected).size()));
         EXPECT_EQ(zone->blockCount - blocks, *c.expected ? 1u : 0u) << c.expected;
@@ -102,9 +103,9 @@ TEST_F(StringTest, CompareIsByText) {
     EXPECT_GT(c->compare(a), 0);
     // Sent by name, as maps without a compare function do.
     EXPECT_EQ(reinterpret_cast<intptr_t>(a->perform_with(MSG("compare:"), b)), 0);
-    EXPECT_LT(static_cast<int>(reinterpret_cast<intptr_t>(a->perform_with(MSG("compare:"), c))),
-              0);
-    for (String_c* s : {a, b, c}) s->drop();
+    EXPECT_LT(static_cast<int>(reinterpret_cast<intptr_t>(a->perform_with(MSG("compare:"), c))), 0);
+    for (String_c* s : {a, b, c})
+        s->drop();
 }
 
 TEST_F(StringTest, DescribeShowsShortTextsWhole) {
