@@ -36,6 +36,7 @@ COHORT_DEFINE_CLASS(CreateBy_c) {
     c.method<&CreateBy_c::create>("create:");
     c.method<&CreateBy_c::createBegin>("createBegin:");
     c.method<&CreateBy_c::customizeBegin>("customizeBegin:");
+    c.method<&CreateBy_c::mapAllocations>("mapAllocations:");
     c.ivar<&CreateBy_c::implementedType>("implementedType");
     c.ivar<&CreateBy_c::createReceiver>("createReceiver");
     c.ivar<&CreateBy_c::createMessage>("createMessage");
@@ -257,6 +258,16 @@ id CreateBy_c::create(id aZone) {
     }
     RAISE(CreateUsage, "> class %s: customizeEnd may only follow customizeBegin\n", isa->name);
     return nullptr;
+}
+
+// The object customized for this creator was made in the component zone of
+// the creator's own zone: the creator owns it, whatever its kind.
+void CreateBy_c::mapAllocations(MapAllocations* record) {
+    auto* prototype = dynamic_cast<Object_s*>(createReceiver);
+    if (prototype && (prototype->zbits & ZoneBitComponent) && prototype->getZone() == getZone()) {
+        createReceiver = nullptr;
+        mapComponent(record, prototype);
+    }
 }
 
 id CreateBy_c::createBegin(id aZone) {

@@ -54,6 +54,8 @@ class CreateBy_c : public Object_s {
     id create(id aZone);
     id createBegin(id aZone);
     id customizeBegin(id aZone);
+    // A creator owns the object customized for it.
+    void mapAllocations(MapAllocations* record) override;
 };
 
 class Create_bycopy : public CreateBy_c {

@@ -427,10 +427,7 @@ TEST_F(ArrayTest, CustomizedArraysEachGetABlock) {
     auto* z = static_cast<Array_c*>(createWith(sharing, zone));
     EXPECT_EQ(z->getMemberBlock(), slots);
     z->drop();
-    for (id maker : {creator, sharing}) {
-        static_cast<Object_s*>(static_cast<CreateBy_c*>(maker)->createReceiver)->drop();
-        static_cast<Object_s*>(maker)->drop();
-    }
+    for (id maker : {creator, sharing}) static_cast<Object_s*>(maker)->drop(); // and prototypes
     EXPECT_EQ(zone->blockCount, blocks);
 }
 

@@ -95,9 +95,9 @@ TEST_F(ListTest, CustomizedListsAreMadeFromThePrototype) {
         EXPECT_STREQ(made->isa->name, "List_linked");
         EXPECT_EQ(labels(made), "012");
     }
-    // Prototypes live in the component zone, which does not track them.
-    proto->drop();
-    withMembers->drop();
+    // The creators own their prototypes.
+    static_cast<Object_s*>(creator)->drop();
+    static_cast<Object_s*>(filler)->drop();
 }
 
 TEST_F(ListTest, AddingAndRemovingAtTheEnds) {

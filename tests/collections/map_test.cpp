@@ -277,7 +277,7 @@ TEST_F(MapTest, CustomizedMapsAreCompletedCopies) {
     a->at_insert(asWord(1u), bead(1));
     EXPECT_EQ(b->getCount(), 0u);
     EXPECT_NE(a->list, b->list);
-    proto->drop();
+    static_cast<Object_s*>(creator)->drop(); // and the prototype it owns
 }
 
 TEST_F(MapTest, GenericOperationsWorkOnMembers) {

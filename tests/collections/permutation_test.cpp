@@ -306,8 +306,7 @@ TEST_F(PermutationTest, CustomizedPermutationsEachOwnTheirParts) {
     EXPECT_EQ(second->itemAt(3)->getItem(), a);
     second->drop();
     // The prototype and its shuffler go with the creator.
-    static_cast<Object_s*>(static_cast<CreateBy_c*>(creator)->createReceiver)->drop();
-    static_cast<Object_s*>(creator)->drop();
+    static_cast<Object_s*>(creator)->drop(); // and its prototype
 }
 
 } // namespace

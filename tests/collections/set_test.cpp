@@ -109,7 +109,7 @@ TEST_F(SetTest, CustomizedOrderedSetsAreCopies) {
     b->add(bead(2));
     EXPECT_EQ(labels(a), "1");
     EXPECT_EQ(labels(b), "2");
-    proto->drop();
+    static_cast<Object_s*>(creator)->drop(); // and the prototype it owns
 }
 
 } // namespace

@@ -184,8 +184,7 @@ TEST_F(StringTest, CustomizedStringsAreCopiesOfThePrototype) {
     EXPECT_STREQ(second->getC(), "proto");
     first->drop();
     second->drop();
-    static_cast<Object_s*>(static_cast<CreateBy_c*>(creator)->createReceiver)->drop();
-    static_cast<Object_s*>(creator)->drop();
+    static_cast<Object_s*>(creator)->drop(); // and its prototype
 }
 
 TEST_F(StringTest, ArchiveForms) {

@@ -241,9 +241,7 @@ TEST_F(CreationTest, CreateByMessageChecksTheMessageName) {
                           static_cast<Class*>(Widget), globalZone)); };
     // Completes a customization and releases what it made.
     auto finish = [](Customize_s* c) {
-        auto* creator = static_cast<CreateBy_c*>(c->customizeEnd());
-        if (creator->createReceiver == c) c->drop();
-        creator->drop();
+        static_cast<CreateBy_c*>(c->customizeEnd())->drop(); // and its prototype
     };
     Customize_s* ok = begin();
     ok->_setCreateByMessage_to(MSG("create:"), Widget);
@@ -312,6 +310,16 @@ TEST_F(CreationTest, CreatorsRememberTheirClassOnlyWhenAskedTo) {
                  "customizeBegin not supported after customization already");
 }
 
+TEST_F(CreationTest, DroppingACopyingCreatorDropsItsPrototype) {
+    auto* zone = create<Zone_c>(globalZone);
+    id creator = Widget->perform_with(MSG("customizeBeginEnd:"), zone);
+    EXPECT_EQ(zone->objectCount, 1u); // the prototype, in the component zone
+    static_cast<Object_s*>(creator)->drop();
+    EXPECT_EQ(zone->objectCount, 0u);
+    EXPECT_EQ(zone->allocCount, 0u); // the class copy went at customizeEnd
+    zone->drop();
+}
+
 TEST_F(CreationTest, CustomizeCopyStartsAnIndependentCustomization) {
     auto* first = static_cast<Widget_c*>(Customize_s::customizeBegin(
         static_cast<Class*>(Widget), globalZone));
@@ -327,8 +335,7 @@ TEST_F(CreationTest, CustomizeCopyStartsAnIndependentCustomization) {
     auto* fromB = static_cast<Widget_c*>(createWith(b, globalZone));
     EXPECT_EQ(fromA->getSize(), 4);
     EXPECT_EQ(fromB->getSize(), 6);
-    for (Object_s* o : std::initializer_list<Object_s*>{fromA, fromB, first, second, a, b})
-        o->drop();
+    for (Object_s* o : std::initializer_list<Object_s*>{fromA, fromB, a, b}) o->drop();
     EXPECT_DEATH(createBegin<Widget_c>(globalZone)->customizeCopy(globalZone),
                  "CreateUsage\n.*\n> class Widget_c.Creating: customizeCopy must follow "
                  "customizeBegin\n");
