@@ -2,6 +2,8 @@
 // vector, with the allocations each step makes (none are expected).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <vector>
 
 #include "collections/Array.h"
@@ -10,10 +12,11 @@
 #include "random/random.h"
 
 using namespace cohort;
+using cohort::bench::allocationCount;
+using cohort::bench::reportAllocations;
 
 namespace {
 
-long allocations = 0; // single-threaded: a plain count
 
 constexpr unsigned members = 10000;
 
@@ -42,14 +45,13 @@ BENCHMARK(VectorWalk);
 void ArrayIndexWalk(benchmark::State& state) {
     Array_c* array = filledArray();
     auto* index = static_cast<Index_any*>(array->begin(scratchZone));
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         index->setLoc(Start);
         for (id m; (m = index->next());)
             benchmark::DoNotOptimize(m);
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations - before) /
-                                    (static_cast<double>(state.iterations()) * members);
+    reportAllocations(state, before, "allocs/step", static_cast<double>(members));
     state.SetItemsProcessed(state.iterations() * members);
     index->drop();
 }
@@ -59,14 +61,13 @@ void ArrayIndexWalkByMessage(benchmark::State& state) {
     Array_c* array = filledArray();
     id index = array->begin(scratchZone);
     Sel next = MSG("next"), setLoc = MSG("setLoc:");
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         index->perform_with(setLoc, Start);
         for (id m; (m = index->perform(next));)
             benchmark::DoNotOptimize(m);
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations - before) /
-                                    (static_cast<double>(state.iterations()) * members);
+    reportAllocations(state, before, "allocs/step", static_cast<double>(members));
     state.SetItemsProcessed(state.iterations() * members);
     index->perform(MSG("drop"));
 }
@@ -75,14 +76,13 @@ BENCHMARK(ArrayIndexWalkByMessage);
 void PermutedIndexWalk(benchmark::State& state) {
     Array_c* array = filledArray();
     auto* index = static_cast<PermutedIndex_c*>(array->beginPermuted(globalZone));
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         index->setLoc(Start);
         for (id m; (m = index->next());)
             benchmark::DoNotOptimize(m);
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations - before) /
-                                    (static_cast<double>(state.iterations()) * members);
+    reportAllocations(state, before, "allocs/step", static_cast<double>(members));
     state.SetItemsProcessed(state.iterations() * members);
     index->drop();
 }
@@ -99,18 +99,5 @@ void Reshuffle(benchmark::State& state) {
 BENCHMARK(Reshuffle);
 
 } // namespace
-
-// Counts every allocation of the process: toolkit blocks and operator new
-// both end in malloc or calloc.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* malloc(size_t n) {
-    ++allocations;
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    ++allocations;
-    return __libc_calloc(n, size);
-}
 
 BENCHMARK_MAIN();

@@ -2,8 +2,9 @@
 // allocations of member-linked lists and index walks.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <list>
 #include <map>
@@ -13,10 +14,11 @@
 #include "collections/collections.h"
 
 using namespace cohort;
+using cohort::bench::allocationCount;
+using cohort::bench::reportAllocations;
 
 namespace {
 
-std::atomic<long> allocations{0};
 
 Zone_c* benchZone() {
     static Zone_c* zone = [] {
@@ -138,13 +140,12 @@ void MapIndexWalk(benchmark::State& state) {
     map = static_cast<Map_c*>(map->createEnd());
     for (uint32_t k : keys) map->at_insert(asWord(k), asWord(k + 1));
     auto* index = static_cast<MapIndex_c*>(map->begin(scratchZone));
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         index->setLoc(Start);
         for (id m; (m = index->next());) benchmark::DoNotOptimize(m);
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations - before) /
-                                    (static_cast<double>(state.iterations()) * 10000);
+    reportAllocations(state, before, "allocs/step", static_cast<double>(10000));
     state.SetItemsProcessed(state.iterations() * 10000);
     index->drop();
     map->drop();
@@ -190,13 +191,12 @@ void MemberLinkedAddRemove(benchmark::State& state) {
     list->setIndexFromMemberLoc(0);
     list = static_cast<List_any*>(list->createEnd());
     std::vector<Linked> members(ListBatch);
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         for (Linked& m : members) list->addLast(reinterpret_cast<id>(&m));
         for (int i = 0; i < ListBatch; ++i) benchmark::DoNotOptimize(list->removeFirst());
     }
-    state.counters["allocs/op"] = static_cast<double>(allocations - before) /
-                                  (static_cast<double>(state.iterations()) * 2 * ListBatch);
+    reportAllocations(state, before, "allocs/op", static_cast<double>(2 * ListBatch));
     state.SetItemsProcessed(state.iterations() * 2 * ListBatch);
     list->drop();
 }
@@ -207,13 +207,12 @@ void ListIndexWalk(benchmark::State& state) {
     auto* list = static_cast<List_any*>(createWith(List, benchZone()));
     for (int i = 0; i < 10000; ++i) list->addLast(list);
     auto* index = static_cast<Index_any*>(list->begin(scratchZone));
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         index->setLoc(Start);
         for (id m; (m = index->next());) benchmark::DoNotOptimize(m);
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations - before) /
-                                    (static_cast<double>(state.iterations()) * 10000);
+    reportAllocations(state, before, "allocs/step", static_cast<double>(10000));
     state.SetItemsProcessed(state.iterations() * 10000);
     index->drop();
     list->drop();
@@ -221,18 +220,5 @@ void ListIndexWalk(benchmark::State& state) {
 BENCHMARK(ListIndexWalk);
 
 } // namespace
-
-// Counts every allocation of the process: toolkit blocks and operator new
-// both end in malloc or calloc.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
 
 BENCHMARK_MAIN();

@@ -8,36 +8,17 @@
 #include <cstdlib>
 #include <random>
 
+#include "AllocationCounter.h"
 #include "random/random.h"
 
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
 
-namespace {
-size_t allocations = 0;
-} // namespace
-
-extern "C" void* malloc(size_t size) noexcept {
-    ++allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) noexcept {
-    ++allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size) noexcept {
-    ++allocations;
-    return __libc_realloc(block, size);
-}
 
 namespace {
 
 using namespace cohort;
 
-void reportAllocations(benchmark::State& state, size_t before) {
-    state.counters["allocs/draw"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                       benchmark::Counter::kAvgIterations);
+void reportAllocations(benchmark::State& state, long before) {
+    bench::reportAllocations(state, before, "allocs/draw");
 }
 
 // ---- Words -----------------------------------------------------------------------------
@@ -45,7 +26,7 @@ void reportAllocations(benchmark::State& state, size_t before) {
 void BM_MT19937gen_getUnsignedSample(benchmark::State& state) {
     auto* g = static_cast<MT19937gen*>(
         MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), globalZone, 5489));
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(g->getUnsignedSample());
     reportAllocations(state, before);
     g->drop();
@@ -54,7 +35,7 @@ BENCHMARK(BM_MT19937gen_getUnsignedSample);
 
 void BM_std_mt19937(benchmark::State& state) {
     std::mt19937 g(5489);
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(g());
     reportAllocations(state, before);
 }
@@ -64,7 +45,7 @@ BENCHMARK(BM_std_mt19937);
 
 void BM_default_getIntegerWithMin_withMax(benchmark::State& state) {
     UniformIntegerDist* d = defaultUniformIntegerDist;
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(d->getIntegerWithMin_withMax(0, 99));
     reportAllocations(state, before);
 }
@@ -72,7 +53,7 @@ BENCHMARK(BM_default_getIntegerWithMin_withMax);
 
 void BM_std_uniform_int_distribution(benchmark::State& state) {
     std::mt19937 g(5489);
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) {
         std::uniform_int_distribution<int> d(0, 99);
         benchmark::DoNotOptimize(d(g));
@@ -85,7 +66,7 @@ BENCHMARK(BM_std_uniform_int_distribution);
 void BM_default_getIntegerWithMin_withMax_changingRange(benchmark::State& state) {
     UniformIntegerDist* d = defaultUniformIntegerDist;
     int top = 99;
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(d->getIntegerWithMin_withMax(0, top));
         top = top == 99 ? 98 : 99;
@@ -97,7 +78,7 @@ BENCHMARK(BM_default_getIntegerWithMin_withMax_changingRange);
 void BM_std_uniform_int_distribution_changingRange(benchmark::State& state) {
     std::mt19937 g(5489);
     int top = 99;
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) {
         std::uniform_int_distribution<int> d(0, top);
         benchmark::DoNotOptimize(d(g));
@@ -112,7 +93,7 @@ void BM_default_getIntegerSample(benchmark::State& state) {
     auto* d = static_cast<UniformIntegerDist*>(UniformDist_s::create_setGenerator(
         UniformIntegerDist::classRecord(), globalZone, defaultRandomGenerator));
     d->setIntegerMin_setMax(0, 99);
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(d->getIntegerSample());
     reportAllocations(state, before);
     d->drop();
@@ -121,7 +102,7 @@ BENCHMARK(BM_default_getIntegerSample);
 
 void BM_default_getDoubleWithMin_withMax(benchmark::State& state) {
     UniformDoubleDist* d = defaultUniformDoubleDist;
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(d->getDoubleWithMin_withMax(0.0, 1.0));
     reportAllocations(state, before);
 }
@@ -129,7 +110,7 @@ BENCHMARK(BM_default_getDoubleWithMin_withMax);
 
 // Control: one allocation per iteration, to show the counter counts.
 void BM_control_oneAllocation(benchmark::State& state) {
-    size_t before = allocations;
+    long before = bench::allocationCount();
     for (auto _ : state) {
         void* block = std::malloc(16);
         benchmark::DoNotOptimize(block);

@@ -3,15 +3,15 @@
 
 #include <cstdlib>
 
+#include "AllocationCounter.h"
 #include "defobj/defobj.h"
 
 using namespace cohort;
+using cohort::bench::allocationCount;
+using cohort::bench::reportAllocations;
 
 namespace {
 
-// Plain, not atomic: the benchmarks are single-threaded and the count must
-// not weigh on the allocations it counts.
-long allocations = 0;
 
 class Counter : public CreateDrop {
     COHORT_CLASS(Counter, CreateDrop)
@@ -56,13 +56,12 @@ BENCHMARK(DirectVirtualCall);
 void PerformWithWarmCache(benchmark::State& state) {
     Counter* c = counter();
     Sel step = MSG("step:");
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(c);
         benchmark::DoNotOptimize(c->perform_with(step, reinterpret_cast<id>(1)));
     }
-    state.counters["allocs/send"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    reportAllocations(state, before, "allocs/send");
 }
 BENCHMARK(PerformWithWarmCache);
 
@@ -73,10 +72,9 @@ void TypedInvocation(benchmark::State& state) {
     args[0].type = 'i', args[0].v.i = 1;
     args[1].type = 'd', args[1].v.d = 0.5;
     args[2].type = '@', args[2].v.o = c;
-    long before = allocations;
+    long before = allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(c->performv(weigh, ArgFrame{args, 3}).v.d);
-    state.counters["allocs/call"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    reportAllocations(state, before, "allocs/call");
 }
 BENCHMARK(TypedInvocation);
 
@@ -102,18 +100,5 @@ void ZoneCreateDrop(benchmark::State& state) {
 BENCHMARK(ZoneCreateDrop);
 
 } // namespace
-
-// Counts every allocation of the process: toolkit blocks and operator new
-// both end in malloc or calloc.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* malloc(size_t n) {
-    ++allocations;
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    ++allocations;
-    return __libc_calloc(n, size);
-}
 
 BENCHMARK_MAIN();
