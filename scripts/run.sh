@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_TESTS=OFF >/dev/null
 cmake --build build/release
 if [ -x build/release/apps/turmites/turmites ]; then
   exec build/release/apps/turmites/turmites "$@"
 fi
-echo "cohort: toolkit built in build/release; no program is built yet"
+echo "cohort: toolkit built in build/release; the simulation programs are not built yet"
+echo "cohort: for a Tcl shell with the toolkit, run build/release/cohort-tclsh"
