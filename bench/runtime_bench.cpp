@@ -10,8 +10,9 @@ using namespace cohort;
 using cohort::bench::allocationCount;
 using cohort::bench::reportAllocations;
 
-namespace {
-
+// Outside an anonymous namespace, so that the compiler cannot know every
+// override of step(): the baseline stays a real virtual call.
+namespace runtime_bench {
 
 class Counter : public CreateDrop {
     COHORT_CLASS(Counter, CreateDrop)
@@ -27,6 +28,12 @@ COHORT_DEFINE_CLASS(Counter) {
     c.method<&Counter::step>("step:");
     c.method<&Counter::weigh>("weigh:b:o:");
 }
+
+} // namespace runtime_bench
+
+namespace {
+
+using runtime_bench::Counter;
 
 // The same object as plain C++, for new/delete.
 struct PlainCounter {

@@ -57,6 +57,7 @@ void DispatchTable::set(Sel message, const Method* method) {
         owned_[bucket] = true;
     }
     buckets_[bucket][i & (Width - 1)] = method;
+    clearMessageCaches();
 }
 
 // ---- Class ------------------------------------------------------------------------
@@ -75,6 +76,10 @@ Class::Class(const Class& other)
 
 // A phase class stands for the class it was split from: it is a kind of
 // that class and of that class's ancestors and their phase classes.
+// A class record that goes away (a customizing copy) may leave its address
+// to another: no send may find it in a cache.
+Class::~Class() { clearMessageCaches(); }
+
 bool Class::isSubclassOf(const Class* ancestor) const {
     if (!ancestor) return false;
     for (const Class* c = this; c; c = c->superclass) {

@@ -106,6 +106,7 @@ class Class : public Object {
 
     Class() = default;
     Class(const Class& other); // for run-time and customizing copies
+    ~Class() override;
 
     const Method* lookup(Sel message) const { return dtable.lookup(message); }
     bool isMeta() const { return info & ClassIsMeta; }
@@ -140,9 +141,15 @@ class Class : public Object {
 // ---- Sending by name (inline: on every hot path) -----------------------------
 
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
-    if (message) [[likely]]
-        if (const Method* m = isa->lookup(message)) [[likely]]
+    if (message) [[likely]] {
+        if (message->cachedClass == isa) [[likely]]
+            return message->cachedMethod->performEntry(this, message, a, b, c);
+        if (const Method* m = isa->lookup(message)) [[likely]] {
+            message->cachedClass = isa;
+            message->cachedMethod = m;
             return m->performEntry(this, message, a, b, c);
+        }
+    }
     return sendUnrecognized(message, a, b, c, given);
 }
 inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }

@@ -52,6 +52,13 @@ COHORT_DEFINE_CLASS(Gadget) {
     c.ivar<&Gadget::links>("links");
 }
 
+// Answers getSize differently, for sends that alternate between classes.
+class BigGadget : public Gadget {
+    COHORT_CLASS(BigGadget, Gadget)
+    int bigSize() const { return 1000 + size; }
+};
+COHORT_DEFINE_CLASS(BigGadget) { c.method<&BigGadget::bigSize>("getSize"); }
+
 class RuntimeTest : public ::testing::Test {
   protected:
     void SetUp() override { test::ensureFoundation(); }
@@ -78,6 +85,23 @@ TEST_F(RuntimeTest, PerformSendsByName) {
     EXPECT_EQ(g->methodFor(MSG("getSize")), Gadget::classRecord()->lookup(MSG("getSize")));
     g->drop();
     other->drop();
+}
+
+TEST_F(RuntimeTest, SendsAlternatingBetweenClassesFindEachClassesMethod) {
+    Gadget* small = make();
+    auto* big = create<BigGadget>(globalZone);
+    small->size = big->size = 1;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reinterpret_cast<intptr_t>(small->perform(MSG("getSize"))), 1);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(big->perform(MSG("getSize"))), 1001);
+    }
+    // A class changed after a send is seen by the next send.
+    Class* made = createClass("GadgetWithExtra", Gadget::classRecord());
+    auto* extra = static_cast<Gadget*>(globalZone->allocIVars(made));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(extra->perform(MSG("getSize"))), 0);
+    made->addMethod(makeMethod<&Gadget::negative>("getSize", Phase::Using, false));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(extra->perform(MSG("getSize"))), -7);
+    for (Object_s* o : std::initializer_list<Object_s*>{small, big, extra}) o->drop();
 }
 
 TEST_F(RuntimeTest, UnrecognizedMessageIsAnInvalidArgumentReport) {
