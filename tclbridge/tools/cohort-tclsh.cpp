@@ -1,6 +1,6 @@
 // cohort-tclsh: a Tcl shell with the toolkit started in batch mode. Every
 // class and every creatable type is a command, and the start-up objects
-// (globalZone, scratchZone, ...) and the modules' symbols are registered
+// (globalZone, scratchZone, probeLibrary, ...) and the modules' symbols are registered
 // under their names, so a script creates and sends as C++ code does:
 //
 //     set l [List create: globalZone]
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "defobj/defobj.h"
+#include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
 #include "simtools/toolkitInit.h"
 #include "tclbridge/TclBridge.h"
@@ -42,6 +43,7 @@ class ShellInterp : public TclInterp {
             {"defaultUniformIntegerDist", defaultUniformIntegerDist},
             {"defaultUniformUnsignedDist", defaultUniformUnsignedDist},
             {"defaultUniformDoubleDist", defaultUniformDoubleDist},
+            {"probeLibrary", probeLibrary},
         };
         for (const auto& [name, object] : globals)
             if (object) registerObject_withName(object, name);

@@ -50,6 +50,29 @@ std::string script(const std::string& name, const std::string& text) {
     return path;
 }
 
+TEST(CohortTclshTest, ScriptProbesAVariableAndSetsItFromText) {
+    // A file to read, so that the script has a model object to probe.
+    std::string data = script("data.txt", "7 8 9\n");
+    std::string path = script("probe.tcl", R"(
+set f [InFile create: globalZone withName: )" + data + R"(]
+set p [$f getProbeForVariable: theFile]
+set q [$p getProbeForVariable: dataOffset]
+puts [$q getProbedType]
+puts [expr {[$q probeAsInt: $p] == [$p getDataOffset]}]
+puts [$q setData:ToString: $p 4096]
+puts [$p getDataOffset]
+puts [$q setData:ToString: $p nonsense]
+puts [$p getDataOffset]
+)");
+    Outcome o = runShell(path);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "i\n1\n1\n4096\n0\n4096\n");
+    EXPECT_NE(o.err.find("Error scanning for value in string nonsense"), std::string::npos)
+        << o.err;
+    std::remove(data.c_str());
+    std::remove(path.c_str());
+}
+
 TEST(CohortTclshTest, ScriptCreatesFillsAndWalksCollections) {
     std::string path = script("walk.tcl", R"(
 set l [List create: globalZone]
