@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "collections/CollectionsModule.h"
 
 using namespace cohort;
 using testing::internal::CaptureStderr;
@@ -177,6 +178,20 @@ TEST_F(ObjectTest, DebuggingRoutinesAndTheirComplaints) {
         EXPECT_EQ(GetCapturedStderr(), c.expected);
     }
     p->drop();
+}
+
+TEST_F(ObjectTest, XfexecSendsToEveryMemberOfACollection) {
+    id list = createWith(List, zone);
+    CaptureStderr();
+    xfexec(list, "xprintid");
+    EXPECT_EQ(GetCapturedStderr(), "collection has no members\n");
+    auto* a = create<Plain>(zone);
+    auto* b = create<Plain>(zone);
+    list->perform_with(MSG("addLast:"), a);
+    list->perform_with(MSG("addLast:"), b);
+    CaptureStderr();
+    xfexec(list, "xprintid");
+    EXPECT_EQ(GetCapturedStderr(), address(a) + ": Plain\n" + address(b) + ": Plain\n");
 }
 
 TEST_F(ObjectTest, ObjectFromNameDecodesOnlyLiveObjects) {
