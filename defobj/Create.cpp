@@ -50,14 +50,15 @@ namespace {
 
 // allocIVars: / copyIVars: of either kind of zone.
 id copyIn(id zone, id object) {
-    if (isComponentZone(zone)) return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
-    return static_cast<Zone_c*>(zone)->copyIVars(object);
+    if (zone && isComponentZone(zone))
+        return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
+    return checkedZone(zone)->copyIVars(object);
 }
 
 // The component zone of a zone (a component zone is its own).
 id componentZoneOf(id zone) {
-    if (isComponentZone(zone)) return zone;
-    return static_cast<Zone_c*>(zone)->getComponentZone();
+    if (zone && isComponentZone(zone)) return zone;
+    return checkedZone(zone)->getComponentZone();
 }
 
 size_t colonCount(const char* name) {

@@ -77,9 +77,19 @@ void xfree(void* block) { std::free(block); }
 // here), so the double-word alignment every zone block needs always holds.
 static_assert(alignof(std::max_align_t) >= 8);
 
+Zone_c* checkedZone(id zone) {
+    if (!zone) RAISE(InvalidArgument, "> no zone given (the zone argument is nil)\n");
+    if (zone->isa->compiledClass() != Zone_c::classRecord() &&
+        !zone->isa->isSubclassOf(Zone_c::classRecord()))
+        RAISE(InvalidArgument, "> %s@%p given where a zone is needed\n", zone->isa->name,
+              static_cast<void*>(zone));
+    return static_cast<Zone_c*>(zone);
+}
+
 id allocIn(id zone, Class* aClass) {
-    if (isComponentZone(zone)) return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
-    return static_cast<Zone_c*>(zone)->allocIVars(aClass);
+    if (zone && isComponentZone(zone))
+        return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
+    return checkedZone(zone)->allocIVars(aClass);
 }
 
 namespace {

@@ -121,4 +121,8 @@ C* create(Zone_c* aZone) {
 // Objects made through a component zone are component allocations.
 id allocIn(id zone, Class* aClass);
 
+// `zone` as a full zone; nil or any other object raises InvalidArgument
+// (zones reach creation messages from scripts too).
+Zone_c* checkedZone(id zone);
+
 } // namespace cohort

@@ -142,6 +142,12 @@ TEST_F(ZoneTest, MisuseIsReported) {
     EXPECT_DEATH(static_cast<Object_s*>(component)->dropAllocations(false),
                  "object was allocated as a component allocation but dropAllocations: requested "
                  "drop as a free-standing object\n");
+    EXPECT_DEATH(createWith(Zone, nullptr),
+                 "InvalidArgument\n.*\n> no zone given \\(the zone argument is nil\\)\n");
+    auto* notAZone = create<Pebble>(zone);
+    EXPECT_DEATH(createWith(Zone, notAZone),
+                 "> Pebble@0x[0-9a-f]+ given where a zone is needed\n");
+    notAZone->drop();
     auto* begun = static_cast<Zone_c*>(Zone->perform_with(MSG("createBegin:"), globalZone));
     EXPECT_DEATH(begun->setPageSize(100),
                  "NotImplemented\n.*\n> PageSize option not yet implemented.\n.*\n.*"
