@@ -179,6 +179,10 @@ bool isClassRecord(const void* p);
 // alloc and free keep track of them.
 bool isHeapObject(const void* p);
 
+// Called with each heap object that is about to be freed (registries that
+// name such objects forget them there).
+void setHeapObjectFreeHook(void (*hook)(id object));
+
 // Classes made at run time from another class's declarations.
 Class* createClass(const char* name, Class* definingClass);
 Class* findCreatedClass(const char* name);

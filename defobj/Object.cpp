@@ -132,6 +132,12 @@ std::unordered_set<const void*>& heapObjects() {
 
 bool isHeapObject(const void* p) { return heapObjects().count(p) != 0; }
 
+namespace {
+void (*heapObjectFreeHook)(id) = nullptr;
+} // namespace
+
+void setHeapObjectFreeHook(void (*hook)(id object)) { heapObjectFreeHook = hook; }
+
 id Object::alloc(Class* aClass) {
     void* memory = xcalloc(1, static_cast<size_t>(aClass->instanceSize));
     if (aClass->construct) aClass->construct(memory);
@@ -142,6 +148,7 @@ id Object::alloc(Class* aClass) {
 }
 
 id Object::free() {
+    if (heapObjectFreeHook) heapObjectFreeHook(this);
     heapObjects().erase(this);
     this->~Object();
     xfree(this);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
@@ -219,11 +221,18 @@ id HashTable::empty() {
 }
 
 id HashTable::freeObjects() {
+    // Empty first and free each value once: values may repeat, or be this
+    // table itself.
+    std::vector<id> values;
     if (objectValues())
         for (unsigned b = 0; b < _nbBuckets; ++b)
             for (HashEntry* e = _buckets[b]; e; e = e->next)
-                if (e->value) static_cast<id>(e->value)->free();
-    return empty();
+                if (e->value) values.push_back(static_cast<id>(e->value));
+    empty();
+    std::unordered_set<id> freed{this};
+    for (id value : values)
+        if (freed.insert(value).second) value->free();
+    return this;
 }
 
 id HashTable::shallowCopy() {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "defobj/Class.h"
@@ -106,6 +107,12 @@ bool parseDouble(const char* word, double* out) {
     return wholeWord(word, end);
 }
 
+// Pointers the bridge has answered to scripts: the only ones it takes back.
+std::unordered_set<uintptr_t>& pointersGiven() {
+    static auto* given = new std::unordered_set<uintptr_t>; // lives for the whole run
+    return *given;
+}
+
 // Converts one argument word by its type code into `out`; on failure sets
 // the result and answers false.
 bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& type,
@@ -122,6 +129,13 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
     double d = 0;
     switch (*code) {
     case '*':
+        // A writable buffer would be Tcl's own string, written past its end.
+        if (type[0] != 'r') {
+            setResult(interp, format("tclBridge: a script cannot supply a writable buffer (type "
+                                     "%s)",
+                                     type.c_str()));
+            return false;
+        }
         out->v.s = word;
         return true;
     case '@': {
@@ -179,6 +193,13 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         char* end = nullptr;
         unsigned long long address = std::strtoull(word + 2, &end, 16);
         if (errno || !wholeWord(word + 2, end)) return unconvertible();
+        // A script may hand back only null or a pointer the bridge gave it,
+        // and never a function: any other address would be a wild pointer.
+        if (address && (code[1] == '?' || !pointersGiven().count(address))) {
+            setResult(interp, format("tclBridge: %s is not a pointer this interpreter was given",
+                                     word));
+            return false;
+        }
         out->v.p = reinterpret_cast<void*>(static_cast<uintptr_t>(address));
         return true;
     }
@@ -223,6 +244,7 @@ bool convertResult(Tcl_Interp* interp, const std::string& type, const TypedValue
         setResult(interp, format("%g", r.asDouble()));
         return true;
     case '^':
+        if (r.v.p) pointersGiven().insert(reinterpret_cast<uintptr_t>(r.v.p));
         setResult(interp, format("0x%" PRIxPTR, reinterpret_cast<uintptr_t>(r.v.p)));
         return true;
     case 'v':

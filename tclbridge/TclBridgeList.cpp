@@ -1,6 +1,8 @@
 #include "tclbridge/TclBridgeList.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
@@ -175,8 +177,14 @@ id TclBridgeList::deepen() {
 }
 
 id TclBridgeList::freeObjects() {
-    for (unsigned i = 0; i < numElements; ++i) dataPtr[i]->free();
-    return empty();
+    // Empty first and free each element once: the list may hold itself or
+    // an element twice.
+    std::vector<id> elements(dataPtr, dataPtr + numElements);
+    empty();
+    std::unordered_set<id> freed{this};
+    for (id element : elements)
+        if (element && freed.insert(element).second) element->free();
+    return this;
 }
 
 id TclBridgeList::free() {

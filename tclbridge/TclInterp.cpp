@@ -303,6 +303,16 @@ void forgetDroppedObject(id object, id, void* interp) {
     static_cast<TclInterp*>(interp)->unregisterEveryNameOf(object);
 }
 
+// A registered object that is not a zone object (a table, a list, another
+// interpreter) has no drop notifications: its freeing is heard here.
+void forgetFreedObject(id object) {
+    TclBridgeList* list = TclInterp::interpreters();
+    for (unsigned i = 0; i < list->count(); ++i)
+        static_cast<TclInterp*>(list->objectAt(i))->unregisterEveryNameOf(object);
+}
+
+const bool freeHookInstalled = (setHeapObjectFreeHook(&forgetFreedObject), true);
+
 } // namespace
 
 void TclInterp::unregisterEveryNameOf(id object) {
@@ -399,6 +409,13 @@ id TclInterp::promptAndEval() {
 }
 
 id TclInterp::free() {
+    // Freed from inside its own evaluation, Tcl would abort the process.
+    if (interp_ && Tcl_InterpActive(interp_)) {
+        std::fputs("(Tcl free:) an interpreter cannot be freed while it runs a script\n",
+                   stderr);
+        std::fflush(stderr);
+        return this;
+    }
     TclBridgeList* list = interpreters();
     for (unsigned i = list->count(); i-- > 0;)
         if (list->objectAt(i) == this) list->removeObjectAt(i);

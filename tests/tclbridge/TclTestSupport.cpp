@@ -7,6 +7,7 @@
 namespace cohort::test {
 
 COHORT_DEFINE_CLASS(Gauge) {
+    c.method<&Gauge::copyTextInto>("copyTextInto:");
     c.method<&Gauge::setChar>("setChar:");
     c.method<&Gauge::getChar>("getChar");
     c.method<&Gauge::setUChar>("setUChar:");

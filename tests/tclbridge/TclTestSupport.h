@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <cstring>
 #include <string>
 
 #include "TestSupport.h"
@@ -55,6 +56,8 @@ class Gauge : public CreateDrop {
     double getDouble() const { return d; }
     void setText(const char* v);
     const char* getText() const { return text; }
+    // Writes into a caller's buffer: scripts must not supply one.
+    void copyTextInto(char* buffer) { std::strcpy(buffer, text); }
     void setObject(id v) { object = v; }
     id getObject() const { return object; }
     void setPointer(void* v) { pointer = v; }

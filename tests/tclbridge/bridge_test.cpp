@@ -39,7 +39,6 @@ TEST_F(BridgeTest, ConvertsEveryArgumentAndResultTypeCode) {
         {"setDouble:", "2.25", "getDouble", "2.25"},
         {"setDouble:", "1e-3", "getDouble", "0.001"},
         {"setText:", "{hello world}", "getText", "hello world"},
-        {"setPointer:", "0x1234abc", "getPointer", "0x1234abc"},
         {"setObject:", "nil", "getObject", "nil"},
     };
     for (const Conversion& row : table) {
@@ -49,8 +48,15 @@ TEST_F(BridgeTest, ConvertsEveryArgumentAndResultTypeCode) {
     }
     EXPECT_EQ(gauge->c, 'x');
     EXPECT_EQ(gauge->l, -9000000000L);
-    EXPECT_EQ(gauge->pointer, reinterpret_cast<void*>(0x1234abc));
     EXPECT_STREQ(gauge->text, "hello world");
+
+    // Pointers: a script hands back only null or what the bridge gave it.
+    EXPECT_EQ(fails("gauge setPointer: 0x1234abd"),
+              "tclBridge: 0x1234abd is not a pointer this interpreter was given");
+    gauge->pointer = reinterpret_cast<void*>(0x1234abc);
+    EXPECT_EQ(run("set p [gauge getPointer]"), "0x1234abc");
+    EXPECT_EQ(run("gauge setPointer: 0x0; gauge getPointer"), "0x0");
+    EXPECT_EQ(run("gauge setPointer: $p; gauge getPointer"), "0x1234abc");
 }
 
 TEST_F(BridgeTest, ObjectArgumentsInEveryNameForm) {
@@ -192,6 +198,23 @@ TEST_F(BridgeTest, ADroppedRegisteredObjectTakesItsNamesAlong) {
     EXPECT_FALSE(tcl->objectIsRegistered(doomed));
     EXPECT_EQ(run("catch {doomed getInt}"), "1");
     EXPECT_EQ(run("catch {alias getInt}"), "1");
+}
+
+TEST_F(BridgeTest, ScriptsReachNoFreedOrForeignMemory) {
+    EXPECT_EQ(fails("gauge copyTextInto: {a b}"),
+              "tclBridge: a script cannot supply a writable buffer (type *)");
+    // A freed table registered under a name takes the name along.
+    run("set h [HashTable newKeyDesc: @]; bridgeTcl registerObject:withName: $h hh; $h free");
+    EXPECT_EQ(run("catch {hh count}"), "1");
+    // Lists and tables that hold themselves or an element twice free each once.
+    run("set l [TclBridgeList newCount: 2]; set t [HashTable newKeyDesc: @]");
+    run("$l addObject: $l; $l addObject: $t; $l addObject: $t; $l freeObjects; $l free");
+    // The interpreter running this very script is not freed under it.
+    testing::internal::CaptureStderr();
+    run("bridgeTcl free");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "(Tcl free:) an interpreter cannot be freed while it runs a script\n");
+    EXPECT_EQ(run("expr {1 + 1}"), "2");
 }
 
 TEST_F(BridgeTest, DebugVariableTracesTheSend) {
