@@ -107,7 +107,7 @@ id CreateDrop::createEnd() {
 
 id Customize_s::customizeBegin(Class* type, id aZone) {
     auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
-    auto* zone = static_cast<Zone_c*>(aZone);
+    Zone_c* zone = fullZoneOf(aZone);
     Class* former = object->isa;
     auto* copy = new (zone->alloc(sizeof(Class))) Class(*former);
     copy->info |= ClassIsCustomizing;
@@ -230,7 +230,7 @@ id Customize_s::customizeCopy(id aZone) {
     if (!isCustomizing())
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
     CreateBy_c* record = isa->createBy;
-    auto* zone = static_cast<Zone_c*>(aZone);
+    Zone_c* zone = fullZoneOf(aZone);
     auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
     Class* former = isa->customizedFrom;
     auto* copiedClass = new (zone->alloc(sizeof(Class))) Class(*former);

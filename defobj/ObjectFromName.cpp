@@ -2,8 +2,8 @@
 // untrusted: an address is answered only when it names a live object.
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
+#include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
 #include "defobj/Symbol.h"
@@ -16,7 +16,8 @@ namespace {
 bool isZone(id object) { return object->isa->compiledClass() == Zone_c::classRecord(); }
 
 // Searches a zone's population, and the zones within it, for `target`
-// without ever reading through `target` itself.
+// without ever reading through `target` itself. (Population objects are
+// not kept in the set of live objects: that would tax every creation.)
 bool zoneHolds(Zone_c* zone, const void* target) {
     if (zone == target || zone->getComponentZone() == target) return true;
     bool found = false;
@@ -28,23 +29,12 @@ bool zoneHolds(Zone_c* zone, const void* target) {
     return found;
 }
 
-// The bootstrap zone keeps no population: what lives there is reached
-// through the modules (their records, types and symbols).
-bool isModuleObject(const void* target) {
-    for (ProgramModule_c* module : allModules()) {
-        if (module == target) return true;
-        for (Type_c* type : *module->types)
-            if (type == target) return true;
-        for (Symbol_c* symbol : *module->symbols)
-            if (symbol == target) return true;
-    }
-    return false;
-}
-
 bool isLiveObject(const void* target) {
     if (!target) return false;
-    if (isClassRecord(target) || isHeapObject(target)) return true;
-    if (target == bootstrapZone || isModuleObject(target)) return true;
+    // Component objects and the bootstrap zone's objects are in the set.
+    if (isLiveZoneObject(target) || isClassRecord(target) || isHeapObject(target) ||
+        target == bootstrapZone)
+        return true;
     for (Zone_c* root : {globalZone, internalZone, scratchZone ? scratchZone->baseZone : nullptr})
         if (root && zoneHolds(root, target)) return true;
     return false;

@@ -48,7 +48,7 @@ id Symbol_c::create_setName(Class* type, id aZone, const char* aName) {
     // Straight into the using phase.
     Class* usingClass = type;
     if (type->info & ClassIsCreatingPhase) usingClass = type->nextPhase;
-    auto* zone = static_cast<Zone_c*>(aZone);
+    Zone_c* zone = fullZoneOf(aZone);
     auto* symbol = static_cast<Symbol_c*>(zone->allocIVars(usingClass));
     const char* text = aName ? aName : "";
     symbol->name_ = static_cast<char*>(zone->alloc(std::strlen(text) + 1));

@@ -6,6 +6,7 @@
 
 #include "collections/List.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
 
@@ -86,6 +87,11 @@ Zone_c* checkedZone(id zone) {
     return static_cast<Zone_c*>(zone);
 }
 
+Zone_c* fullZoneOf(id zone) {
+    if (zone && isComponentZone(zone)) return static_cast<ComponentZone_c*>(zone)->baseZone;
+    return checkedZone(zone);
+}
+
 id allocIn(id zone, Class* aClass) {
     if (zone && isComponentZone(zone))
         return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
@@ -151,6 +157,7 @@ id Zone_c::newPopulationObject(Class* aClass, const void* source) {
         populationTotal += static_cast<uint32_t>(size);
     } else {
         links->next = links->prev = nullptr;
+        noteLiveObject(memory); // no population to find it in
     }
     if (source) return static_cast<id>(std::memcpy(memory, source, size));
     std::memset(memory, 0, size);
@@ -186,6 +193,8 @@ void Zone_c::freeIVars(id anObject) {
     if (links->next) {
         static_cast<List_any*>(population)->unlink(links);
         populationTotal -= static_cast<uint32_t>(size);
+    } else {
+        noteFreedObject(anObject);
     }
     destroy(anObject);
     std::memset(links, 0xFF, sizeof(PopulationLinks) + size);
@@ -197,6 +206,7 @@ void Zone_c::freeIVars(id anObject) {
 id Zone_c::allocIVarsComponent(Class* aClass) {
     size_t size = static_cast<size_t>(aClass->instanceSize);
     void* memory = xcalloc(1, size);
+    noteLiveObject(memory);
     ++objectCount;
     objectTotal += static_cast<uint32_t>(size);
     auto* object = static_cast<Object_s*>(constructIn(memory, aClass));
@@ -208,6 +218,7 @@ id Zone_c::copyIVarsComponent(id anObject) {
     size_t size = instanceSizeOf(anObject);
     void* memory = xmalloc(size);
     std::memcpy(memory, anObject, size);
+    noteLiveObject(memory);
     ++objectCount;
     objectTotal += static_cast<uint32_t>(size);
     auto* object = static_cast<Object_s*>(static_cast<Object*>(memory));
@@ -229,6 +240,7 @@ void Zone_c::freeIVarsComponent(id anObject) {
     --objectCount;
     objectTotal -= static_cast<uint32_t>(size);
     destroy(anObject);
+    noteFreedObject(anObject);
     std::memset(static_cast<void*>(anObject), 0xFF, size);
     xfree(anObject);
 }
@@ -310,7 +322,16 @@ void Zone_c::describeForEachID(id outputStream) {
 void Zone_c::mapAllocations(MapAllocations* record) {
     record->zone = this;
     record->descriptor = t_PopulationObject;
-    forEachInPopulation([&](id o) { mapObject(record, o); });
+    // Dropping a member may drop others of this zone too, so no saved next
+    // link is trusted: each turn starts after the last member left in place.
+    PopulationLinks* kept = nullptr;
+    for (;;) {
+        PopulationLinks* first = firstPopulationLinks();
+        PopulationLinks* links = kept ? kept->next : first;
+        if (!links || (kept && links == first)) break;
+        mapObject(record, objectAfter(links));
+        if ((kept ? kept->next : firstPopulationLinks()) == links) kept = links;
+    }
     if (componentZone) mapComponent(record, componentZone);
     if (population) mapComponent(record, population);
 }

@@ -125,4 +125,7 @@ id allocIn(id zone, Class* aClass);
 // (zones reach creation messages from scripts too).
 Zone_c* checkedZone(id zone);
 
+// The full zone behind a zone argument: a component zone's base zone.
+Zone_c* fullZoneOf(id zone);
+
 } // namespace cohort

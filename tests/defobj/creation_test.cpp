@@ -320,6 +320,18 @@ TEST_F(CreationTest, DroppingACopyingCreatorDropsItsPrototype) {
     zone->drop();
 }
 
+TEST_F(CreationTest, CustomizingInAComponentZoneUsesItsBaseZone) {
+    id creator = Widget->perform_with(MSG("customizeBeginEnd:"), scratchZone);
+    EXPECT_EQ(static_cast<Object_s*>(creator)->getZone(), scratchZone->baseZone);
+    id made = createWith(creator, globalZone);
+    EXPECT_STREQ(made->isa->name, "Widget_c");
+    static_cast<Object_s*>(made)->drop();
+    static_cast<Object_s*>(creator)->drop();
+    id s = Symbol->perform_with_with(MSG("create:setName:"), scratchZone, toWord("Scratch"));
+    EXPECT_STREQ(static_cast<Symbol_c*>(s)->getName(), "Scratch");
+    static_cast<Symbol_c*>(s)->drop();
+}
+
 TEST_F(CreationTest, CustomizeCopyStartsAnIndependentCustomization) {
     auto* first = static_cast<Widget_c*>(Customize_s::customizeBegin(
         static_cast<Class*>(Widget), globalZone));

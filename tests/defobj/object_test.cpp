@@ -204,6 +204,10 @@ TEST_F(ObjectTest, ObjectFromNameDecodesOnlyLiveObjects) {
         EXPECT_EQ(objectFromName(name.c_str()), o) << name;
     }
     for (const char* nil : {"nil", "Nil", "0x0"}) EXPECT_EQ(objectFromName(nil), nullptr);
+    // Objects made in component zones are alive too.
+    id scratchList = createWith(List, scratchZone);
+    EXPECT_EQ(objectFromName(getObjectName(scratchList)), scratchList);
+    static_cast<Object_s*>(scratchList)->drop();
     EXPECT_EQ(objectFromName("Plain"), Plain::classRecord());
     setClassLookupFallback(&typeOrCreatedClassNamed); // as start-up does
     EXPECT_EQ(objectFromName("Zone"), Zone);

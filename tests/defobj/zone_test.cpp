@@ -20,6 +20,17 @@ class Pebble : public CreateDrop {
 };
 COHORT_DEFINE_CLASS(Pebble) {}
 
+// Drops the object it owns when it is dropped itself.
+class Owner : public CreateDrop {
+    COHORT_CLASS(Owner, CreateDrop)
+    Object_s* partner = nullptr;
+    void drop() override {
+        if (partner) partner->drop();
+        CreateDrop::drop();
+    }
+};
+COHORT_DEFINE_CLASS(Owner) {}
+
 class ZoneTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -103,6 +114,18 @@ TEST_F(ZoneTest, DroppingAZoneDropsEachObjectOnce) {
     for (int i = 0; i < 5; ++i) create<Pebble>(zone);
     zone->drop();
     EXPECT_EQ(destroyed, 5);
+}
+
+TEST_F(ZoneTest, DroppingAZoneCopesWithMembersThatDropOthers) {
+    for (int i = 0; i < 3; ++i) {
+        auto* owner = create<Owner>(zone);
+        owner->partner = create<Pebble>(zone); // right after its owner
+        create<Pebble>(zone);
+    }
+    auto* last = create<Owner>(zone);
+    last->partner = create<Owner>(zone); // and an owner owning an owner
+    zone->drop();
+    EXPECT_EQ(destroyed, 6);
 }
 
 TEST_F(ZoneTest, CopiesKeepOnlyTheAllocationsBit) {
