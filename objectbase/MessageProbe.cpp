@@ -198,6 +198,14 @@ bool MessageProbe::setArg_ToString(int i, const char* text) {
               i, getProbedMessage(), codeText(type).c_str());
         return false;
     }
+    // A string the method writes into (no "r") would be the probe's copy of
+    // the text, written past its end: such an argument is never set from text.
+    if (*type == '*' && (type == probedType || type[-1] != 'r')) {
+        RAISE(WarningMessage,
+              "> setArg:ToString: argument %d of %s is a buffer the method writes into\n", i,
+              getProbedMessage());
+        return false;
+    }
     TypedValue value;
     value.type = *type;
     bool scanned = text != nullptr;

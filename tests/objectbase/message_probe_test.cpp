@@ -84,8 +84,12 @@ COHORT_DEFINE_CLASS(Calculator) {
 class Gauge : public CohortObject {
     COHORT_CLASS(Gauge, CohortObject)
     double value() { return 0.5; }
+    void fill(char* buffer) { buffer[0] = 0; } // writes into its argument
 };
-COHORT_DEFINE_CLASS(Gauge) { c.method<&Gauge::value>("value"); }
+COHORT_DEFINE_CLASS(Gauge) {
+    c.method<&Gauge::value>("value");
+    c.method<&Gauge::fill>("fill:");
+}
 
 using MessageProbeTest = ProbeTest;
 
@@ -289,6 +293,11 @@ TEST_F(MessageProbeTest, BadTextAndUnsupportedTypesRefuseTheCall) {
                          "cannot be set\n"));
     EXPECT_TRUE(has(err, "> dynamicCallOn: argument 0 of useMessage: has type :, which cannot "
                          "be set\n"));
+
+    MessageProbe* f = messageProbe(Gauge::classRecord(), "fill:");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(has(stderrOf([&] { EXPECT_FALSE(f->setArg_ToString(0, "text")); }),
+                    "> setArg:ToString: argument 0 of fill: is a buffer the method writes into\n"));
 }
 
 TEST_F(MessageProbeTest, ReceiversMustHaveTheProbedSignature) {
