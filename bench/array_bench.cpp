@@ -42,9 +42,9 @@ void VectorWalk(benchmark::State& state) {
 }
 BENCHMARK(VectorWalk);
 
-void ArrayIndexWalk(benchmark::State& state) {
-    Array_c* array = filledArray();
-    auto* index = static_cast<Index_any*>(array->begin(scratchZone));
+// Walks the array through `index` every iteration, counting allocations.
+template <class Index>
+void walkEachIteration(benchmark::State& state, Index* index) {
     long before = allocationCount();
     for (auto _ : state) {
         index->setLoc(Start);
@@ -54,6 +54,10 @@ void ArrayIndexWalk(benchmark::State& state) {
     reportAllocations(state, before, "allocs/step", static_cast<double>(members));
     state.SetItemsProcessed(state.iterations() * members);
     index->drop();
+}
+
+void ArrayIndexWalk(benchmark::State& state) {
+    walkEachIteration(state, static_cast<Index_any*>(filledArray()->begin(scratchZone)));
 }
 BENCHMARK(ArrayIndexWalk);
 
@@ -74,17 +78,8 @@ void ArrayIndexWalkByMessage(benchmark::State& state) {
 BENCHMARK(ArrayIndexWalkByMessage);
 
 void PermutedIndexWalk(benchmark::State& state) {
-    Array_c* array = filledArray();
-    auto* index = static_cast<PermutedIndex_c*>(array->beginPermuted(globalZone));
-    long before = allocationCount();
-    for (auto _ : state) {
-        index->setLoc(Start);
-        for (id m; (m = index->next());)
-            benchmark::DoNotOptimize(m);
-    }
-    reportAllocations(state, before, "allocs/step", static_cast<double>(members));
-    state.SetItemsProcessed(state.iterations() * members);
-    index->drop();
+    walkEachIteration(state,
+                      static_cast<PermutedIndex_c*>(filledArray()->beginPermuted(globalZone)));
 }
 BENCHMARK(PermutedIndexWalk);
 

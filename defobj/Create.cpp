@@ -105,20 +105,25 @@ id CreateDrop::createEnd() {
 
 // ---- Customization -------------------------------------------------------------
 
-id Customize_s::customizeBegin(Class* type, id aZone) {
-    auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
-    Zone_c* zone = fullZoneOf(aZone);
-    Class* former = object->isa;
+// Puts `object` into customizing state: its class becomes a private copy of
+// `former` made in `zone`, pointing to a new creator record there.
+void Customize_s::startCustomizing(Class* former, Zone_c* zone, Type_c* type) {
     auto* copy = new (zone->alloc(sizeof(Class))) Class(*former);
     copy->info |= ClassIsCustomizing;
     copy->customizedFrom = former;
     auto* record = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
     record->zbits |= ZoneBitAllocations;
-    record->implementedType = former->compiledClass()->typeImplemented;
+    record->implementedType = type;
     record->createReceiver = former;
     record->recustomize = zone;
     copy->createBy = record;
-    object->isa = copy;
+    isa = copy;
+}
+
+id Customize_s::customizeBegin(Class* type, id aZone) {
+    auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
+    Class* former = object->isa;
+    object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);
     return object;
 }
 
@@ -229,20 +234,8 @@ id Customize_s::customizeEnd() {
 id Customize_s::customizeCopy(id aZone) {
     if (!isCustomizing())
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
-    CreateBy_c* record = isa->createBy;
-    Zone_c* zone = fullZoneOf(aZone);
     auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
-    Class* former = isa->customizedFrom;
-    auto* copiedClass = new (zone->alloc(sizeof(Class))) Class(*former);
-    copiedClass->info |= ClassIsCustomizing;
-    copiedClass->customizedFrom = former;
-    auto* newRecord = static_cast<CreateBy_c*>(zone->allocIVars(CreateBy_c::classRecord()));
-    newRecord->zbits |= ZoneBitAllocations;
-    newRecord->implementedType = record->implementedType;
-    newRecord->createReceiver = former;
-    newRecord->recustomize = zone;
-    copiedClass->createBy = newRecord;
-    copy->isa = copiedClass;
+    copy->startCustomizing(isa->customizedFrom, fullZoneOf(aZone), isa->createBy->implementedType);
     return copy;
 }
 

@@ -23,6 +23,9 @@ class Customize_s : public Object_s {
 
   protected:
     CreateBy_c* creatorRecord(const char* selectorMessage);
+
+  private:
+    void startCustomizing(Class* former, Zone_c* zone, Type_c* type);
 };
 
 class CreateDrop_s : public Customize_s {
