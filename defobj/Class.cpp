@@ -1,10 +1,12 @@
 #include "defobj/Class.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
 #include "defobj/Symbol.h"
@@ -13,6 +15,8 @@
 namespace cohort {
 
 // ---- DispatchTable --------------------------------------------------------------
+
+std::atomic<uint32_t> dispatchGeneration{0};
 
 namespace {
 const Method* emptyBucket[32] = {};
@@ -57,10 +61,25 @@ void DispatchTable::set(Sel message, const Method* method) {
         owned_[bucket] = true;
     }
     buckets_[bucket][i & (Width - 1)] = method;
-    clearMessageCaches();
+    dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+void refuseWordSend(Object* self, Sel message, unsigned argCount) {
+    RAISE(InvalidArgument,
+          "> %s: %s takes %u arguments, more than perform: passes; send it with typed "
+          "arguments (performv)\n",
+          self->reportName(), messageName(message), argCount);
+    std::abort(); // errors do not return
 }
 
 // ---- Class ------------------------------------------------------------------------
+
+namespace {
+// Every class record from its construction to its destruction.
+constinit AddressSet classRecordSet;
+} // namespace
+
+Class::Class() { classRecordSet.insert(reinterpret_cast<uintptr_t>(this)); }
 
 Class::Class(const Class& other)
     : Object(), superclass(other.superclass), name(other.name), version(other.version),
@@ -72,14 +91,18 @@ Class::Class(const Class& other)
       createBy(other.createBy), customizedFrom(other.customizedFrom),
       phaseGroups(other.phaseGroups) {
     isa = other.isa;
+    classRecordSet.insert(reinterpret_cast<uintptr_t>(this));
+}
+
+// A class record that goes away (a customizing copy) may leave its address
+// to another: no call site may keep a method found for it.
+Class::~Class() {
+    classRecordSet.erase(reinterpret_cast<uintptr_t>(this));
+    dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 // A phase class stands for the class it was split from: it is a kind of
 // that class and of that class's ancestors and their phase classes.
-// A class record that goes away (a customizing copy) may leave its address
-// to another: no send may find it in a cache.
-Class::~Class() { clearMessageCaches(); }
-
 bool Class::isSubclassOf(const Class* ancestor) const {
     if (!ancestor) return false;
     for (const Class* c = this; c; c = c->superclass) {
@@ -106,6 +129,12 @@ Class* Class::handle() {
 void Class::addMethod(const Method* method, Phase phase) {
     methodList.push_back(method);
     phaseGroups |= phaseBit(phase);
+    // One colon per argument: a send by name could not give the method what
+    // it takes otherwise.
+    if (method->name->argCount != method->argCount)
+        RAISE(SourceMessage,
+              "> class %s: message %s has %u keyword arguments, but its method takes %u\n",
+              name, method->name->name, method->name->argCount, method->argCount);
     dtable.set(method->name, method);
 }
 
@@ -245,13 +274,7 @@ Class* findCreatedClass(const char* name) {
 }
 
 bool isClassRecord(const void* p) {
-    if (!p) return false;
-    Registry& r = registry();
-    for (Class* c : r.classes)
-        if (p == c || p == c->meta() || p == c->creatingPhase || p == c->usingPhase) return true;
-    for (Class* c : r.created)
-        if (p == c) return true;
-    return isPhaseMarker(static_cast<const Class*>(p));
+    return classRecordSet.contains(reinterpret_cast<uintptr_t>(p));
 }
 
 void* ivarAddress(id object, const char* ivarName) {

@@ -2,6 +2,7 @@
 // metaclass has, with its instance variables, methods and dispatch table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ class DispatchTable {
     size_t count_ = 0;
 };
 
+// Counts changes to dispatch tables and class records that went away: what
+// a call site that keeps a method checks before it trusts it.
+extern std::atomic<uint32_t> dispatchGeneration;
+inline uint32_t currentDispatchGeneration() {
+    return dispatchGeneration.load(std::memory_order_relaxed);
+}
+
 // Bits of Class::info.
 enum ClassInfo : unsigned long {
     ClassIsMeta = 1ul << 0,
@@ -104,7 +112,7 @@ class Class : public Object {
     Class* customizedFrom = nullptr;  // the class such a copy was made from
     unsigned phaseGroups = 0; // phaseBit() of every group the class declares
 
-    Class() = default;
+    Class();
     Class(const Class& other); // for run-time and customizing copies
     ~Class() override;
 
@@ -140,16 +148,13 @@ class Class : public Object {
 
 // ---- Sending by name (inline: on every hot path) -----------------------------
 
+// Straight through the dispatch table (two loads): a send writes nothing, so
+// sends from several threads never race. Call sites that send one message
+// over and over keep their method in a SendSite.
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
-    if (message) [[likely]] {
-        if (message->cachedClass == isa) [[likely]]
-            return message->cachedMethod->performEntry(this, message, a, b, c);
-        if (const Method* m = isa->lookup(message)) [[likely]] {
-            message->cachedClass = isa;
-            message->cachedMethod = m;
+    if (message) [[likely]]
+        if (const Method* m = isa->lookup(message)) [[likely]]
             return m->performEntry(this, message, a, b, c);
-        }
-    }
     return sendUnrecognized(message, a, b, c, given);
 }
 inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }
@@ -171,8 +176,9 @@ id lookupClass(const char* name);
 Class* lookupCompiledClass(const char* name);
 void setClassLookupFallback(id (*fallback)(const char* name));
 
-// Whether `p` is any class record: compiled, metaclass, phase or created
-// class, or phase marker (never reads through `p`).
+// Whether `p` is any class record that exists: compiled, metaclass, phase,
+// created or customizing class, or phase marker (never reads through `p`;
+// constant time).
 bool isClassRecord(const void* p);
 
 // Objects of classes derived directly from Object live on the general heap;

@@ -85,6 +85,7 @@ class Object {
     const char* reportName() const;
 
   private:
+    friend class SendSite;
     inline id send(Sel message, id a, id b, id c, unsigned given);
     // A message the class does not answer: forward it.
     id sendUnrecognized(Sel message, id a, id b, id c, unsigned given);

@@ -31,7 +31,7 @@ Sel internMessage(const char* name) {
     for (char c : text)
         if (c == ':') ++colons;
     MessageName& m = t.names.emplace_back(
-        MessageName{text.c_str(), static_cast<uint32_t>(t.names.size()), colons, nullptr, nullptr});
+        MessageName{text.c_str(), static_cast<uint32_t>(t.names.size()), colons});
     t.byText.emplace(std::string_view(text), &m);
     return &m;
 }
@@ -46,12 +46,5 @@ Sel findMessage(const char* name) {
 const char* messageName(Sel sel) { return sel ? sel->name : "(null)"; }
 
 uint32_t messageCount() { return static_cast<uint32_t>(table().names.size()); }
-
-void clearMessageCaches() {
-    for (MessageName& m : table().names) {
-        m.cachedClass = nullptr;
-        m.cachedMethod = nullptr;
-    }
-}
 
 } // namespace cohort
