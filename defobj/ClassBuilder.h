@@ -97,7 +97,9 @@ T fromTyped(const TypedValue& t) {
     if constexpr (std::is_same_v<U, Sel>) return t.v.m;
     else if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
+        if constexpr (std::is_base_of_v<Class, P>)
+            return t.type == '#' ? static_cast<U>(t.v.c) : static_cast<U>(t.v.o);
+        else if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
         else if constexpr (std::is_same_v<P, char>) return const_cast<U>(t.v.s);
         else return reinterpret_cast<U>(t.v.p);
     } else if constexpr (std::is_same_v<U, bool>) {

@@ -11,16 +11,12 @@
 
 namespace cohort {
 
-namespace {
-
 // Constant time whatever the number of objects: a lookup in the set of live
 // zone objects, in the class records and in the heap objects.
-bool isLiveObject(const void* target) {
-    return target && (isLiveZoneObject(target) || isClassRecord(target) ||
-                      isHeapObject(target) || target == bootstrapZone);
+bool isLiveObject(const void* address) {
+    return address && (isLiveZoneObject(address) || isClassRecord(address) ||
+                       isHeapObject(address) || address == bootstrapZone);
 }
-
-} // namespace
 
 id objectFromNameOrNull(const char* text, bool* recognized) {
     if (recognized) *recognized = false;
