@@ -19,8 +19,10 @@ namespace cohort {
 std::atomic<uint32_t> dispatchGeneration{0};
 
 namespace {
-const Method* emptyBucket[32] = {};
+const DispatchSlot emptyBucket[32] = {};
 }
+
+const DispatchSlot DispatchTable::emptySlot{};
 
 DispatchTable::DispatchTable(const DispatchTable& other) { inherit(other); }
 
@@ -28,7 +30,7 @@ void DispatchTable::inherit(const DispatchTable& other) {
     if (count_) std::abort(); // only an empty table inherits
     count_ = other.count_;
     if (!count_) return;
-    buckets_ = static_cast<const Method***>(xmalloc(count_ * sizeof *buckets_));
+    buckets_ = static_cast<DispatchSlot**>(xmalloc(count_ * sizeof *buckets_));
     owned_ = static_cast<bool*>(xcalloc(count_, sizeof *owned_));
     std::memcpy(buckets_, other.buckets_, count_ * sizeof *buckets_);
 }
@@ -45,23 +47,25 @@ void DispatchTable::set(Sel message, const Method* method) {
     size_t bucket = i >> Shift;
     if (bucket >= count_) {
         size_t count = bucket + 1;
-        buckets_ = static_cast<const Method***>(std::realloc(buckets_, count * sizeof *buckets_));
+        buckets_ = static_cast<DispatchSlot**>(std::realloc(buckets_, count * sizeof *buckets_));
         owned_ = static_cast<bool*>(std::realloc(owned_, count * sizeof *owned_));
         if (!buckets_ || !owned_) std::abort();
         for (size_t b = count_; b < count; ++b) {
-            buckets_[b] = emptyBucket;
+            buckets_[b] = const_cast<DispatchSlot*>(emptyBucket); // copied before written
             owned_[b] = false;
         }
         count_ = count;
     }
     if (!owned_[bucket]) {
-        auto* copy = static_cast<const Method**>(xmalloc(Width * sizeof(Method*)));
-        std::memcpy(copy, buckets_[bucket], Width * sizeof(Method*));
+        auto* copy = static_cast<DispatchSlot*>(xmalloc(Width * sizeof(DispatchSlot)));
+        std::memcpy(copy, buckets_[bucket], Width * sizeof(DispatchSlot));
         buckets_[bucket] = copy;
         owned_[bucket] = true;
     }
-    buckets_[bucket][i & (Width - 1)] = method;
+    buckets_[bucket][i & (Width - 1)] =
+        DispatchSlot{method ? method->performEntry : nullptr, method};
     dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
+    clearMessageCaches();
 }
 
 void refuseWordSend(Object* self, Sel message, unsigned argCount) {
@@ -99,6 +103,7 @@ Class::Class(const Class& other)
 Class::~Class() {
     classRecordSet.erase(reinterpret_cast<uintptr_t>(this));
     dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
+    clearMessageCaches();
 }
 
 // A phase class stands for the class it was split from: it is a kind of

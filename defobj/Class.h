@@ -19,7 +19,6 @@ class CreateBy_c;
 enum class Phase : uint8_t { Using, Creating, Setting, CreatingOnly, UsingOnly };
 constexpr unsigned phaseBit(Phase p) { return 1u << static_cast<unsigned>(p); }
 
-using PerformEntry = id (*)(Object* self, Sel message, id a, id b, id c);
 using InvokeEntry = void (*)(Object* self, const TypedValue* args, TypedValue* result);
 
 struct Method {
@@ -40,6 +39,13 @@ struct Ivar {
     bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
 };
 
+// A dispatch table entry: the method and, next to it, its perform: entry, so
+// that a send reaches the call one load sooner.
+struct DispatchSlot {
+    PerformEntry perform = nullptr;
+    const Method* method = nullptr;
+};
+
 // Message index -> method, in buckets of 32 that classes share until they
 // change them; a lookup is two loads and needs no hashing.
 class DispatchTable {
@@ -49,12 +55,13 @@ class DispatchTable {
     DispatchTable& operator=(const DispatchTable&) = delete;
     ~DispatchTable();
 
-    const Method* lookup(Sel message) const {
+    const DispatchSlot& slot(Sel message) const {
         uint32_t i = message->index;
         size_t bucket = i >> Shift;
-        if (bucket >= count_) return nullptr;
+        if (bucket >= count_) return emptySlot;
         return buckets_[bucket][i & (Width - 1)];
     }
+    const Method* lookup(Sel message) const { return slot(message).method; }
     void set(Sel message, const Method* method);
     // Starts an empty table as a copy of `other` (buckets shared until set).
     void inherit(const DispatchTable& other);
@@ -62,7 +69,8 @@ class DispatchTable {
   private:
     static constexpr unsigned Shift = 5;
     static constexpr unsigned Width = 1u << Shift;
-    const Method*** buckets_ = nullptr;
+    static const DispatchSlot emptySlot;
+    DispatchSlot** buckets_ = nullptr;
     bool* owned_ = nullptr;
     size_t count_ = 0;
 };
@@ -148,13 +156,17 @@ class Class : public Object {
 
 // ---- Sending by name (inline: on every hot path) -----------------------------
 
-// Straight through the dispatch table (two loads): a send writes nothing, so
-// sends from several threads never race. Call sites that send one message
-// over and over keep their method in a SendSite.
+// The message's shared cache, then the dispatch table. Call sites that send
+// one message over and over keep their own methods in a SendSite.
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
-    if (message) [[likely]]
-        if (const Method* m = isa->lookup(message)) [[likely]]
-            return m->performEntry(this, message, a, b, c);
+    if (message) [[likely]] {
+        if (PerformEntry entry = message->cache.entryFor(isa)) [[likely]]
+            return entry(this, message, a, b, c);
+        if (PerformEntry entry = isa->dtable.slot(message).perform) [[likely]] {
+            message->cache.missed(isa, entry);
+            return entry(this, message, a, b, c);
+        }
+    }
     return sendUnrecognized(message, a, b, c, given);
 }
 inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }

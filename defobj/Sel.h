@@ -7,13 +7,19 @@
 
 #include <cstdint>
 
+#include "defobj/SharedSendCache.h"
+
 namespace cohort {
 
 struct MessageName {
-    const char* name;  // the interned text, never freed
-    uint32_t index;    // dense number, the key of every dispatch table
-    uint32_t argCount; // the number of colons
+    const char* name = nullptr; // the interned text, never freed
+    uint32_t index = 0;         // dense number, the key of every dispatch table
+    uint32_t argCount = 0;      // the number of colons
+    SharedSendCache cache;      // perform:'s class and entry
 };
+
+// Forgets every message's cached entry (a dispatch table changed).
+void clearMessageCaches();
 
 using Sel = const MessageName*;
 
