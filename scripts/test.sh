@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the toolkit and its tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite,
+# then builds and runs the same suite optimised.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCOHORT_SANITIZE=ON \
   -DCOHORT_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan
-cd build/asan
-ctest --output-on-failure -j"$(nproc)"
+(cd build/asan && ctest --output-on-failure -j"$(nproc)")
+# The same tests optimised: -O2 finds what the sanitizer build cannot
+# (strict aliasing, code that only misbehaves when inlined).
+cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_BENCHMARKS=OFF \
+  >/dev/null
+cmake --build build/opt
+(cd build/opt && ctest --output-on-failure -j"$(nproc)")
