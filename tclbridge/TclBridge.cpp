@@ -170,14 +170,6 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         out->v.m = message;
         return true;
     }
-    case 'q':
-        if (!parseSigned(word, &l)) return unconvertible();
-        out->v.i = l;
-        return true;
-    case 'Q':
-        if (!parseUnsigned(word, &u)) return unconvertible();
-        out->v.u = u;
-        return true;
     case 'i':
         if (!parseSigned(word, &l)) return unconvertible();
         out->v.i = static_cast<int>(l);
@@ -199,10 +191,12 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         out->v.u = static_cast<unsigned char>(l);
         return true;
     case 'l':
+    case 'q':
         if (!parseSigned(word, &l)) return unconvertible();
         out->v.i = l;
         return true;
     case 'L':
+    case 'Q':
         if (!parseUnsigned(word, &u)) return unconvertible();
         out->v.u = u;
         return true;
@@ -251,6 +245,13 @@ const char* classTclName(Class* aClass) {
     return aClass ? aClass->name : "nil";
 }
 
+// An answered address that names nothing of its kind: an error, never read.
+bool refuseAnswer(Tcl_Interp* interp, Sel message, const void* answer, const char* kind) {
+    setResult(interp, format("tclBridge: %s answered 0x%" PRIxPTR ", which is not %s",
+                             messageName(message), reinterpret_cast<uintptr_t>(answer), kind));
+    return false;
+}
+
 // Sets the result from a method's result by its type code.
 bool convertResult(Tcl_Interp* interp, Sel message, const std::string& type,
                    const TypedValue& r) {
@@ -262,21 +263,13 @@ bool convertResult(Tcl_Interp* interp, Sel message, const std::string& type,
     case '@':
         // Naming the object reads it: a word that is no live object (what
         // perform: answers for a number) must not be read.
-        if (r.v.o && !isLiveObject(r.v.o)) {
-            setResult(interp, format("tclBridge: %s answered 0x%" PRIxPTR
-                                     ", which is not a live object",
-                                     messageName(message), reinterpret_cast<uintptr_t>(r.v.o)));
-            return false;
-        }
+        if (r.v.o && !isLiveObject(r.v.o))
+            return refuseAnswer(interp, message, r.v.o, "a live object");
         setResult(interp, objectTclName(r.v.o));
         return true;
     case '#':
-        if (r.v.c && !isClassRecord(r.v.c)) {
-            setResult(interp, format("tclBridge: %s answered 0x%" PRIxPTR
-                                     ", which is not a class",
-                                     messageName(message), reinterpret_cast<uintptr_t>(r.v.c)));
-            return false;
-        }
+        if (r.v.c && !isClassRecord(r.v.c))
+            return refuseAnswer(interp, message, r.v.c, "a class");
         setResult(interp, classTclName(r.v.c));
         return true;
     case ':':
