@@ -47,7 +47,9 @@ class Object {
 
     // Sends `message` with up to three word-sized arguments and answers the
     // word-sized result. A message the class does not answer goes to
-    // `forward`, and from there to `doesNotRecognize`.
+    // `forward`, and from there to `doesNotRecognize`. Floats and doubles
+    // travel bit for bit (toWord, fromWord<double>); a method of more than
+    // three arguments is refused (performv sends it).
     // (Inline: defined in Class.h.)
     inline id perform(Sel message);
     inline id perform_with(Sel message, id a);
