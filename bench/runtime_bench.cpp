@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "collections/Index_any.h"
 #include "collections/List.h"
 #include "defobj/defobj.h"
 #include "tclbridge/TclBridge.h"
@@ -206,6 +207,19 @@ void PerformStep(benchmark::State& state) {
     perSend(state);
 }
 BENCHMARK(PerformStep)->ArgName("classes")->Arg(1)->Arg(2);
+
+// The baseline of forEach:: the same walk of the list by an index, with a
+// direct virtual call per member.
+void ListWalkVirtualStep(benchmark::State& state) {
+    Agents agents(state.range(0) == 2);
+    for (auto _ : state) {
+        auto* index = static_cast<Index_any*>(agents.list->begin(scratchZone));
+        for (id member; (member = index->next());) static_cast<Agent*>(member)->step();
+        index->drop();
+    }
+    perSend(state);
+}
+BENCHMARK(ListWalkVirtualStep)->ArgName("classes")->Arg(1)->Arg(2);
 
 // forEach: over the list, as a model's step sends it.
 void ForEachStep(benchmark::State& state) {

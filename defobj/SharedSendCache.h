@@ -49,6 +49,10 @@ class SharedSendCache {
 
     // Forgets the pair (a dispatch table changed or a class went away).
     void clear() const {
+        // Most caches are empty while classes are set up: no write for them.
+        if (!class_.load(std::memory_order_relaxed) &&
+            !(sequence_.load(std::memory_order_relaxed) & 1))
+            return;
         while (!store(nullptr, nullptr)) {}
     }
 
