@@ -88,7 +88,8 @@ class Object {
 
   private:
     friend class SendSite;
-    inline id send(Sel message, id a, id b, id c, unsigned given);
+    // Inlined at every call: the cached send is a few loads and a call.
+    [[gnu::always_inline]] inline id send(Sel message, id a, id b, id c, unsigned given);
     // A message the class does not answer: forward it.
     id sendUnrecognized(Sel message, id a, id b, id c, unsigned given);
 };
