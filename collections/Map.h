@@ -47,6 +47,8 @@ class Map_c : public Collection_any {
 
     // ---- Creating phase ----------------------------------------------------
     void setCompareFunction(MapCompareFunction function) { compareFunc = function; }
+    // Archive input at creation: the compare function and the attributes.
+    id lispInCreate(id pairList);
     id createEnd() override;
 
     // ---- Using phase -------------------------------------------------------
@@ -73,6 +75,8 @@ class Map_c : public Collection_any {
     // Archive form: (cons key member) per entry, then the options.
     void lispOutDeep(id outputStream);
     void lispOutShallow(id outputStream);
+    // Inserts the (key . member) pairs of an archive form.
+    void lispIn(id pairList);
 
     // ---- For the indexes and subclasses ------------------------------------
     List_any* entries() const { return reinterpret_cast<List_any*>(list); }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
 #include "defobj/Zone.h"
@@ -78,6 +80,12 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::shallowCopy>("shallowCopy");
     c.method<&Object_s::deepen>("deepen");
     c.method<&Object_s::deepCopy>("deepCopy");
+    c.method<&Object_s::lispInCreate>("lispInCreate:");
+    c.method<&Object_s::hdf5InCreate>("hdf5InCreate:");
+    c.method<&Object_s::lispIn>("lispIn:");
+    c.method<&Object_s::lispOutShallow>("lispOutShallow:");
+    c.method<&Object_s::lispOutDeep>("lispOutDeep:");
+    c.method<&Object_s::updateArchiver>("updateArchiver:");
 }
 
 // ---- Zone and drop --------------------------------------------------------------------
@@ -106,7 +114,16 @@ void Object_s::dropAllocations(bool componentFlag) {
     drop();
 }
 
-void Object_s::mapAllocations(MapAllocations*) {}
+// Instances of classes made from archives own the texts of their string
+// variables.
+void Object_s::mapAllocations(MapAllocations* record) {
+    if (archivedClassRecord(isa)) mapArchivedClassTexts(this, record);
+}
+
+void Object_s::lispIn(id pairList) { lispInIvars(this, pairList); }
+void Object_s::lispOutShallow(id stream) { lispOutObject(this, stream, false); }
+void Object_s::lispOutDeep(id stream) { lispOutObject(this, stream, true); }
+void Object_s::updateArchiver(id) { RAISE(SubclassMustImplement, "updateArchiver:"); }
 
 void _obj_dropAlloc(MapAllocations* record, bool componentFlag) {
     if (componentFlag) {
