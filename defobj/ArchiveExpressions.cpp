@@ -55,10 +55,12 @@ namespace {
 
 // Reports an owned object to a mapAllocations: walk as it was allocated.
 void mapOwned(MapAllocations* record, id object) {
-    if (static_cast<Object_s*>(object)->zbits & ZoneBitComponent)
+    if (static_cast<Object_s*>(object)->zbits & ZoneBitComponent) {
         mapComponent(record, object);
-    else
+    } else {
+        record->descriptor = t_PopulationObject;
         mapObject(record, object);
+    }
 }
 
 } // namespace

@@ -59,11 +59,12 @@ const char* nameOf(id object) {
 }
 
 bool isToolkitClass(const Class* c) {
-    return c->compiledClass()->info & ClassIsToolkit;
+    return !archivedClassRecord(c) && (c->compiledClass()->info & ClassIsToolkit);
 }
 
 id makeInstance(id aZone, const char* typeName, id pairs) {
     id type = lookupClass(typeName);
+    if (!type) type = findCreatedClass(typeName);
     if (!type) archiveError("> type `%s' not found", typeName);
     // Abstract classes have no constructor: nothing can be made of them.
     if (isClassRecord(type)) {
@@ -280,11 +281,11 @@ void putText(Object_s* object, const Ivar& v, char* at, const char* text) {
         char* old;
         std::memcpy(&old, at, sizeof old);
         // Texts of archived classes are theirs to release; a compiled class
-        // may not own what its variable held, so that is left alone.
-        if (archivedClassRecord(object->isa)) {
-            if (old) object->getZone()->freeBlock_blockSize(old, std::strlen(old) + 1);
-            object->zbits |= ZoneBitAllocations;
-        }
+        // may not own what its variable held, so that is left alone. Either
+        // is asked for its allocations at drop, where an owner releases it.
+        if (old && archivedClassRecord(object->isa))
+            object->getZone()->freeBlock_blockSize(old, std::strlen(old) + 1);
+        object->zbits |= ZoneBitAllocations;
         return put(at, copyTextIn(object, text));
     }
     // Numbers without a decimal form.
@@ -369,9 +370,9 @@ std::string arrayDeclaration(id list) {
     std::vector<unsigned> dims;
     uint64_t total = typeSize(base);
     for (size_t i = 2; i < items.size(); ++i) {
-        auto* value = static_cast<ArchiverValue_c*>(items[i]);
-        if (!valuep(items[i]) || value->getValueType() != 'i')
+        if (!valuep(items[i]) || static_cast<ArchiverValue_c*>(items[i])->getValueType() != 'i')
             archiveError("array dimension count should be a value");
+        auto* value = static_cast<ArchiverValue_c*>(items[i]);
         int64_t n = value->getLong();
         if (n < 0 || (total *= static_cast<uint64_t>(n)) > archivedArrayLimit)
             archiveError("> array dimensions out of range\n");
