@@ -7,6 +7,7 @@
 #include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveExpressions.h"
+#include "defobj/LispOut.h"
 
 namespace cohort {
 
@@ -315,12 +316,21 @@ int ArrayIndex_c::compare(id otherIndex) {
 
 namespace {
 
+// Slot by slot: an index walk would stop at the first empty slot.
 void lispOutArray(Array_c* array, id outputStream, Sel memberMessage) {
-    array->lispOutCollection(outputStream, memberMessage, [&] {
-        if (!array->hasDefault() || !array->getDefaultMember()) return;
+    ArchiveWriteGuard guard(array);
+    catC(outputStream, "(make-instance '");
+    catC(outputStream, array->getTypeName());
+    for (unsigned i = 0; i < array->count; ++i) {
+        if (id member = array->block[i]) member->perform_with(memberMessage, outputStream);
+        else catC(outputStream, " nil");
+    }
+    array->_lispOutAttr_(outputStream);
+    if (id member = array->hasDefault() ? array->getDefaultMember() : nullptr) {
         catC(outputStream, " #:default-member ");
-        array->getDefaultMember()->perform_with(memberMessage, outputStream);
-    });
+        member->perform_with(memberMessage, outputStream);
+    }
+    catC(outputStream, ")");
 }
 
 } // namespace

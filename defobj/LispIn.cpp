@@ -63,8 +63,9 @@ bool isToolkitClass(const Class* c) {
 }
 
 id makeInstance(id aZone, const char* typeName, id pairs) {
+    // The type and created-class fallback, whether start-up installed it yet.
     id type = lookupClass(typeName);
-    if (!type) type = findCreatedClass(typeName);
+    if (!type) type = typeOrCreatedClassNamed(typeName);
     if (!type) archiveError("> type `%s' not found", typeName);
     // Abstract classes have no constructor: nothing can be made of them.
     if (isClassRecord(type)) {

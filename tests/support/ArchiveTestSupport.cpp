@@ -32,11 +32,6 @@ COHORT_DEFINE_CLASS(Params) {
     c.ivar<&Params::other>("other");
 }
 
-COHORT_DEFINE_CLASS(Linked) {
-    c.ivar<&Linked::links>("links");
-    c.ivar<&Linked::value>("value");
-}
-
 void Params::mapAllocations(MapAllocations* record) {
     if (!label) return;
     record->zone = getZone();

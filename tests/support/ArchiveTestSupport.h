@@ -5,7 +5,6 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "collections/MemberLinks.h"
 
 namespace cohort::test {
 
@@ -41,14 +40,6 @@ class Params : public CreateDrop {
     void mapAllocations(MapAllocations* record) override;
     // Stores itself deep under "params".
     void updateArchiver(id anArchiver);
-};
-
-// A member of member-linked lists: its links at a known offset.
-class Linked : public CreateDrop {
-    COHORT_CLASS(Linked, CreateDrop)
-
-    MemberLinks links{};
-    int value = 0;
 };
 
 // A directory of its own under /tmp, removed with what it holds.
