@@ -168,6 +168,10 @@ MapEntry* Map_c::findOrInsert(id key, bool& inserted) {
 
 void Map_c::releaseEntry(MapEntry* entry) {
     mapTreeErase(root, entry);
+    if (bits & BitOwnedKeyTexts) {
+        auto* text = reinterpret_cast<char*>(entry->key);
+        getZone()->freeBlock_blockSize(text, std::strlen(text) + 1);
+    }
     getZone()->freeBlock_blockSize(entry, sizeof(MapEntry));
     --count;
 }
@@ -311,6 +315,10 @@ void Map_c::mapAllocations(MapAllocations* record) {
     MemberLinks* links = l->firstLink;
     for (uint32_t n = l->count; n; --n) {
         MemberLinks* next = links->next;
+        if (bits & BitOwnedKeyTexts) {
+            auto* text = reinterpret_cast<char*>(reinterpret_cast<MapEntry*>(links)->key);
+            mapBlock(record, text, std::strlen(text) + 1);
+        }
         mapBlock(record, links, sizeof(MapEntry));
         links = next;
     }
@@ -380,6 +388,8 @@ void Map_c::lispIn(id pairList) {
         id car = static_cast<ArchiverPair_c*>(item)->getCar();
         id cdr = static_cast<ArchiverPair_c*>(item)->getCdr();
         bool integerKeys = compareFunc == &compareIntegers || compareFunc == &compareUnsignedIntegers;
+        // The member first: nothing the map would own is made before it.
+        id member = lispInMember(getZone(), cdr);
         id key;
         if (valuep(car)) {
             auto* value = static_cast<ArchiverValue_c*>(car);
@@ -396,6 +406,8 @@ void Map_c::lispIn(id pairList) {
             auto* copy = static_cast<char*>(getZone()->allocBlock(n));
             std::memcpy(copy, text, n);
             key = asWord(copy);
+            bits |= BitOwnedKeyTexts;
+            zbits |= ZoneBitAllocations;
         } else if (compareFunc == &compareCStrings) {
             archiveError("> key of a compare-c-strings map not a string\n");
             return;
@@ -404,7 +416,8 @@ void Map_c::lispIn(id pairList) {
         } else {
             key = cohort::lispIn(getZone(), car);
         }
-        at_insert(key, lispInMember(getZone(), cdr));
+        if (!at_insert(key, member) && (bits & BitOwnedKeyTexts))
+            getZone()->freeBlock_blockSize(key, std::strlen(reinterpret_cast<char*>(key)) + 1);
     });
 }
 

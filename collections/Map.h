@@ -38,6 +38,9 @@ id asWord(T value) {
     else return reinterpret_cast<id>(static_cast<intptr_t>(value));
 }
 
+// The keys are texts the map copied from an archive and owns.
+constexpr uint32_t BitOwnedKeyTexts = 0x100;
+
 class Map_c : public Collection_any {
     COHORT_CLASS(Map_c, Collection_any)
 

@@ -67,12 +67,14 @@ id makeInstance(id aZone, const char* typeName, id pairs) {
     id type = lookupClass(typeName);
     if (!type) type = typeOrCreatedClassNamed(typeName);
     if (!type) archiveError("> type `%s' not found", typeName);
-    // Abstract classes have no constructor: nothing can be made of them.
-    if (isClassRecord(type)) {
-        auto* c = static_cast<Class*>(type);
-        if (!c->isMeta() && !c->compiledClass()->construct && !isArchivedClass(c))
-            archiveError("> type `%s' cannot be instantiated\n", typeName);
-    }
+    // Text may name any class. The toolkit's own classes are built only when
+    // they read their archive form themselves (collections, strings...):
+    // the others keep state that no text should set or leave unset.
+    auto* c = isClassRecord(type) ? static_cast<Class*>(type) : nullptr;
+    if (!c || c->isMeta() || !c->compiledClass()->construct ||
+        (isToolkitClass(c) && c->compiledClass()->lookup(MSG("lispIn:")) ==
+                                  Object_s::classRecord()->lookup(MSG("lispIn:"))))
+        archiveError("> type `%s' cannot be built from an archive\n", typeName);
     id object = type->perform_with(MSG("createBegin:"), aZone);
     if (!object) archiveError("> type `%s' cannot be instantiated\n", typeName);
     object = object->perform_with(MSG("lispInCreate:"), pairs);
@@ -358,7 +360,7 @@ struct IvarDecl {
 };
 
 // An array variable may not be larger than this.
-constexpr uint64_t archivedArrayLimit = 1u << 24;
+constexpr uint64_t archivedArrayLimit = 1u << 20;
 
 std::string arrayDeclaration(id list) {
     std::vector<id> items = itemsOf(list);

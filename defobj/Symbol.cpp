@@ -98,6 +98,12 @@ void EventType_c::raiseEvent_(const char* format, ...) {
 void EventType_c::vraiseEvent(const char*, va_list) {}
 
 namespace {
+void (*errorTrap)() = nullptr;
+} // namespace
+
+void setErrorTrap(void (*trap)()) { errorTrap = trap; }
+
+namespace {
 
 // The one routine every report goes through.
 void report(bool isError, const char* symbolName, const char* messageString,
@@ -113,6 +119,7 @@ void report(bool isError, const char* symbolName, const char* messageString,
     if (isError) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
+        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);
@@ -129,6 +136,7 @@ void Warning_c::raiseEvent() {
     if (isError()) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
+        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);

@@ -71,6 +71,11 @@ extern Error_c *SourceMessage, *NotImplemented, *SubclassMustImplement, *Invalid
 extern Symbol_c *ReclaimImmediate, *ReclaimDeferred, *ReclaimFrontierInternal, *ReclaimInternal,
     *ReclaimFrontier, *t_ByteArray, *t_LeafObject, *t_PopulationObject;
 
+// Called after an error's report, before the program ends; a trap that does
+// not return (a fuzz driver's, which unwinds to its next input) keeps the
+// process going. Null: none.
+void setErrorTrap(void (*trap)());
+
 // Raises `symbol` with the reporting function, file and line, then a
 // printf-style format (or null for the symbol's default message).
 void raiseEventAt(Warning_c* symbol, const char* symbolName, const char* function,

@@ -141,8 +141,7 @@ TEST_F(ArchiveFormsTest, MapsKeepKeysOfEveryCompareFunction) {
         back->entries()->forEachMember([&](id e) {
             id key = reinterpret_cast<MapEntry*>(e)->key;
             if (c.function == compareCStrings) {
-                keys += reinterpret_cast<const char*>(key);
-                globalZone->freeBlock_blockSize(key, std::strlen(reinterpret_cast<char*>(key)) + 1);
+                keys += reinterpret_cast<const char*>(key); // the map's own copy
             } else if (c.function == compareUnsignedIntegers) {
                 keys += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key)));
             } else if (c.function) {
