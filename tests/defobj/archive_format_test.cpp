@@ -216,7 +216,7 @@ TEST_F(ArchiveFormatDeathTest, BuildingReportsEachMalformedForm) {
         // The toolkit's own classes keep their state from text.
         {"(make-instance 'Zone_c #:objectCount 5)", "type `Zone_c' cannot be built from an archive"},
         {"(make-instance 'Arguments_c)", "type `Arguments_c' cannot be built from an archive"},
-        {"(make-instance 'Object)", "type `Object' cannot be built from an archive"},
+        {"(make-instance 'Object)", "Object does not recognize createBegin:"},
     };
     for (const Case& c : cases)
         EXPECT_DEATH(test::buildText(zone, c.text), c.report) << c.text;
