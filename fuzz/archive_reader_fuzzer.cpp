@@ -17,7 +17,9 @@ using namespace cohort;
 namespace {
 
 struct ErrorRaised {};
-[[noreturn]] void unwind() { throw ErrorRaised{}; }
+[[noreturn]] void unwind() {
+    throw ErrorRaised{};
+}
 
 } // namespace
 
@@ -41,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!expression) break;
             if (!listp(expression)) continue;
             try {
-                auto* archive = static_cast<Archiver_c*>(Archiver_c::createBegin(
-                    creationClass(Archiver_c::classRecord()), zone));
+                auto* archive = static_cast<Archiver_c*>(
+                    Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), zone));
                 archive->setInhibitLoadFlag(true);
                 archive->createEnd();
                 archive->lispLoadArchiver(expression);
