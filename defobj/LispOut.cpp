@@ -13,6 +13,7 @@
 #include "defobj/LispIn.h"
 #include "defobj/Symbol.h"
 #include "defobj/TypeCode.h"
+#include "defobj/ValueText.h"
 
 namespace cohort {
 
@@ -85,27 +86,6 @@ void lispOutWord(id stream, const char* text) {
 
 namespace {
 
-// "%f" (six decimals) as the format has it, with more decimals only when
-// six would change the value; the text stays a decimal number throughout.
-template <class T> std::string decimalText(T value, char suffix) {
-    if (std::isnan(value)) return "\"nan\"";
-    if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
-    char small[64];
-    std::vector<char> big;
-    for (int precision = 6;; ++precision) {
-        int n = std::snprintf(small, sizeof small, "%.*f", precision, static_cast<double>(value));
-        const char* text = small;
-        if (n >= static_cast<int>(sizeof small)) {
-            big.resize(static_cast<size_t>(n) + 1);
-            std::snprintf(big.data(), big.size(), "%.*f", precision, static_cast<double>(value));
-            text = big.data();
-        }
-        T back = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text, nullptr))
-                                            : static_cast<T>(std::strtod(text, nullptr));
-        if (back == value || precision >= 1100) return std::string(text) + suffix + '0';
-    }
-}
-
 // A character: itself when printable, else three octal digits. The digits
 // 0 to 3 are written in octal too, since the reader takes them as the start
 // of an octal number.
@@ -170,34 +150,18 @@ void writeScalar(id stream, char code, const char* at, const char* ivarName, boo
         catC(stream, characterText(load<unsigned char>(at)).c_str());
         return;
     case 's':
-        std::snprintf(text, sizeof text, "%hd", load<short>(at));
-        break;
     case 'S':
-        std::snprintf(text, sizeof text, "%hu", load<unsigned short>(at));
-        break;
     case 'i':
-        std::snprintf(text, sizeof text, "%d", load<int>(at));
-        break;
     case 'I':
-        std::snprintf(text, sizeof text, "%u", load<unsigned>(at));
-        break;
     case 'l':
-        std::snprintf(text, sizeof text, "%ld", load<long>(at));
-        break;
     case 'L':
-        std::snprintf(text, sizeof text, "%lu", load<unsigned long>(at));
-        break;
     case 'q':
-        std::snprintf(text, sizeof text, "%lld", load<long long>(at));
-        break;
     case 'Q':
-        std::snprintf(text, sizeof text, "%llu", load<unsigned long long>(at));
+        formatInteger(code, at, text, sizeof text);
         break;
     case 'f':
-        catC(stream, decimalText(load<float>(at), 'F').c_str());
-        return;
     case 'd':
-        catC(stream, decimalText(load<double>(at), 'D').c_str());
+        catC(stream, formatDecimal(code, at, DecimalStyle::Archive).c_str());
         return;
     case '#':
         RAISE(NotImplemented, "Classes not supported [%s]", ivarName);
