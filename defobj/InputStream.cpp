@@ -57,9 +57,7 @@ id makeKeyword(id zone, const char* name) {
     return k;
 }
 
-// How a word reads as a number: each character a digit, a leading "-", a
-// ".", or "F"/"D" as the second-to-last character.
-enum class NumberKind { None, Integer, Float, Double };
+} // namespace
 
 NumberKind numberKind(const std::string& w) {
     size_t n = w.size();
@@ -82,8 +80,6 @@ NumberKind numberKind(const std::string& w) {
     if (suffix != NumberKind::None) return suffix;
     return dot ? NumberKind::Double : NumberKind::Integer;
 }
-
-} // namespace
 
 int InputStream_c::next() {
     int c = std::getc(fileStream);

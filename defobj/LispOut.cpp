@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "defobj/ArchiveError.h"
+#include "defobj/InputStream.h"
 #include "defobj/LispIn.h"
 #include "defobj/Symbol.h"
 #include "defobj/TypeCode.h"
@@ -59,18 +60,9 @@ namespace {
 // Whether the reader reads `text` back as a bare word with the same text.
 bool readsAsWord(const char* text) {
     if (!*text || std::strchr("'():#\".nN", text[0])) return false;
-    bool number = true;
-    size_t n = std::strlen(text);
-    for (size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '(' ||
-            c == ')')
-            return false;
-        bool numeric = (c >= '0' && c <= '9') || (c == '-' && i == 0) || c == '.' ||
-                       ((c == 'F' || c == 'D') && n >= 2 && i == n - 2);
-        number = number && numeric;
-    }
-    return !number;
+    for (const char* p = text; *p; ++p)
+        if (std::strchr(" \t\n\r\f\v()", *p)) return false;
+    return numberKind(text) == NumberKind::None;
 }
 
 } // namespace
