@@ -11,6 +11,7 @@
 #include "collections/Map.h"
 #include "defobj/Application.h"
 #include "defobj/Archiver.h"
+#include "defobj/LispIn.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -141,6 +142,22 @@ TEST_F(ArchiverTest, SaveReplacesTheFileThroughATemporaryOne) {
     for (auto& e : std::filesystem::directory_iterator(dir.file("real")))
         files += !e.is_directory();
     EXPECT_EQ(files, 1u); // no temporary file left
+}
+
+TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMustImplement) {
+    Archiver_c* a = make();
+    auto* made = static_cast<Class*>(lispIn(
+        globalZone, test::readText(globalZone, "(make-class 'ArchivedSetting #:level 'int)")));
+    a->registerClient(made);
+    a->save();
+    EXPECT_NE(test::readFile(path).find(
+                  "(cons 'ArchivedSetting\n          (make-class 'ArchivedSetting  #:level 'int))"),
+              std::string::npos);
+    EXPECT_EQ(make()->getObject("ArchivedSetting"), made); // the same declarations
+
+    Archiver_c* b = make();
+    b->registerClient(create<test::TextSink>(globalZone));
+    EXPECT_DEATH(b->save(), "SubclassMustImplement.*\n.*\nupdateArchiver:");
 }
 
 TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
