@@ -45,15 +45,6 @@ std::vector<id> itemsOf(id list) {
     return items;
 }
 
-// A list of the elements from `from` on, made in the expression's zone.
-id restOf(id list, const std::vector<id>& items, size_t from) {
-    auto* rest = static_cast<List_any*>(
-        CreateDrop_s::create(static_cast<Class*>(List), static_cast<Object_s*>(list)->getZone()));
-    for (size_t i = from; i < items.size(); ++i)
-        rest->addLast(items[i]);
-    return rest;
-}
-
 const char* nameOf(id object) {
     return object ? object->name() : "nil";
 }
@@ -89,20 +80,25 @@ id lispIn(id aZone, id expression) {
     BuildDepth depth;
     if (!listp(expression)) archiveError("> expr not a list");
     noteBuildingExpression(expression);
-    std::vector<id> items = itemsOf(expression);
-    if (items.empty() || !stringp(items[0])) archiveError("> makeExprObj not a string");
-    const char* function = textOf(items[0]);
+    auto* list = static_cast<List_any*>(expression);
+    id head = list->count ? list->getFirst() : nullptr;
+    if (!stringp(head)) archiveError("> makeExprObj not a string");
+    const char* function = textOf(head);
     bool instance =
         std::strcmp(function, "make-instance") == 0 || std::strcmp(function, "make-objc") == 0;
     bool makeClass = std::strcmp(function, "make-class") == 0;
     if (!instance && !makeClass)
         archiveError("> makeExprObj not \"make-instance\" or \"make-class\" (%s)\n", function);
-    if (items.size() < 2 || !stringp(items[1])) archiveError("> argument not a string");
-    std::string name = textOf(items[1]);
-    auto* pairs = static_cast<List_any*>(restOf(expression, items, 2));
-    id made =
-        instance ? makeInstance(aZone, name.c_str(), pairs) : lispInClass(name.c_str(), pairs);
-    pairs->drop();
+    id type = list->count > 1 ? list->atOffset(1) : nullptr;
+    if (!stringp(type)) archiveError("> argument not a string");
+    std::string name = textOf(type);
+    // The pair list is the expression without its first two elements: they
+    // are taken off while it is built, and put back.
+    list->removeFirst();
+    list->removeFirst();
+    id made = instance ? makeInstance(aZone, name.c_str(), list) : lispInClass(name.c_str(), list);
+    list->addFirst(type);
+    list->addFirst(head);
     return made;
 }
 
