@@ -186,6 +186,7 @@ ArchiverArray_c* ArchiverArray_c::make(id aZone, id nestedList) {
         auto* list = static_cast<List_any*>(first);
         shape.push_back(list->count);
         total *= list->count;
+        if (total > UINT32_MAX) archiveError("> array dimensions do not match its elements\n");
         if (list->count == 0) break;
         first = list->getFirst();
     }
