@@ -283,13 +283,18 @@ void Archiver_c::lispOutArchiver(id stream) {
         auto* entry = reinterpret_cast<MapEntry*>(e);
         std::string key = textOf(entry->key);
         size_t slash = key.find('/');
-        std::string name = key.substr(0, slash);
-        std::string mode = slash == std::string::npos ? "" : key.substr(slash + 1);
-        catC(stream, "\n    (cons '(");
-        lispOutWord(stream, name.c_str());
-        catC(stream, " ");
-        lispOutWord(stream, mode.c_str());
-        catC(stream, ")\n      (list");
+        catC(stream, "\n    (cons '");
+        if (slash == std::string::npos) {
+            // A one-word key read from a file goes back as it came.
+            lispOutWord(stream, key.c_str());
+        } else {
+            catC(stream, "(");
+            lispOutWord(stream, key.substr(0, slash).c_str());
+            catC(stream, " ");
+            lispOutWord(stream, key.substr(slash + 1).c_str());
+            catC(stream, ")");
+        }
+        catC(stream, "\n      (list");
         auto* app = static_cast<Application*>(entry->member);
         for (Map_c* map : {app->shallowMap, app->deepMap}) {
             bool deep = map == app->deepMap;
