@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "defobj/Symbol.h"
@@ -18,14 +19,25 @@ struct Source {
 };
 
 Source* current = nullptr;
+const char* (*outerContext)() = nullptr;
+
+// What every error report says while an archive file is read and built.
+const char* sourceContext() {
+    static std::string text;
+    text = "> in archive file " + std::string(current->path) + ", line " +
+           std::to_string(current->line) + "\n";
+    return text.c_str();
+}
 
 } // namespace
 
 ArchiveSourceScope::ArchiveSourceScope(const char* path) {
     current = new Source{path, 1, {}};
+    outerContext = setErrorContext(&sourceContext);
 }
 
 ArchiveSourceScope::~ArchiveSourceScope() {
+    setErrorContext(outerContext);
     delete current;
     current = nullptr;
 }
@@ -50,13 +62,7 @@ void archiveError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (current) {
-        size_t n = std::strlen(text);
-        const char* newline = n && text[n - 1] == '\n' ? "" : "\n";
-        RAISE(InvalidArgument, "%s%s> in archive file %s, line %d\n", text, newline, current->path,
-              current->line);
-    } else
-        RAISE(InvalidArgument, "%s", text);
+    RAISE(InvalidArgument, "%s", text);
 }
 
 } // namespace cohort

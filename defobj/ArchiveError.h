@@ -1,14 +1,14 @@
 // Reports of malformed archive text. While an archive file is read and built
-// (ArchiveSourceScope), every report also names the file and the line where
-// reading failed, so that the user can mend or remove the file.
+// (ArchiveSourceScope), every error report, whoever raises it, also names the
+// file and the line where reading failed, so that the user can mend or
+// remove the file.
 #pragma once
 
 #include "defobj/Object.h"
 
 namespace cohort {
 
-// Raises InvalidArgument with the formatted text, followed by the file and
-// line when an archive file is being read.
+// Raises InvalidArgument with the formatted text.
 void archiveError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Expressions nested deeper than this are refused, when read and when built

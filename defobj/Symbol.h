@@ -76,6 +76,11 @@ extern Symbol_c *ReclaimImmediate, *ReclaimDeferred, *ReclaimFrontierInternal, *
 // process going. Null: none.
 void setErrorTrap(void (*trap)());
 
+// While set, the report of every error ends with the text this answers
+// (lines ending in a newline) saying what was being done, such as the file
+// and line being read. Answers the context it replaces.
+const char* (*setErrorContext(const char* (*context)()))();
+
 // Raises `symbol` with the reporting function, file and line, then a
 // printf-style format (or null for the symbol's default message).
 void raiseEventAt(Warning_c* symbol, const char* symbolName, const char* function,

@@ -200,6 +200,10 @@ TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
          "          (make-instance 'Params #:nosuch 1))))))",
          "could not find ivar `nosuch'\n> in archive file .*archive, line 6"},
         {"(archiver\n (list\n  (cons 1", "unexpected EOF\n> in archive file .*archive, line 3"},
+        // Errors of the collections themselves are placed too.
+        {"(archiver (list (cons '(a b) (list (cons 'k\n"
+         "(make-instance 'List #:index-from-member-loc 5000))))))",
+         "value specified: 5000\n> in archive file .*archive, line 2"},
     };
     for (const Case& c : cases) {
         test::writeFile(path, c.text);
