@@ -206,6 +206,8 @@ void describeObjectLine(id object, id outputStream) {
 }
 
 void catC(id stream, const char* text) {
+    // Writers are reachable from scripts, which may give nil for the stream.
+    if (!stream) RAISE(InvalidArgument, "> output stream is nil\n");
     stream->perform_with(MSG("catC:"), reinterpret_cast<id>(const_cast<char*>(text)));
 }
 

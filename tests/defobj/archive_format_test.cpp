@@ -317,6 +317,7 @@ TEST_F(ArchiveFormatDeathTest, UnsupportedVariablesAndCyclesStopTheWriter) {
     EXPECT_DEATH(test::writeObject(p, true), "refers back to itself");
     std::string shallow = test::writeObject(p, false);
     EXPECT_EQ(shallow.substr(shallow.size() - 12), "#:other nil)");
+    EXPECT_DEATH(create<List_any>(zone)->lispOutDeep(nullptr), "output stream is nil");
     // A list's variables include its links: a pointer.
     auto* l = create<List_any>(zone);
     EXPECT_DEATH(lispOutObject(l, create<test::TextSink>(zone), true),
