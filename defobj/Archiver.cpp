@@ -261,14 +261,8 @@ void Archiver_c::updateArchiver() {
     // Clients may register or unregister others while they store themselves.
     std::vector<id> clients;
     classes->forEachMember([&](id c) { clients.push_back(c); });
-    for (id c : clients) {
-        if (isArchivedClass(c))
-            putShallow_object(static_cast<Class*>(c)->name, c);
-        else if (c->respondsTo(MSG("updateArchiver:")))
-            c->perform_with(MSG("updateArchiver:"), this);
-        else
-            RAISE(SubclassMustImplement, "updateArchiver:");
-    }
+    for (id c : clients)
+        c->perform_with(MSG("updateArchiver:"), this);
     clients.clear();
     instances->forEachMember([&](id o) { clients.push_back(o); });
     for (id o : clients)

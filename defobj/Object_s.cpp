@@ -29,6 +29,18 @@ const Method* classGetMethodFor(Class* self, Sel m) { return m ? self->lookup(m)
 Class* classGetDefiningClass(Class* self) { return self->definingClass; }
 Class* classGetNextPhase(Class* self) { return self->nextPhase; }
 
+// Classes made from archives write their make-class form and store
+// themselves in the archiver under their name; other classes cannot.
+void classLispOutShallow(Class* self, id stream) {
+    if (!archivedClassRecord(self)) RAISE(NotImplemented, "Classes not supported [%s]", self->name);
+    else lispOutClass(self, stream);
+}
+void classUpdateArchiver(Class* self, id anArchiver) {
+    if (!archivedClassRecord(self) || !anArchiver)
+        RAISE(SubclassMustImplement, "updateArchiver:");
+    else anArchiver->perform_with_with(MSG("putShallow:object:"), reinterpret_cast<id>(const_cast<char*>(self->name)), self);
+}
+
 bool classConformsTo(Class* self, id anInterface) {
     auto* type = dynamic_cast<Type_c*>(anInterface);
     if (!type) return false;
@@ -53,6 +65,8 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.classMethod<&classGetMethodFor>("getMethodFor:");
     c.classMethod<&classGetDefiningClass>("getDefiningClass");
     c.classMethod<&classGetNextPhase>("getNextPhase");
+    c.classMethod<&classLispOutShallow>("lispOutShallow:");
+    c.classMethod<&classUpdateArchiver>("updateArchiver:");
     c.classMethod<&Object_s::alloc>("alloc");
 
     c.method<&Object_s::getClass>("getClass");
