@@ -322,8 +322,10 @@ void lispOutArray(Array_c* array, id outputStream, Sel memberMessage) {
     catC(outputStream, "(make-instance '");
     catC(outputStream, array->getTypeName());
     for (unsigned i = 0; i < array->count; ++i) {
-        if (id member = array->block[i]) member->perform_with(memberMessage, outputStream);
-        else catC(outputStream, " nil");
+        if (id member = array->block[i])
+            member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, " nil");
     }
     array->_lispOutAttr_(outputStream);
     if (id member = array->hasDefault() ? array->getDefaultMember() : nullptr) {
@@ -366,7 +368,9 @@ void Array_c::lispIn(id pairList) {
     });
 }
 
-void Array_c::lispOutDeep(id outputStream) { lispOutArray(this, outputStream, MSG("lispOutDeep:")); }
+void Array_c::lispOutDeep(id outputStream) {
+    lispOutArray(this, outputStream, MSG("lispOutDeep:"));
+}
 void Array_c::lispOutShallow(id outputStream) {
     lispOutArray(this, outputStream, MSG("lispOutShallow:"));
 }

@@ -100,8 +100,7 @@ class Collection_any : public CreateDrop_s {
 
 // Walks the items of an archive pair list: f(index, item) for each, where f
 // reads what follows a keyword through the index itself.
-template <class F>
-void walkArchiveItems(id pairList, F&& f);
+template <class F> void walkArchiveItems(id pairList, F&& f);
 
 // The archive form of a member or a key, built in `aZone`.
 id lispInMember(id aZone, id expression);
@@ -120,12 +119,12 @@ Zone_c* zoneOf(const Object_s* object);
 
 namespace cohort {
 
-template <class F>
-void walkArchiveItems(id pairList, F&& f) {
+template <class F> void walkArchiveItems(id pairList, F&& f) {
     id items = pairList && pairList->respondsTo(MSG("begin:")) ? pairList : nullptr;
     if (!items) RAISE(InvalidArgument, "> archive pair list is not a list\n");
     auto* index = static_cast<Index_any*>(items->perform_with(MSG("begin:"), scratchZone));
-    for (id item; (item = index->next());) f(index, item);
+    for (id item; (item = index->next());)
+        f(index, item);
     index->drop();
 }
 
@@ -135,8 +134,10 @@ void Collection_any::lispOutCollection(id outputStream, Sel memberMessage, Extra
     catC(outputStream, "(make-instance '");
     catC(outputStream, getTypeName());
     walkMembers([&](id member) {
-        if (member) member->perform_with(memberMessage, outputStream);
-        else catC(outputStream, " nil");
+        if (member)
+            member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, " nil");
     });
     _lispOutAttr_(outputStream);
     extra();

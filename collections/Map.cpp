@@ -349,8 +349,10 @@ void Map_c::lispOut(id outputStream, Sel memberMessage) {
             catC(outputStream, number);
         }
         catC(outputStream, " ");
-        if (entry->member) entry->member->perform_with(memberMessage, outputStream);
-        else catC(outputStream, "nil");
+        if (entry->member)
+            entry->member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, "nil");
         catC(outputStream, ")");
     });
     _lispOutAttr_(outputStream);
@@ -370,7 +372,8 @@ id Map_c::lispInCreate(id pairList) {
         if (std::strcmp(static_cast<ArchiverKeyword_c*>(item)->getKeywordName(),
                         "compare-function") == 0)
             setCompareFunctionByName(this, lispInKeyword(index));
-        else lispInOtherKeyword(index, item);
+        else
+            lispInOtherKeyword(index, item);
     });
     return this;
 }
@@ -387,7 +390,8 @@ void Map_c::lispIn(id pairList) {
         if (!pairp(item)) archiveError("Expecting quoted dotted pair or cons expression");
         id car = static_cast<ArchiverPair_c*>(item)->getCar();
         id cdr = static_cast<ArchiverPair_c*>(item)->getCdr();
-        bool integerKeys = compareFunc == &compareIntegers || compareFunc == &compareUnsignedIntegers;
+        bool integerKeys =
+            compareFunc == &compareIntegers || compareFunc == &compareUnsignedIntegers;
         // The member first: nothing the map would own is made before it.
         id member = lispInMember(getZone(), cdr);
         id key;

@@ -117,8 +117,10 @@ id Set_c::lispInCreate(id pairList) {
 
 void Set_c::lispIn(id pairList) {
     walkArchiveItems(pairList, [&](Index_any* index, id item) {
-        if (keywordp(item)) index->next();
-        else add(lispInMember(getZone(), item));
+        if (keywordp(item))
+            index->next();
+        else
+            add(lispInMember(getZone(), item));
     });
 }
 

@@ -140,8 +140,10 @@ void String_c::lispIn(id expression) {
     auto* list = dynamic_cast<List_any*>(expression);
     id first = list && list->count ? list->getFirst() : nullptr;
     auto* text = dynamic_cast<String_c*>(first);
-    if (!text) archiveError("> argument not a string\n");
-    else setC(text->string);
+    if (!text)
+        archiveError("> argument not a string\n");
+    else
+        setC(text->string);
 }
 
 void String_c::hdf5OutShallow(id) {

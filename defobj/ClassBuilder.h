@@ -282,7 +282,8 @@ struct ClassRegistration {
 // methods and instance variables through `c`.
 #define COHORT_DEFINE_CLASS(Cls)                                                                   \
     ::cohort::Class* Cls::classRecord() {                                                          \
-        static ::cohort::Class* const record = ::cohort::defineClass<Cls>(#Cls, COHORT_TOOLKIT_CLASS);                   \
+        static ::cohort::Class* const record =                                                     \
+            ::cohort::defineClass<Cls>(#Cls, COHORT_TOOLKIT_CLASS);                                \
         return record;                                                                             \
     }                                                                                              \
     static const ::cohort::ClassRegistration COHORT_CLASS_CONCAT(cohortRegistration_,              \

@@ -32,13 +32,17 @@ Class* classGetNextPhase(Class* self) { return self->nextPhase; }
 // Classes made from archives write their make-class form and store
 // themselves in the archiver under their name; other classes cannot.
 void classLispOutShallow(Class* self, id stream) {
-    if (!archivedClassRecord(self)) RAISE(NotImplemented, "Classes not supported [%s]", self->name);
-    else lispOutClass(self, stream);
+    if (!archivedClassRecord(self))
+        RAISE(NotImplemented, "Classes not supported [%s]", self->name);
+    else
+        lispOutClass(self, stream);
 }
 void classUpdateArchiver(Class* self, id anArchiver) {
     if (!archivedClassRecord(self) || !anArchiver)
         RAISE(SubclassMustImplement, "updateArchiver:");
-    else anArchiver->perform_with_with(MSG("putShallow:object:"), reinterpret_cast<id>(const_cast<char*>(self->name)), self);
+    else
+        anArchiver->perform_with_with(MSG("putShallow:object:"),
+                                      reinterpret_cast<id>(const_cast<char*>(self->name)), self);
 }
 
 bool classConformsTo(Class* self, id anInterface) {
@@ -134,10 +138,18 @@ void Object_s::mapAllocations(MapAllocations* record) {
     if (archivedClassRecord(isa)) mapArchivedClassTexts(this, record);
 }
 
-void Object_s::lispIn(id pairList) { lispInIvars(this, pairList); }
-void Object_s::lispOutShallow(id stream) { lispOutObject(this, stream, false); }
-void Object_s::lispOutDeep(id stream) { lispOutObject(this, stream, true); }
-void Object_s::updateArchiver(id) { RAISE(SubclassMustImplement, "updateArchiver:"); }
+void Object_s::lispIn(id pairList) {
+    lispInIvars(this, pairList);
+}
+void Object_s::lispOutShallow(id stream) {
+    lispOutObject(this, stream, false);
+}
+void Object_s::lispOutDeep(id stream) {
+    lispOutObject(this, stream, true);
+}
+void Object_s::updateArchiver(id) {
+    RAISE(SubclassMustImplement, "updateArchiver:");
+}
 
 void _obj_dropAlloc(MapAllocations* record, bool componentFlag) {
     if (componentFlag) {

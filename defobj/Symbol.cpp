@@ -102,7 +102,9 @@ void (*errorTrap)() = nullptr;
 const char* (*errorContext)() = nullptr;
 } // namespace
 
-void setErrorTrap(void (*trap)()) { errorTrap = trap; }
+void setErrorTrap(void (*trap)()) {
+    errorTrap = trap;
+}
 
 const char* (*setErrorContext(const char* (*context)()))() {
     auto* previous = errorContext;

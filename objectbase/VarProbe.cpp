@@ -298,17 +298,20 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size,
     case 'i':
     case 'I':
     case 'l':
-    case 'L': formatInteger(*probedType, at, buffer, size); break;
+    case 'L':
+        formatInteger(*probedType, at, buffer, size);
+        break;
     case 'f':
     case 'd': {
         double value = *probedType == 'f' ? load<float>(at) : load<double>(at);
         if (fullPrecision || !floatFormat)
-            std::snprintf(buffer, size, "%s",
-                          formatDecimal(*probedType, at, DecimalStyle::Precision,
-                                        clampPrecision(
-                                            fullPrecision ? theProbeLibrary()->getSavedPrecision()
-                                                          : theProbeLibrary()->getDisplayPrecision()))
-                              .c_str());
+            std::snprintf(
+                buffer, size, "%s",
+                formatDecimal(*probedType, at, DecimalStyle::Precision,
+                              clampPrecision(fullPrecision
+                                                 ? theProbeLibrary()->getSavedPrecision()
+                                                 : theProbeLibrary()->getDisplayPrecision()))
+                    .c_str());
         else std::snprintf(buffer, size, floatFormat, value);
         break;
     }

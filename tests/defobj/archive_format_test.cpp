@@ -214,7 +214,8 @@ TEST_F(ArchiveFormatDeathTest, BuildingReportsEachMalformedForm) {
         {"(make-instance 'Params #:label 3)", "integer does not fit ivar `label'"},
         {"(make-instance 'Params #:count \"x\")", "a string does not fit ivar `count'"},
         // The toolkit's own classes keep their state from text.
-        {"(make-instance 'Zone_c #:objectCount 5)", "type `Zone_c' cannot be built from an archive"},
+        {"(make-instance 'Zone_c #:objectCount 5)",
+         "type `Zone_c' cannot be built from an archive"},
         {"(make-instance 'Arguments_c)", "type `Arguments_c' cannot be built from an archive"},
         {"(make-instance 'Object)", "Object does not recognize createBegin:"},
     };
