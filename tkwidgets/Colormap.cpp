@@ -106,7 +106,8 @@ bool parseColorName(const char* name, uint8_t rgb[3]) {
             level = level * 10 + static_cast<unsigned>(*p - '0');
         }
         if (level > 100) return false;
-        auto v = static_cast<uint8_t>(std::lround(level * 255 / 100.0));
+        // X's own table rounds level x 2.55 half up, as computed in doubles.
+        auto v = static_cast<uint8_t>(std::floor(level * 2.55 + 0.5));
         rgb[0] = rgb[1] = rgb[2] = v;
         return true;
     }
