@@ -140,8 +140,7 @@ void Pixmap::setRaster(id aRaster) {
 }
 
 void Pixmap::drawX_Y(int x, int y) {
-    RasterImage* target =
-        raster ? dynamic_cast<RasterImage*>(static_cast<Object*>(raster)) : nullptr;
+    auto* target = dynamic_cast<RasterImage*>(raster);
     if (!target && raster && raster->respondsTo(MSG("getRasterImage")))
         target = dynamic_cast<RasterImage*>(
             static_cast<Object*>(raster->perform(MSG("getRasterImage"))));

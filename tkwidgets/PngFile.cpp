@@ -206,6 +206,11 @@ PngStatus readPng(FILE* file, PngPicture* out) {
         png_init_io(png, file);
         png_set_sig_bytes(png, 8);
         png_set_chunk_malloc_max(png, 8u << 20);
+        // Only the chunks the picture is made of: libpng would allocate what
+        // a text or profile chunk declares, gigabytes for a few bytes.
+        static const png_byte used[] = "IHDR\0PLTE\0IDAT\0IEND";
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, used, 4);
         png_read_info(png, info);
         png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         state->depth = png_get_bit_depth(png, info);

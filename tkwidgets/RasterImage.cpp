@@ -90,8 +90,9 @@ void RasterImage::drop() {
 
 // ---- Colours ------------------------------------------------------------------------------
 
-void RasterImage::registerColormap(Colormap* colormap) {
-    if (!colormap || !dynamic_cast<Colormap*>(static_cast<Object*>(colormap))) {
+void RasterImage::registerColormap(id object) {
+    auto* colormap = dynamic_cast<Colormap*>(object);
+    if (!colormap) {
         RAISE(WarningMessage, "colormap is nil");
         return;
     }
@@ -243,9 +244,9 @@ void RasterImage::ellipseX0_Y0_X1_Y1_Width_Color(int x0, int y0, int x1, int y1,
     }
 }
 
-void RasterImage::drawImage_X_Y(RasterImage* source, int x, int y) {
-    if (!source || !dynamic_cast<RasterImage*>(static_cast<Object*>(source)) || !source->pixels)
-        return;
+void RasterImage::drawImage_X_Y(id object, int x, int y) {
+    auto* source = dynamic_cast<RasterImage*>(object);
+    if (!source || !source->pixels) return;
     int64_t sx0 = std::max<int64_t>(0, -int64_t{x}), sy0 = std::max<int64_t>(0, -int64_t{y});
     int64_t sx1 = std::min<int64_t>(source->width, int64_t{width} - x);
     int64_t sy1 = std::min<int64_t>(source->height, int64_t{height} - y);

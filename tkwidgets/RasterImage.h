@@ -44,7 +44,9 @@ class RasterImage : public CreateDrop {
     // ---- Colours -----------------------------------------------------------
     // The colormap's colours in use (every index up to its highest set one)
     // become the colour table from index 0.
-    void registerColormap(Colormap* colormap);
+    // (Object arguments are taken as id and checked here: they come from
+    // text as well.)
+    void registerColormap(id colormap);
     // The same from C++: `n` device colours (at most 256).
     void setColorTable(const uint32_t* table, unsigned n);
 
@@ -65,7 +67,7 @@ class RasterImage : public CreateDrop {
     // (x1, y1).
     void ellipseX0_Y0_X1_Y1_Width_Color(int x0, int y0, int x1, int y1, int penWidth, int color);
     // Copies `source` with its top-left corner at (x, y).
-    void drawImage_X_Y(RasterImage* source, int x, int y);
+    void drawImage_X_Y(id source, int x, int y);
 
     // ---- Reading -----------------------------------------------------------
     unsigned getWidth() const { return width; }
