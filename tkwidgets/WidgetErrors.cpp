@@ -5,8 +5,13 @@
 
 namespace cohort {
 
-Error_c *WindowCreation = nullptr, *WindowUsage = nullptr, *MissingFiles = nullptr,
-        *PaletteError = nullptr, *PixmapError = nullptr;
+// Weak: the widget layer's GUI start-up may define the same symbols; there
+// is one of each either way, and whichever start-up comes first makes them.
+[[gnu::weak]] Error_c* WindowCreation = nullptr;
+[[gnu::weak]] Error_c* WindowUsage = nullptr;
+[[gnu::weak]] Error_c* MissingFiles = nullptr;
+[[gnu::weak]] Error_c* PaletteError = nullptr;
+[[gnu::weak]] Error_c* PixmapError = nullptr;
 
 void makeWidgetErrorSymbols() {
     struct {
