@@ -44,21 +44,23 @@ void setPixmapCapture(PixmapCapture capture) {
     captureHook = capture;
 }
 
+// With the system allocator, as a probe stores the texts it sets: drop frees
+// whichever of the two the variable holds.
 char* Pixmap::copyText(const char* text) {
     size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(getZone()->alloc(n));
+    auto* copy = static_cast<char*>(xmalloc(n));
     std::memcpy(copy, text, n);
     return copy;
 }
 
 void Pixmap::setDirectory(const char* aDirectory) {
     if (!aDirectory) return;
-    if (directory) getZone()->free(directory);
+    xfree(directory);
     directory = copyText(aDirectory);
 }
 
 void Pixmap::setFile(const char* aName) {
-    if (filename) getZone()->free(filename);
+    xfree(filename);
     filename = aName ? copyText(aName) : nullptr;
 }
 
@@ -157,8 +159,8 @@ void Pixmap::drop() {
     if (pixmap) pixmap->drop();
     pixmap = nullptr;
     if (palette) getZone()->free(palette);
-    if (directory) getZone()->free(directory);
-    if (filename) getZone()->free(filename);
+    xfree(directory);
+    xfree(filename);
     palette = nullptr;
     directory = filename = nullptr;
     CreateDrop::drop();

@@ -14,7 +14,7 @@ class Pixmap : public CreateDrop {
     COHORT_CLASS(Pixmap, CreateDrop)
 
     id raster = nullptr;
-    char* directory = nullptr; // copies in the pixmap's zone; no directory: "./"
+    char* directory = nullptr; // copies (xmalloc); no directory: "./"
     char* filename = nullptr;
     id widget = nullptr;
     bool decorationsFlag = false;

@@ -31,9 +31,8 @@ COHORT_DEFINE_CLASS(RasterImage) {
     c.method<&RasterImage::getTableSize>("getTableSize");
     c.method<&RasterImage::save>("save:");
     c.method<&RasterImage::drop>("drop");
-    c.ivar<&RasterImage::width>("width");
-    c.ivar<&RasterImage::height>("height");
-    c.ivar<&RasterImage::tableSize>("tableSize");
+    // No instance variables: a probe could write a size from text that the
+    // buffer does not have. getWidth and getHeight show them.
 }
 
 id RasterImage::create_setWidth_Height(Class* type, id aZone, unsigned w, unsigned h) {

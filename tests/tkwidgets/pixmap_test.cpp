@@ -11,6 +11,8 @@
 
 #include "PngTestSupport.h"
 #include "TestSupport.h"
+#include "defobj/Zone.h"
+#include "objectbase/Probe.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/RasterImage.h"
 
@@ -200,6 +202,26 @@ TEST_F(PixmapTest, DrawingWithoutARasterImageIsRefused) {
     p->setRaster(p); // not a raster
     EXPECT_DEATH(p->drawX_Y(0, 0), "no raster image");
     p->drop();
+}
+
+// Probes write variables from text: a text they set is theirs to allocate,
+// and sizes the drawing relies on are not open to them.
+TEST_F(PixmapTest, VariablesProbesCanSetCannotBreakIt) {
+    PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
+    Pixmap* p = load(spec);
+    for (const char* name : {"filename", "directory"}) {
+        auto* probe = createBegin<VarProbe>(globalZone);
+        probe->setProbedClass(Pixmap::classRecord());
+        probe->setProbedVariable(name);
+        probe = static_cast<VarProbe*>(probe->createEnd());
+        char* own = *static_cast<char**>(ivarAddress(p, name));
+        EXPECT_TRUE(probe->setData_ToString(p, "set-by-a-probe"));
+        xfree(own); // the probe leaves the text it replaces alone
+        probe->drop();
+    }
+    p->drop(); // frees the probe's texts without complaint
+    for (const char* name : {"width", "height", "tableSize", "pixels"})
+        EXPECT_EQ(RasterImage::classRecord()->findIvar(name), nullptr) << name;
 }
 
 } // namespace
