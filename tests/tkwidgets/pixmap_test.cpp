@@ -195,6 +195,31 @@ TEST_F(PixmapTest, BadFilesAreReportedAndStop) {
     EXPECT_DEATH(createEnd(createBegin<Pixmap>(globalZone)), "PixmapError.*\n.*needs the GUI");
 }
 
+// A raster holds its image and hands it out with getRasterImage.
+class ImageHolder : public CreateDrop {
+    COHORT_CLASS(ImageHolder, CreateDrop)
+
+    RasterImage* image = nullptr;
+    RasterImage* getRasterImage() { return image; }
+};
+COHORT_DEFINE_CLASS(ImageHolder) {
+    c.method<&ImageHolder::getRasterImage>("getRasterImage");
+}
+
+TEST_F(PixmapTest, DrawsIntoTheImageARasterHandsOut) {
+    PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
+    Pixmap* p = load(spec);
+    auto* holder = create<ImageHolder>(globalZone);
+    holder->image = static_cast<RasterImage*>(RasterImage::create_setWidth_Height(
+        creationClass(RasterImage::classRecord()), globalZone, 2, 2));
+    p->setRaster(holder);
+    p->drawX_Y(1, 0);
+    EXPECT_EQ(holder->image->pixelAtX_Y(1, 0), 0x070707u);
+    holder->image->drop();
+    holder->drop();
+    p->drop();
+}
+
 TEST_F(PixmapTest, DrawingWithoutARasterImageIsRefused) {
     PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
     Pixmap* p = load(spec);
