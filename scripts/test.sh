@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the toolkit and its tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite,
-# then builds and runs the same suite optimised.
+# builds and runs the same suite optimised, then runs the fuzz targets for a
+# minute each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,3 +16,5 @@ cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_BENC
   >/dev/null
 cmake --build build/opt
 (cd build/opt && ctest --output-on-failure -j"$(nproc)")
+# The archive reader against malformed text, for a bounded time.
+scripts/fuzz.sh

@@ -142,7 +142,7 @@ void Misnamed::describeClass(ClassBuilder<Misnamed>& c) {
     c.method<&Misnamed::nothing>("oops:with:");
 }
 Class* Misnamed::classRecord() {
-    static Class* const record = defineClass<Misnamed>("Misnamed");
+    static Class* const record = defineClass<Misnamed>("Misnamed", false);
     return record;
 }
 
