@@ -160,6 +160,37 @@ void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
     }
 }
 
+// The check a call from text makes on an argument of C++ type A.
+template <class A>
+ArgCheck argCheckFor() {
+    ArgCheck check;
+    using U = std::remove_cv_t<A>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Class, P>) {
+            check.accepts = [](id o) { return isClassRecord(o); };
+            check.expected = [] { return "a class"; };
+        } else if constexpr (std::is_base_of_v<Object, P> && !std::is_same_v<P, Object>) {
+            check.accepts = [](id o) { return !isClassRecord(o) && dynamic_cast<P*>(o) != nullptr; };
+            check.expected = [] { return P::classRecord()->name; };
+        }
+    }
+    return check;
+}
+
+// Whether an argument of C++ type A is raw memory that text must not name:
+// a pointer to anything but an object or read-only text.
+template <class A>
+constexpr bool isRawPointer() {
+    using U = std::remove_cv_t<A>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_pointer_t<U>;
+        return !std::is_base_of_v<Object, std::remove_cv_t<P>> && !std::is_same_v<P, const char>;
+    } else {
+        return false;
+    }
+}
+
 // The signature of F: result code, argument area size, then each argument's
 // code and offset, the receiver and the message name first.
 template <auto F>
@@ -179,11 +210,36 @@ Method* makeMethod(const char* name, Phase phase, bool classMethod) {
           args += m->argTypes.back() + std::to_string(offset),
           offset += std::max(sizeof(std::tuple_element_t<I, typename T::Args>), sizeof(int))),
          ...);
+        (m->argChecks.push_back(argCheckFor<std::tuple_element_t<I, typename T::Args>>()), ...);
+        m->internal = (isRawPointer<std::tuple_element_t<I, typename T::Args>>() || ... || false);
     }(std::make_index_sequence<std::tuple_size_v<typename T::Args>>{});
+    m->internal = m->internal || name[0] == '_';
     m->argCount = static_cast<unsigned>(m->argTypes.size());
     m->signature = m->resultType + std::to_string(offset) + args;
     return m;
 }
+
+// What a registration line may add about its method:
+//     c.method<&Zone_c::alloc>("alloc:").internal();
+//     c.method<&Probe::setObjectToNotify>("setObjectToNotify:").nilOk();
+class MethodMarks {
+  public:
+    explicit MethodMarks(Method* method) : method_(method) {}
+    // Not callable from scripts or probes (raw memory, zone plumbing).
+    MethodMarks& internal() {
+        method_->internal = true;
+        return *this;
+    }
+    // Argument `i` (from 0) may be nil from text; without an index, every one.
+    MethodMarks& nilOk(int i = -1) {
+        for (size_t k = 0; k < method_->argChecks.size(); ++k)
+            if (i < 0 || static_cast<size_t>(i) == k) method_->argChecks[k].nilOk = true;
+        return *this;
+    }
+
+  private:
+    Method* method_;
+};
 
 // Builds the record of compiled class C (see COHORT_DEFINE_CLASS).
 template <class C>
@@ -201,17 +257,21 @@ class ClassBuilder {
     // An instance method: a member function of C or of a base of C, or a
     // plain function taking such a receiver first.
     template <auto F>
-    void method(const char* name) {
+    MethodMarks method(const char* name) {
         static_assert(std::is_base_of_v<typename FnTraits<decltype(F)>::Owner, C>,
                       "method<> takes a member function of this class or a base");
-        record_->addMethod(makeMethod<F>(name, phase_, false), phase_);
+        Method* m = makeMethod<F>(name, phase_, false);
+        record_->addMethod(m, phase_);
+        return MethodMarks(m);
     }
 
     // A class method: a function taking the receiving class record first.
     template <auto F>
-    void classMethod(const char* name) {
+    MethodMarks classMethod(const char* name) {
         static_assert(!FnTraits<decltype(F)>::isMember, "classMethod<> takes a plain function");
-        record_->meta()->addMethod(makeMethod<F>(name, Phase::Setting, true), Phase::Setting);
+        Method* m = makeMethod<F>(name, Phase::Setting, true);
+        record_->meta()->addMethod(m, Phase::Setting);
+        return MethodMarks(m);
     }
 
     // An instance variable declared by C.

@@ -51,8 +51,10 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.classMethod<&classGetMethodFor>("getMethodFor:");
     c.classMethod<&classGetDefiningClass>("getDefiningClass");
     c.classMethod<&classGetNextPhase>("getNextPhase");
-    c.classMethod<&Object_s::alloc>("alloc");
+    c.classMethod<&Object_s::alloc>("alloc").internal();
 
+    // Messages an object still being created answers too.
+    c.setting();
     c.method<&Object_s::getClass>("getClass");
     c.method<&Object_s::getType>("getType");
     c.method<&Object_s::getTypeName>("getTypeName");
@@ -63,21 +65,23 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::getIdName>("getIdName");
     c.method<&Object_s::getObjectName>("getObjectName");
     c.method<&Object_s::compare>("compare:");
-    c.method<&Object_s::describe>("describe:");
     c.method<&Object_s::describeID>("describeID:");
     c.method<&Object_s::addRef_withArgument>("addRef:withArgument:");
     c.method<&Object_s::removeRef>("removeRef:");
     c.method<&Object_s::setDisplayName>("setDisplayName:");
     c.method<&Object_s::getDisplayName>("getDisplayName");
-    c.method<&Object_s::xprint>("xprint");
     c.method<&Object_s::xprintid>("xprintid");
-    c.method<&Object_s::xfprint>("xfprint");
-    c.method<&Object_s::xfprintid>("xfprintid");
     c.method<&Object_s::free>("free");
     c.method<&Object_s::copy>("copy");
     c.method<&Object_s::shallowCopy>("shallowCopy");
     c.method<&Object_s::deepen>("deepen");
     c.method<&Object_s::deepCopy>("deepCopy");
+    // Descriptions read the finished object.
+    c.using_();
+    c.method<&Object_s::describe>("describe:");
+    c.method<&Object_s::xprint>("xprint");
+    c.method<&Object_s::xfprint>("xfprint");
+    c.method<&Object_s::xfprintid>("xfprintid");
 }
 
 // ---- Zone and drop --------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "defobj/PermanentObjects.h"
 #include "objectbase/ProbeLibrary.h"
 
 #include "collections/collections.h"
@@ -43,6 +44,9 @@ void probingInit() {
     CharString = symbol("CharString");
     IntString = symbol("IntString");
     probeLibrary = create<ProbeLibrary>(globalZone);
+    for (id kept : {static_cast<id>(DefaultString), static_cast<id>(CharString),
+                    static_cast<id>(IntString), static_cast<id>(probeLibrary)})
+        keepForRun(kept);
 }
 
 ProbeLibrary* theProbeLibrary() {

@@ -1,3 +1,4 @@
+#include "defobj/PermanentObjects.h"
 #include "simtools/toolkitInit.h"
 
 #include <cstdlib>
@@ -28,6 +29,7 @@ void defobjInit(int argc, const char** argv, const char* version, const char* bu
     TypedValue made = argumentsClass->performv(
         MSG("createArgc:Argv:version:bugAddress:options:optionFunc:"), ArgFrame{args, 6});
     arguments = static_cast<Arguments_c*>(made.v.o);
+    keepForRun(arguments);
 
     setClassLookupFallback(&typeOrCreatedClassNamed);
 

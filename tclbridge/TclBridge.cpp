@@ -15,6 +15,7 @@
 #include "defobj/Class.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
+#include "defobj/TextCall.h"
 #include "defobj/TypeCode.h"
 #include "tclbridge/TclBridgeList.h"
 #include "tclbridge/TclInterp.h"
@@ -369,9 +370,29 @@ Tcl_Interp* defaultTclObjectInterp() { return defaultInterp; }
 
 // ---- Dispatch -----------------------------------------------------------------------------
 
+namespace {
+
+int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+} // namespace
+
 int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
                           Tcl_Obj* const objv[]) {
-    auto* receiver = static_cast<id>(clientData);
+    // A toolkit error inside the send ends the send: a Tcl error with the
+    // report, which `catch` sees.
+    int code = TCL_ERROR;
+    std::string report;
+    if (!callFromText([&] { code = dispatch(static_cast<id>(clientData), interp, objc, objv); },
+                      &report)) {
+        setResult(interp, report);
+        return TCL_ERROR;
+    }
+    return code;
+}
+
+namespace {
+
+int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (objc < 2) {
         setResult(interp, "no method specified.");
         return TCL_ERROR;
@@ -441,13 +462,23 @@ int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
                                  method->argCount, words.size()));
         return TCL_ERROR;
     }
+    if (method->internal) {
+        setResult(interp, "tclBridge: " + checkTextCall(receiver, method, nullptr));
+        return TCL_ERROR;
+    }
     std::vector<TypedValue> args(method->argCount);
     for (unsigned i = 0; i < method->argCount; ++i)
         if (!convertArgument(interp, words[i], method->argTypes[i], &args[i])) return TCL_ERROR;
+    if (std::string refused = checkTextCall(receiver, method, args.data()); !refused.empty()) {
+        setResult(interp, "tclBridge: " + refused);
+        return TCL_ERROR;
+    }
 
     TypedValue result = receiver->performv(sel, ArgFrame{args.data(), method->argCount});
     return convertResult(interp, method->resultType, result) ? TCL_OK : TCL_ERROR;
 }
+
+} // namespace
 
 // ---- Installation -------------------------------------------------------------------------
 

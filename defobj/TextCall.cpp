@@ -1,0 +1,52 @@
+#include "defobj/TextCall.h"
+
+#include <cstdio>
+
+#include "defobj/Class.h"
+#include "defobj/Object_s.h"
+#include "defobj/PermanentObjects.h"
+
+namespace cohort {
+
+unsigned textCallDepth = 0;
+
+void throwTextCallError(std::string report) { throw TextCallError{std::move(report)}; }
+
+bool isLiveObject(const void* object) {
+    if (!object) return false;
+    // Through the one decoder of names, which never reads through an address.
+    char name[64];
+    std::snprintf(name, sizeof name, "?@0x%p", object);
+    bool recognized = false;
+    return objectFromNameOrNull(name, &recognized) == object && recognized;
+}
+
+std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {
+    const char* message = messageName(method->name);
+    if (method->internal)
+        return std::string(message) + " is internal: scripts and probes cannot send it";
+    if (isDropMessage(method->name) && isPermanent(receiver))
+        return std::string(message) + ": " + receiver->name() +
+               " is kept for the whole run and cannot be dropped or freed";
+    // An object still being created has none of its using-phase state.
+    if (receiver && !receiver->isClass() && (receiver->isa->info & ClassIsCreatingPhase) &&
+        (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
+        return std::string(message) + ": " + receiver->isa->name +
+               " is still being created (send createEnd first)";
+    for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
+        const ArgCheck& check = method->argChecks[i];
+        char code = args[i].type;
+        if (code != '@' && code != '#') continue;
+        id object = code == '#' ? args[i].v.c : args[i].v.o;
+        std::string argument = std::string(message) + ": argument " + std::to_string(i + 1);
+        if (!object) {
+            if (check.nilOk) continue;
+            return argument + " may not be nil";
+        }
+        if (check.accepts && !check.accepts(object))
+            return argument + " must be " + check.expected() + ", not " + object->name();
+    }
+    return {};
+}
+
+} // namespace cohort
