@@ -7,6 +7,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Array_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Array_c::create_setCount>("create:setCount:");
     c.classMethod<&Array_c::create_setMemberBlock_setCount>("create:setMemberBlock:setCount:");
     c.creating();
@@ -24,6 +25,7 @@ COHORT_DEFINE_CLASS(Array_c) {
 }
 
 COHORT_DEFINE_CLASS(ArrayIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&ArrayIndex_c::compare>("compare:");
     c.ivar<&ArrayIndex_c::memPtr>("memPtr");
 }

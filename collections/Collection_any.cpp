@@ -7,6 +7,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Collection_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Collection_any::setReplaceOnly>("setReplaceOnly:");
     c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:");

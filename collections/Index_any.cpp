@@ -5,6 +5,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Index_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&Index_any::getCollection>("getCollection");
     c.method<&Index_any::next>("next");
     c.method<&Index_any::prev>("prev");

@@ -12,6 +12,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Map_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Map_c::setCompareFunction>("setCompareFunction:");
     c.using_();

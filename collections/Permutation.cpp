@@ -5,6 +5,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(PermutationItem_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&PermutationItem_c::setItem>("setItem:");
     c.method<&PermutationItem_c::setPosition>("setPosition:");
@@ -17,6 +18,7 @@ COHORT_DEFINE_CLASS(PermutationItem_c) {
 }
 
 COHORT_DEFINE_CLASS(Permutation_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Permutation_c::setCollection>("setCollection:");
     c.method<&Permutation_c::setUniformRandom>("setUniformRandom:");
@@ -30,6 +32,7 @@ COHORT_DEFINE_CLASS(Permutation_c) {
 }
 
 COHORT_DEFINE_CLASS(PermutedIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&PermutedIndex_c::createBegin>("createBegin:");
     c.method<&PermutedIndex_c::setCollection>("setCollection:");
     c.method<&PermutedIndex_c::setUniformRandom>("setUniformRandom:");

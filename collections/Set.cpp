@@ -7,6 +7,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Set_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     c.method<&Set_c::add>("add:");
     c.method<&Set_c::at>("at:");
@@ -18,6 +19,7 @@ COHORT_DEFINE_CLASS(Set_c) {
 }
 
 COHORT_DEFINE_CLASS(SetIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&SetIndex_c::replace>("replace:");
     c.method<&SetIndex_c::mapAllocations>("mapAllocations:");
     c.ivar<&SetIndex_c::listIndex>("listIndex");

@@ -48,6 +48,7 @@ struct Ivar {
     std::string type;
     size_t offset;
     bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
+    bool readOnly = false; // shown by probes, never set from text
 };
 
 // Message index -> method, in buckets of 32 that classes share until they

@@ -179,13 +179,14 @@ ArgCheck argCheckFor() {
 }
 
 // Whether an argument of C++ type A is raw memory that text must not name:
-// a pointer to anything but an object or read-only text.
+// a pointer to anything but an object or text (a writable text buffer is
+// refused where text is converted).
 template <class A>
 constexpr bool isRawPointer() {
     using U = std::remove_cv_t<A>;
     if constexpr (std::is_pointer_v<U>) {
-        using P = std::remove_pointer_t<U>;
-        return !std::is_base_of_v<Object, std::remove_cv_t<P>> && !std::is_same_v<P, const char>;
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        return !std::is_base_of_v<Object, P> && !std::is_same_v<P, char>;
     } else {
         return false;
     }
@@ -226,8 +227,10 @@ class MethodMarks {
   public:
     explicit MethodMarks(Method* method) : method_(method) {}
     // Not callable from scripts or probes (raw memory, zone plumbing).
-    MethodMarks& internal() {
-        method_->internal = true;
+    // internal(false) opens a method with raw-pointer arguments to text: the
+    // method then guards every pointer it is given itself.
+    MethodMarks& internal(bool on = true) {
+        method_->internal = on;
         return *this;
     }
     // Argument `i` (from 0) may be nil from text; without an index, every one.
@@ -253,6 +256,11 @@ class ClassBuilder {
     void using_() { mark(Phase::Using); }
     void creatingOnly() { mark(Phase::CreatingOnly); }
     void usingOnly() { mark(Phase::UsingOnly); }
+
+    // The instance variables that follow are the class's own bookkeeping:
+    // probes show them but text never sets them (a wrong count or offset
+    // would send later code out of bounds).
+    void readOnlyIvars() { readOnlyIvars_ = true; }
 
     // An instance method: a member function of C or of a base of C, or a
     // plain function taking such a receiver first.
@@ -286,7 +294,8 @@ class ClassBuilder {
         std::memcpy(&offset, &p, sizeof offset);
         record_->ivarList.push_back(Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(),
                                          static_cast<size_t>(offset),
-                                         std::is_same_v<std::remove_cv_t<Field>, bool>});
+                                         std::is_same_v<std::remove_cv_t<Field>, bool>,
+                                         readOnlyIvars_});
     }
 
     Class* record() const { return record_; }
@@ -302,6 +311,7 @@ class ClassBuilder {
     }
     Class* record_;
     Phase phase_ = Phase::Using;
+    bool readOnlyIvars_ = false;
 };
 
 // Makes the record of class C and its metaclass, and registers it.

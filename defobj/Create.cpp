@@ -33,6 +33,7 @@ COHORT_DEFINE_CLASS(CreateDrop_s) {
 COHORT_DEFINE_CLASS(CreateDrop) {}
 
 COHORT_DEFINE_CLASS(CreateBy_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&CreateBy_c::create>("create:");
     c.method<&CreateBy_c::createBegin>("createBegin:");
     c.method<&CreateBy_c::customizeBegin>("customizeBegin:");

@@ -19,6 +19,7 @@ void raiseEventWithFormat(EventType_c* self, const char* format) {
 } // namespace
 
 COHORT_DEFINE_CLASS(Symbol_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Symbol_c::create_setName>("create:setName:");
     c.creating();
     c.method<&Symbol_c::createEnd>("createEnd");
@@ -35,6 +36,7 @@ COHORT_DEFINE_CLASS(EventType_c) {
 }
 
 COHORT_DEFINE_CLASS(Warning_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     // The text is referenced, not copied, and is a format: not for text.
     c.method<&Warning_c::setMessageString>("setMessageString:").internal();

@@ -13,6 +13,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Zone_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Zone_c::setPageSize>("setPageSize:");
     c.method<&Zone_c::createEnd>("createEnd");
@@ -49,6 +50,7 @@ COHORT_DEFINE_CLASS(Zone_c) {
 Class* componentZoneClass;
 
 COHORT_DEFINE_CLASS(ComponentZone_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     componentZoneClass = c.record();
     c.usingOnly();
     c.method<&ComponentZone_c::allocIVars>("allocIVars:").internal();

@@ -10,6 +10,7 @@ Symbol_c *DefaultString, *CharString, *IntString;
 ProbeLibrary* probeLibrary;
 
 COHORT_DEFINE_CLASS(ProbeLibrary) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&ProbeLibrary::createEnd>("createEnd");
     c.using_();

@@ -8,6 +8,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(MT19937gen) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&MT19937gen::create_setStateFromSeed>("create:setStateFromSeed:");
     c.classMethod<&MT19937gen::create_setStateFromSeeds>("create:setStateFromSeeds:");
     c.classMethod<&MT19937gen::createWithDefaults>("createWithDefaults:");

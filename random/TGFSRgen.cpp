@@ -8,6 +8,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(TGFSRgen) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TGFSRgen::createBegin>("createBegin:");
     c.classMethod<&TGFSRgen::create_setStateFromSeed>("create:setStateFromSeed:");
     c.classMethod<&TGFSRgen::create_setStateFromSeeds>("create:setStateFromSeeds:");

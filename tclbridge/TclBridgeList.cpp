@@ -10,6 +10,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(TclBridgeList) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TclBridgeList::newCount>("newCount:");
     c.method<&TclBridgeList::init>("init");
     c.method<&TclBridgeList::initCount>("initCount:");

@@ -24,6 +24,7 @@ namespace cohort {
 TclInterp* globalTkInterp = nullptr;
 
 COHORT_DEFINE_CLASS(TclInterp) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TclInterp::firstTcl>("firstTcl");
     c.classMethod<&TclInterp::tclAtIndex>("tclAtIndex:");
     c.classMethod<&TclInterp::tclCount>("tclCount");

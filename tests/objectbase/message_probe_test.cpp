@@ -58,7 +58,7 @@ class Calculator : public CohortObject {
 };
 
 COHORT_DEFINE_CLASS(Calculator) {
-    c.method<&Calculator::mixA_b_object_text_f_c_us>("mixA:b:object:text:f:c:us:");
+    c.method<&Calculator::mixA_b_object_text_f_c_us>("mixA:b:object:text:f:c:us:").nilOk(2);
     c.method<&Calculator::spread>("spread:::::::::");
     c.method<&Calculator::setX_Y>("setX:Y:");
     c.method<&Calculator::value>("value");
