@@ -10,7 +10,8 @@ COHORT_DEFINE_CLASS(Collection_any) {
     c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Collection_any::setReplaceOnly>("setReplaceOnly:");
-    c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:");
+    // Members must be built with links at that offset: C++ only.
+    c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:").internal();
     c.method<&Collection_any::setInitialValue>("setInitialValue:");
     c.using_();
     c.method<&Collection_any::getReplaceOnly>("getReplaceOnly");

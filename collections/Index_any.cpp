@@ -1,8 +1,14 @@
 #include "collections/Index_any.h"
 
+#include "defobj/TextCall.h"
+
 #include "collections/CollectionsModule.h"
 
 namespace cohort {
+
+const char* Index_any::unusableReason() const {
+    return collection && !isLiveObject(collection) ? "walks a collection that was dropped" : nullptr;
+}
 
 COHORT_DEFINE_CLASS(Index_any) {
     c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it

@@ -122,6 +122,9 @@ void Customize_s::startCustomizing(Class* former, Zone_c* zone, Type_c* type) {
 }
 
 id Customize_s::customizeBegin(Class* type, id aZone) {
+    // Only what createEnd can complete can be customized.
+    if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
+        RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
     auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);

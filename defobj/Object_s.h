@@ -109,6 +109,11 @@ class Object_s : public Object {
 
     void doesNotRecognize(Sel message) override;
 
+    // Why the object cannot answer its using-phase messages now (what it
+    // works on is gone or was never there), or null when it can. Calls from
+    // text are refused with this reason; C++ callers keep their contract.
+    virtual const char* unusableReason() const { return nullptr; }
+
   private:
     RefList* refList() const {
         return reinterpret_cast<RefList*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));

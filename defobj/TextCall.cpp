@@ -33,6 +33,10 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
         return std::string(message) + ": " + receiver->isa->name +
                " is still being created (send createEnd first)";
+    if (method->phase == Phase::Using || method->phase == Phase::UsingOnly)
+        if (auto* object = dynamic_cast<Object_s*>(receiver))
+            if (const char* reason = object->unusableReason())
+                return std::string(message) + ": " + receiver->name() + " " + reason;
     for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
         const ArgCheck& check = method->argChecks[i];
         char code = args[i].type;

@@ -20,7 +20,8 @@ COHORT_DEFINE_CLASS(Zone_c) {
     c.using_();
     c.method<&Zone_c::getPageSize>("getPageSize");
     c.method<&Zone_c::getComponentZone>("getComponentZone");
-    c.method<&Zone_c::getPopulation>("getPopulation");
+    // The population is the zone's own: text that changed it would corrupt it.
+    c.method<&Zone_c::getPopulation>("getPopulation").internal();
     c.method<&Zone_c::allocIVars>("allocIVars:").internal();
     c.method<&Zone_c::copyIVars>("copyIVars:").internal();
     c.method<&Zone_c::freeIVars>("freeIVars:").internal();
@@ -62,13 +63,27 @@ COHORT_DEFINE_CLASS(ComponentZone_c) {
 
 // ---- System allocation ----------------------------------------------------------
 
+// No single block is larger: bigger requests come from absurd counts (text
+// asking for 2^31 members), not from models.
+constexpr size_t MaxBlockSize = size_t{1} << 30;
+
+namespace {
+void checkBlockSize(size_t count, size_t size) {
+    if (size && count > MaxBlockSize / size)
+        RAISE(InvalidAllocSize, "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n",
+              count, size, MaxBlockSize);
+}
+} // namespace
+
 void* xmalloc(size_t size) {
+    checkBlockSize(1, size);
     void* block = std::malloc(size ? size : 1);
     if (!block) std::abort();
     return block;
 }
 
 void* xcalloc(size_t count, size_t size) {
+    checkBlockSize(count, size);
     void* block = std::calloc(count ? count : 1, size ? size : 1);
     if (!block) std::abort();
     return block;

@@ -93,7 +93,8 @@ class ComponentZone_c : public CreateDrop_s {
     ComponentZone_c* getComponentZone() { return this; }
 };
 
-// Allocation from the system; ends the program when memory runs out.
+// Allocation from the system; ends the program when memory runs out. A
+// request above 1 GiB in one block raises InvalidAllocSize.
 void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);
 void xfree(void* block);

@@ -4,6 +4,7 @@
 #include "defobj/Class.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Create.h"
+#include "defobj/TextCall.h"
 #include "defobj/Module.h"
 #include "defobj/Object.h"
 #include "defobj/Object_s.h"

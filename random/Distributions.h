@@ -52,6 +52,11 @@ class UniformDist_s : public CreateDrop {
 
     // Using.
     id getGenerator() const { return randomGenerator; }
+    // Draws read the generator's state: gone with it.
+    const char* unusableReason() const override {
+        return randomGenerator && !isLiveObject(randomGenerator) ? "draws from a generator that was dropped"
+                                                                 : nullptr;
+    }
     uint32_t getVirtualGenerator() const { return virtualGenerator; }
     bool getOptionsInitialized() const { return optionsInitialized; }
     unsigned long long getCurrentCount() const { return currentCount; }

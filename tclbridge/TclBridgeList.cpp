@@ -167,7 +167,7 @@ id TclBridgeList::makeObjectsPerform_with(Sel message, id argument) {
 id TclBridgeList::shallowCopy() {
     auto* copy = static_cast<TclBridgeList*>(Object::alloc(isa));
     copy->resize(maxElements);
-    std::memcpy(copy->dataPtr, dataPtr, numElements * sizeof(id));
+    if (numElements) std::memcpy(copy->dataPtr, dataPtr, numElements * sizeof(id));
     copy->numElements = numElements;
     return copy;
 }
