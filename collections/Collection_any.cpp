@@ -206,7 +206,7 @@ void Collection_any::describe(id outputStream) {
 }
 
 void Collection_any::describeForEach(id outputStream) {
-    walkMembers([&](id member) { member->perform_with(MSG("describe:"), outputStream); });
+    walkMembers([&](id member) { describeMember(member, outputStream); });
 }
 
 void Collection_any::describeForEachID(id outputStream) {

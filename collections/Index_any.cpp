@@ -7,7 +7,8 @@
 namespace cohort {
 
 const char* Index_any::unusableReason() const {
-    return collection && !isLiveObject(collection) ? "walks a collection that was dropped" : nullptr;
+    if (collection && !isLiveObject(collection)) return "walks a collection that was dropped";
+    return Object_s::unusableReason();
 }
 
 COHORT_DEFINE_CLASS(Index_any) {

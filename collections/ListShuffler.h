@@ -14,8 +14,9 @@ class ListShuffler_c : public CreateDrop_s {
     // Anything answering getUnsignedWithMin:withMax:; sent by message.
     id uniformRandom = nullptr;
     const char* unusableReason() const override {
-        return uniformRandom && !isLiveObject(uniformRandom) ? "draws from a distribution that was dropped"
-                                                             : nullptr;
+        if (uniformRandom && !isLiveObject(uniformRandom))
+            return "draws from a distribution that was dropped";
+        return Superclass::unusableReason();
     }
 
     static id create_setUniformRandom(Class* type, id aZone, id distribution);

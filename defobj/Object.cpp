@@ -129,6 +129,11 @@ void Object::error(const char* format, ...) {
     std::abort();
 }
 
+const char* Object::unusableReason() const {
+    if (isa && (isa->info & ClassIsCreatingPhase)) return "is still being created (send createEnd first)";
+    return nullptr;
+}
+
 const char* Object::reportName() const { return isa ? isa->name : "(no class)"; }
 
 namespace {

@@ -180,6 +180,11 @@ void Object_s::describe(id outputStream) { describeID(outputStream); }
 
 void Object_s::describeID(id outputStream) { describeObjectLine(this, outputStream); }
 
+void describeMember(id object, id outputStream) {
+    if (object->unusableReason()) describeObjectLine(object, outputStream);
+    else object->perform_with(MSG("describe:"), outputStream);
+}
+
 void describeObjectLine(id object, id outputStream) {
     char line[128];
     std::snprintf(line, sizeof line, "%p: %.64s", static_cast<void*>(object), object->isa->name);

@@ -109,11 +109,6 @@ class Object_s : public Object {
 
     void doesNotRecognize(Sel message) override;
 
-    // Why the object cannot answer its using-phase messages now (what it
-    // works on is gone or was never there), or null when it can. Calls from
-    // text are refused with this reason; C++ callers keep their contract.
-    virtual const char* unusableReason() const { return nullptr; }
-
   private:
     RefList* refList() const {
         return reinterpret_cast<RefList*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));
@@ -151,6 +146,10 @@ id debugStream();
 
 // Appends `text` to a stream or string (anything that answers catC:).
 void catC(id stream, const char* text);
+
+// describe: for a finished object; the object line for one still being
+// created (its own description would read state it does not have yet).
+void describeMember(id object, id outputStream);
 
 // The object line of descriptions: "%p: %.64s" and the display name.
 void describeObjectLine(id object, id outputStream);

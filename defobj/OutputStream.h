@@ -18,7 +18,7 @@ class OutputStream_c : public CreateDrop_s {
     FILE* getFileStream() const { return fileStream; }
     void catC(const char* text);
     const char* unusableReason() const override {
-        return fileStream ? nullptr : "has no file to write to";
+        return fileStream ? Superclass::unusableReason() : "has no file to write to";
     }
 };
 

@@ -28,15 +28,12 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     if (isDropMessage(method->name) && isPermanent(receiver))
         return std::string(message) + ": " + receiver->name() +
                " is kept for the whole run and cannot be dropped or freed";
-    // An object still being created has none of its using-phase state.
-    if (receiver && !receiver->isClass() && (receiver->isa->info & ClassIsCreatingPhase) &&
+    // An object still being created, or whose file or collection is gone,
+    // has none of its using-phase state.
+    if (receiver && !receiver->isClass() &&
         (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
-        return std::string(message) + ": " + receiver->isa->name +
-               " is still being created (send createEnd first)";
-    if (method->phase == Phase::Using || method->phase == Phase::UsingOnly)
-        if (auto* object = dynamic_cast<Object_s*>(receiver))
-            if (const char* reason = object->unusableReason())
-                return std::string(message) + ": " + receiver->name() + " " + reason;
+        if (const char* reason = receiver->unusableReason())
+            return std::string(message) + ": " + receiver->isa->name + " " + reason;
     for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
         const ArgCheck& check = method->argChecks[i];
         char code = args[i].type;
@@ -49,6 +46,10 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         }
         if (check.accepts && !check.accepts(object))
             return argument + " must be " + check.expected() + ", not " + object->name();
+        // The method will use it as a finished object.
+        if (!object->isClass())
+            if (const char* reason = object->unusableReason())
+                return argument + " (" + object->isa->name + ") " + reason;
     }
     return {};
 }

@@ -329,7 +329,7 @@ void Zone_c::describe(id outputStream) {
 }
 
 void Zone_c::describeForEach(id outputStream) {
-    forEachInPopulation([&](id o) { static_cast<Object_s*>(o)->describe(outputStream); });
+    forEachInPopulation([&](id o) { describeMember(o, outputStream); });
 }
 
 void Zone_c::describeForEachID(id outputStream) {

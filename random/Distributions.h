@@ -54,8 +54,9 @@ class UniformDist_s : public CreateDrop {
     id getGenerator() const { return randomGenerator; }
     // Draws read the generator's state: gone with it.
     const char* unusableReason() const override {
-        return randomGenerator && !isLiveObject(randomGenerator) ? "draws from a generator that was dropped"
-                                                                 : nullptr;
+        if (randomGenerator && !isLiveObject(randomGenerator))
+            return "draws from a generator that was dropped";
+        return CreateDrop::unusableReason();
     }
     uint32_t getVirtualGenerator() const { return virtualGenerator; }
     bool getOptionsInitialized() const { return optionsInitialized; }

@@ -18,7 +18,7 @@ class InFile : public CohortObject {
 
     FILE* theFile = nullptr;
     const char* unusableReason() const override {
-        return theFile ? nullptr : "has no file to read from";
+        return theFile ? Superclass::unusableReason() : "has no file to read from";
     }
 
     // The object in aZone over the file at aPath opened for reading, or null

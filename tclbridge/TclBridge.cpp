@@ -418,6 +418,11 @@ int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
         setResult(interp, format("tclBridge: message %s sent to nil", message.c_str()));
         return TCL_ERROR;
     }
+    // A split class named by a script sends through its handle, as its type
+    // does: objects the script begins are then known unfinished until
+    // createEnd.
+    if (isClassRecord(receiver) && !static_cast<Class*>(receiver)->isMeta())
+        receiver = static_cast<Class*>(receiver)->handle();
 
     if (message == "contents" && isBridgeList(receiver)) {
         auto* list = static_cast<TclBridgeList*>(receiver);
