@@ -32,12 +32,6 @@ COHORT_DEFINE_CLASS(ArrayIndex_c) {
 
 namespace {
 
-// copyIVars: of either kind of zone.
-id copyInto(id aZone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone))
-        return component->copyIVars(object);
-    return static_cast<Zone_c*>(aZone)->copyIVars(object);
-}
 
 } // namespace
 
@@ -185,7 +179,7 @@ id Array_c::begin(id aZone) {
 }
 
 id Array_c::copy(id aZone) {
-    auto* a = static_cast<Array_c*>(copyInto(aZone, this));
+    auto* a = static_cast<Array_c*>(copyIn(aZone, this));
     // The copy always owns its block, even when this array's is external.
     a->bits &= ~static_cast<uint32_t>(BitExternalBlock);
     a->block = static_cast<id*>(a->getZone()->allocBlock(a->slotsFor(count) * sizeof(id)));

@@ -49,12 +49,6 @@ COHORT_DEFINE_CLASS(Create_byboth) {}
 
 namespace {
 
-// allocIVars: / copyIVars: of either kind of zone.
-id copyIn(id zone, id object) {
-    if (zone && isComponentZone(zone))
-        return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
-    return checkedZone(zone)->copyIVars(object);
-}
 
 // The component zone of a zone (a component zone is its own).
 id componentZoneOf(id zone) {

@@ -115,6 +115,12 @@ id allocIn(id zone, Class* aClass) {
     return checkedZone(zone)->allocIVars(aClass);
 }
 
+id copyIn(id zone, id object) {
+    if (zone && isComponentZone(zone))
+        return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
+    return checkedZone(zone)->copyIVars(object);
+}
+
 namespace {
 
 size_t instanceSizeOf(id object) { return static_cast<size_t>(object->isa->instanceSize); }

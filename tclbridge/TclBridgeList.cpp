@@ -134,7 +134,7 @@ id TclBridgeList::appendList(TclBridgeList* other) {
 }
 
 id TclBridgeList::empty() {
-    std::memset(dataPtr, 0, numElements * sizeof(id));
+    if (numElements) std::memset(dataPtr, 0, numElements * sizeof(id));
     numElements = 0;
     return this;
 }
