@@ -5,12 +5,19 @@
 #include "defobj/Class.h"
 #include "defobj/Object_s.h"
 #include "defobj/PermanentObjects.h"
+#include "defobj/Symbol.h"
 
 namespace cohort {
 
 unsigned textCallDepth = 0;
 
 void throwTextCallError(std::string report) { throw TextCallError{std::move(report)}; }
+
+void checkCountFromText(uint64_t count, uint64_t limit, const char* what) {
+    if (textCallDepth && count > limit)
+        RAISE(InvalidArgument, "> %llu %s asked for from text: at most %llu at a time\n",
+              static_cast<unsigned long long>(count), what, static_cast<unsigned long long>(limit));
+}
 
 bool isLiveObject(const void* object) {
     if (!object) return false;

@@ -13,6 +13,7 @@
 // object still being created answers only creating-phase messages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,14 @@ void callFromCode(F&& call) {
 // Whether `receiver` may be sent `method` with `args` (their type codes as
 // the method's) from text. Empty when it may; otherwise the reason.
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args);
+
+// Work counts a script may ask for in one call (draws, steps): beyond them a
+// call from text would run for minutes.
+constexpr uint64_t MaxCountFromText = uint64_t{1} << 26;
+
+// Raises InvalidArgument when a call from text asks for more than `limit`
+// of `what`; C++ callers are not limited.
+void checkCountFromText(uint64_t count, uint64_t limit, const char* what);
 
 // Whether `object` is a live object or class (never reads through it).
 bool isLiveObject(const void* object);

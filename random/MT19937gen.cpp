@@ -113,6 +113,7 @@ double MT19937gen::getDoubleSample() { return rng::doubleSample(*this); }
 long double MT19937gen::getLongDoubleSample() { return rng::longDoubleSample(*this); }
 
 void MT19937gen::runup(uint32_t count) {
+    checkCountFromText(count, MaxCountFromText, "draws");
     for (uint32_t i = 0; i < count; ++i) getUnsignedSample();
 }
 

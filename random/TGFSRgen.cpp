@@ -171,6 +171,7 @@ double TGFSRgen::getDoubleSample() { return rng::doubleSample(*this); }
 long double TGFSRgen::getLongDoubleSample() { return rng::longDoubleSample(*this); }
 
 void TGFSRgen::runup(uint32_t count) {
+    checkCountFromText(count, MaxCountFromText, "draws");
     for (uint32_t i = 0; i < count; ++i) getUnsignedSample();
 }
 
