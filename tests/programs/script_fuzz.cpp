@@ -90,7 +90,7 @@ const char* const Numbers[] = {
     "18446744073709551615", "99999999999999999999999", "1e308", "-1e308", "1.5", "0x10", "",
     "abc", " 5", "nan", "inf", "-inf", "1e-320", "-0"};
 const char* const Strings[] = {
-    "", "hello", "%s%s%s%s%n", "%99999999d", "%p%p%p", "[exit 3]", "$env(HOME)", "{", "}",
+    "", "hello", "%s%s%s%s%n", "%99999999d", "%p%p%p", "[set ::injected 1]", "$env(HOME)", "{", "}",
     "\\", "a b c", "\"", ";puts x", "@0x0x10", "List@0x0x1", "nil", "Nil", "0x0", "%",
     "globalZone", "describe:", "x:", ":", "\xc3\xa9t\xc3\xa9", "\t\n",
 };
