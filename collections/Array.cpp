@@ -15,7 +15,7 @@ COHORT_DEFINE_CLASS(Array_c) {
     c.method<&Array_c::createEnd>("createEnd");
     c.setting();
     c.method<&Array_c::setCount>("setCount:");
-    c.method<&Array_c::setDefaultMember>("setDefaultMember:");
+    c.method<&Array_c::setDefaultMember>("setDefaultMember:").nilOk();
     c.method<&Array_c::setMemberBlock_setCount>("setMemberBlock:setCount:");
     c.using_();
     c.method<&Array_c::getMemberBlock>("getMemberBlock");

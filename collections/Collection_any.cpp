@@ -22,13 +22,13 @@ COHORT_DEFINE_CLASS(Collection_any) {
     c.method<&Collection_any::beginPermuted>("beginPermuted:");
     c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::copy)>("copy:");
     c.method<&Collection_any::atOffset>("atOffset:");
-    c.method<&Collection_any::atOffset_put>("atOffset:put:");
+    c.method<&Collection_any::atOffset_put>("atOffset:put:").nilOk(1); // array slots hold nil
     c.method<&Collection_any::getFirst>("getFirst");
     c.method<&Collection_any::getFirst>("first");
     c.method<&Collection_any::getLast>("getLast");
     c.method<&Collection_any::getLast>("last");
-    c.method<&Collection_any::contains>("contains:");
-    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::remove)>("remove:");
+    c.method<&Collection_any::contains>("contains:").nilOk();
+    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::remove)>("remove:").nilOk();
     c.method<&Collection_any::removeAll>("removeAll");
     c.method<&Collection_any::deleteAll>("deleteAll");
     c.method<&Collection_any::forEach>("forEach:");

@@ -17,14 +17,14 @@ COHORT_DEFINE_CLASS(Index_any) {
     c.method<&Index_any::next>("next");
     c.method<&Index_any::prev>("prev");
     c.method<&Index_any::get>("get");
-    c.method<&Index_any::put>("put:");
+    c.method<&Index_any::put>("put:").nilOk(); // array slots hold nil
     c.method<&Index_any::remove>("remove");
     c.method<&Index_any::getLoc>("getLoc");
     c.method<&Index_any::setLoc>("setLoc:");
     c.method<&Index_any::getOffset>("getOffset");
     c.method<&Index_any::setOffset>("setOffset:");
-    c.method<&Index_any::findNext>("findNext:");
-    c.method<&Index_any::findPrev>("findPrev:");
+    c.method<&Index_any::findNext>("findNext:").nilOk();
+    c.method<&Index_any::findPrev>("findPrev:").nilOk();
     c.ivar<&Index_any::collection>("collection");
 }
 
