@@ -44,7 +44,6 @@ COHORT_DEFINE_CLASS(PermutedIndex_c) {
 
 namespace {
 
-
 unsigned countOf(id collection) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
 }

@@ -64,7 +64,8 @@ class PermutedIndex_c : public Index_any {
     // createEnd).
     ArrayIndex_c* index = nullptr; // over the permutation
     const char* unusableReason() const override {
-        return index ? Superclass::unusableReason() : "is still being created (send createEnd first)";
+        return index ? Superclass::unusableReason()
+                     : "is still being created (send createEnd first)";
     }
 
     static id createBegin(Class* type, id aZone);

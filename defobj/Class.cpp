@@ -267,8 +267,9 @@ namespace cohort {
 // Each raises from its own function, so that the report names it.
 #define COHORT_CLASS_KEPT(function)                                                                \
     id Class::function() {                                                                         \
-        RAISE(InvalidOperation, "> class %s lives for the whole run: it cannot be freed or "       \
-                                "copied\n",                                                        \
+        RAISE(InvalidOperation,                                                                    \
+              "> class %s lives for the whole run: it cannot be freed or "                         \
+              "copied\n",                                                                          \
               name);                                                                               \
         return nullptr;                                                                            \
     }

@@ -161,8 +161,7 @@ void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
 }
 
 // The check a call from text makes on an argument of C++ type A.
-template <class A>
-ArgCheck argCheckFor() {
+template <class A> ArgCheck argCheckFor() {
     ArgCheck check;
     using U = std::remove_cv_t<A>;
     if constexpr (std::is_pointer_v<U>) {
@@ -171,7 +170,9 @@ ArgCheck argCheckFor() {
             check.accepts = [](id o) { return isClassRecord(o); };
             check.expected = [] { return "a class"; };
         } else if constexpr (std::is_base_of_v<Object, P> && !std::is_same_v<P, Object>) {
-            check.accepts = [](id o) { return !isClassRecord(o) && dynamic_cast<P*>(o) != nullptr; };
+            check.accepts = [](id o) {
+                return !isClassRecord(o) && dynamic_cast<P*>(o) != nullptr;
+            };
             check.expected = [] { return P::classRecord()->name; };
         }
     }
@@ -181,8 +182,7 @@ ArgCheck argCheckFor() {
 // Whether an argument of C++ type A is raw memory that text must not name:
 // a pointer to anything but an object or text (a writable text buffer is
 // refused where text is converted).
-template <class A>
-constexpr bool isRawPointer() {
+template <class A> constexpr bool isRawPointer() {
     using U = std::remove_cv_t<A>;
     if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
@@ -264,8 +264,7 @@ class ClassBuilder {
 
     // An instance method: a member function of C or of a base of C, or a
     // plain function taking such a receiver first.
-    template <auto F>
-    MethodMarks method(const char* name) {
+    template <auto F> MethodMarks method(const char* name) {
         static_assert(std::is_base_of_v<typename FnTraits<decltype(F)>::Owner, C>,
                       "method<> takes a member function of this class or a base");
         Method* m = makeMethod<F>(name, phase_, false);
@@ -274,8 +273,7 @@ class ClassBuilder {
     }
 
     // A class method: a function taking the receiving class record first.
-    template <auto F>
-    MethodMarks classMethod(const char* name) {
+    template <auto F> MethodMarks classMethod(const char* name) {
         static_assert(!FnTraits<decltype(F)>::isMember, "classMethod<> takes a plain function");
         Method* m = makeMethod<F>(name, Phase::Setting, true);
         record_->meta()->addMethod(m, Phase::Setting);
@@ -292,10 +290,9 @@ class ClassBuilder {
         ptrdiff_t offset;
         auto p = P;
         std::memcpy(&offset, &p, sizeof offset);
-        record_->ivarList.push_back(Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(),
-                                         static_cast<size_t>(offset),
-                                         std::is_same_v<std::remove_cv_t<Field>, bool>,
-                                         readOnlyIvars_});
+        record_->ivarList.push_back(
+            Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset),
+                 std::is_same_v<std::remove_cv_t<Field>, bool>, readOnlyIvars_});
     }
 
     Class* record() const { return record_; }

@@ -49,7 +49,6 @@ COHORT_DEFINE_CLASS(Create_byboth) {}
 
 namespace {
 
-
 // The component zone of a zone (a component zone is its own).
 id componentZoneOf(id zone) {
     if (zone && isComponentZone(zone)) return zone;

@@ -119,7 +119,8 @@ void Object::error(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (textCallDepth) {
-        std::string report = std::string("error: ") + reportName() + (isClass() ? " (class)\n" : " (instance)\n") + text + "\n";
+        std::string report = std::string("error: ") + reportName() +
+                             (isClass() ? " (class)\n" : " (instance)\n") + text + "\n";
         throwTextCallError(std::move(report));
     }
     std::fflush(stdout);
@@ -130,7 +131,8 @@ void Object::error(const char* format, ...) {
 }
 
 const char* Object::unusableReason() const {
-    if (isa && (isa->info & ClassIsCreatingPhase)) return "is still being created (send createEnd first)";
+    if (isa && (isa->info & ClassIsCreatingPhase))
+        return "is still being created (send createEnd first)";
     return nullptr;
 }
 

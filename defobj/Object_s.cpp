@@ -181,8 +181,10 @@ void Object_s::describe(id outputStream) { describeID(outputStream); }
 void Object_s::describeID(id outputStream) { describeObjectLine(this, outputStream); }
 
 void describeMember(id object, id outputStream) {
-    if (object->unusableReason()) describeObjectLine(object, outputStream);
-    else object->perform_with(MSG("describe:"), outputStream);
+    if (object->unusableReason())
+        describeObjectLine(object, outputStream);
+    else
+        object->perform_with(MSG("describe:"), outputStream);
 }
 
 void describeObjectLine(id object, id outputStream) {

@@ -125,15 +125,17 @@ void appendText(std::string& out, const char* format, ...) {
 
 // An error inside a call from text: the same report ends that call.
 [[noreturn]] void unwindToText(const char* symbolName, const char* messageString,
-                               const char* function, const char* file, int line,
-                               const char* format, va_list args) {
+                               const char* function, const char* file, int line, const char* format,
+                               va_list args) {
     std::string text;
     appendText(text, "*** event raised for error: %s\n", symbolName);
     if (function)
-        appendText(text, "*** function: %s(), file: %s, line: %d\n", function, file ? file : "(null)",
-                   line);
-    if (format) appendFormatted(text, format, args);
-    else if (messageString) appendFormatted(text, messageString, args);
+        appendText(text, "*** function: %s(), file: %s, line: %d\n", function,
+                   file ? file : "(null)", line);
+    if (format)
+        appendFormatted(text, format, args);
+    else if (messageString)
+        appendFormatted(text, messageString, args);
     throwTextCallError(std::move(text));
 }
 
@@ -163,7 +165,8 @@ void report(bool isError, const char* symbolName, const char* messageString,
 
 void Warning_c::raiseEvent() {
     if (isError() && textCallDepth) {
-        std::string text = std::string("*** event raised for error: ") + (name_ ? name_ : "") + "\n";
+        std::string text =
+            std::string("*** event raised for error: ") + (name_ ? name_ : "") + "\n";
         if (messageString) text += messageString;
         throwTextCallError(std::move(text));
     }

@@ -11,7 +11,9 @@ namespace cohort {
 
 unsigned textCallDepth = 0;
 
-void throwTextCallError(std::string report) { throw TextCallError{std::move(report)}; }
+void throwTextCallError(std::string report) {
+    throw TextCallError{std::move(report)};
+}
 
 void checkCountFromText(uint64_t count, uint64_t limit, const char* what) {
     if (textCallDepth && count > limit)

@@ -33,8 +33,7 @@ extern unsigned textCallDepth;
 
 // Runs `call` as a call from text. Answers true when it ran to its end;
 // false, with the error's report in `report`, when an error ended it.
-template <class F>
-bool callFromText(F&& call, std::string* report) {
+template <class F> bool callFromText(F&& call, std::string* report) {
     ++textCallDepth;
     try {
         std::forward<F>(call)();
@@ -49,8 +48,7 @@ bool callFromText(F&& call, std::string* report) {
 
 // Runs `call` with report-and-end errors even inside a call from text: for
 // C++ reached through frames that cannot be unwound (a C library's).
-template <class F>
-void callFromCode(F&& call) {
+template <class F> void callFromCode(F&& call) {
     unsigned saved = textCallDepth;
     textCallDepth = 0;
     std::forward<F>(call)();

@@ -70,8 +70,9 @@ constexpr size_t MaxBlockSize = size_t{1} << 30;
 namespace {
 void checkBlockSize(size_t count, size_t size) {
     if (size && count > MaxBlockSize / size)
-        RAISE(InvalidAllocSize, "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n",
-              count, size, MaxBlockSize);
+        RAISE(InvalidAllocSize,
+              "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n", count, size,
+              MaxBlockSize);
 }
 } // namespace
 

@@ -1,5 +1,5 @@
-#include "defobj/PermanentObjects.h"
 #include "objectbase/ProbeLibrary.h"
+#include "defobj/PermanentObjects.h"
 
 #include "collections/collections.h"
 #include "objectbase/ProbeSupport.h"

@@ -1,5 +1,5 @@
-#include "defobj/PermanentObjects.h"
 #include "simtools/toolkitInit.h"
+#include "defobj/PermanentObjects.h"
 
 #include <cstdlib>
 

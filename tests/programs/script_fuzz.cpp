@@ -55,7 +55,8 @@ struct ClassEntry {
 std::vector<Message> messagesOf(const Class* c) {
     std::vector<Message> out;
     for (; c; c = c->superclass)
-        for (const Method* m : c->methodList) out.push_back({messageName(m->name), m->argTypes});
+        for (const Method* m : c->methodList)
+            out.push_back({messageName(m->name), m->argTypes});
     return out;
 }
 
@@ -84,21 +85,63 @@ std::vector<ClassEntry> readClasses() {
 }
 
 // Words of each kind; object words are produced by the script's procs.
-const char* const Numbers[] = {
-    "0", "1", "-1", "2", "3", "7", "16", "100", "1000", "65535", "65536", "2147483647",
-    "-2147483648", "4294967295", "4294967296", "9223372036854775807", "-9223372036854775808",
-    "18446744073709551615", "99999999999999999999999", "1e308", "-1e308", "1.5", "0x10", "",
-    "abc", " 5", "nan", "inf", "-inf", "1e-320", "-0"};
+const char* const Numbers[] = {"0",
+                               "1",
+                               "-1",
+                               "2",
+                               "3",
+                               "7",
+                               "16",
+                               "100",
+                               "1000",
+                               "65535",
+                               "65536",
+                               "2147483647",
+                               "-2147483648",
+                               "4294967295",
+                               "4294967296",
+                               "9223372036854775807",
+                               "-9223372036854775808",
+                               "18446744073709551615",
+                               "99999999999999999999999",
+                               "1e308",
+                               "-1e308",
+                               "1.5",
+                               "0x10",
+                               "",
+                               "abc",
+                               " 5",
+                               "nan",
+                               "inf",
+                               "-inf",
+                               "1e-320",
+                               "-0"};
 const char* const Strings[] = {
-    "", "hello", "%s%s%s%s%n", "%99999999d", "%p%p%p", "[set ::injected 1]", "$env(HOME)", "{", "}",
-    "\\", "a b c", "\"", ";puts x", "@0x0x10", "List@0x0x1", "nil", "Nil", "0x0", "%",
-    "globalZone", "describe:", "x:", ":", "\xc3\xa9t\xc3\xa9", "\t\n",
+    "",           "hello",      "%s%s%s%s%n", "%99999999d", "%p%p%p", "[set ::injected 1]",
+    "$env(HOME)", "{",          "}",          "\\",         "a b c",  "\"",
+    ";puts x",    "@0x0x10",    "List@0x0x1", "nil",        "Nil",    "0x0",
+    "%",          "globalZone", "describe:",  "x:",         ":",      "\xc3\xa9t\xc3\xa9",
+    "\t\n",
 };
-const char* const SystemObjects[] = {
-    "globalZone", "scratchZone", "internalZone", "bootstrapZone", "arguments",
-    "probeLibrary", "defaultRandomGenerator", "defaultUniformIntegerDist",
-    "defaultUniformUnsignedDist", "defaultUniformDoubleDist", "Start", "End", "Member",
-    "Removed", "InvalidArgument", "WarningMessage", "nil", "Nil", "0x0"};
+const char* const SystemObjects[] = {"globalZone",
+                                     "scratchZone",
+                                     "internalZone",
+                                     "bootstrapZone",
+                                     "arguments",
+                                     "probeLibrary",
+                                     "defaultRandomGenerator",
+                                     "defaultUniformIntegerDist",
+                                     "defaultUniformUnsignedDist",
+                                     "defaultUniformDoubleDist",
+                                     "Start",
+                                     "End",
+                                     "Member",
+                                     "Removed",
+                                     "InvalidArgument",
+                                     "WarningMessage",
+                                     "nil",
+                                     "Nil",
+                                     "0x0"};
 
 // A Tcl word that stands for exactly `text`.
 std::string quote(const std::string& text) {
@@ -108,8 +151,10 @@ std::string quote(const std::string& text) {
         if (std::isalnum(ch) || ch == '_' || ch == '.' || ch == '-' || ch == ':' || ch == '@' ||
             ch == '%' || ch >= 0x80)
             out += static_cast<char>(ch);
-        else if (ch == '\n') out += "\\n";
-        else if (ch == '\t') out += "\\t";
+        else if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\t')
+            out += "\\t";
         else {
             out += '\\';
             out += static_cast<char>(ch);
@@ -123,7 +168,8 @@ class Generator {
     explicit Generator(const std::vector<ClassEntry>& classes) : classes_(classes) {
         for (const ClassEntry& c : classes)
             for (const auto* list : {&c.instance, &c.classSide})
-                for (const Message& m : *list) allMessages_.push_back(m);
+                for (const Message& m : *list)
+                    allMessages_.push_back(m);
     }
 
     std::string script(uint64_t seed, unsigned sends) {
@@ -131,7 +177,8 @@ class Generator {
         std::ostringstream s;
         s << "# cohort-script-fuzz\n"
              "set P {";
-        for (const char* o : SystemObjects) s << o << ' ';
+        for (const char* o : SystemObjects)
+            s << o << ' ';
         s << "}\n"
              "proc K {args} {\n"
              "  global P\n"
@@ -145,7 +192,8 @@ class Generator {
              "  if {[llength $m]} {return [lindex $m [expr {$i % [llength $m]}]]}\n"
              "  o $i\n"
              "}\n";
-        for (unsigned i = 0; i < sends; ++i) s << "catch {" << send() << "}\n";
+        for (unsigned i = 0; i < sends; ++i)
+            s << "catch {" << send() << "}\n";
         s << "puts {" << EndMarker << "}\n";
         return s.str();
     }
@@ -153,12 +201,8 @@ class Generator {
   private:
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
     bool chance(int percent) { return static_cast<int>(pick(100)) < percent; }
-    template <class T, size_t N>
-    const T& any(const T (&items)[N]) {
-        return items[pick(N)];
-    }
-    template <class T>
-    const T& any(const std::vector<T>& items) {
+    template <class T, size_t N> const T& any(const T (&items)[N]) { return items[pick(N)]; }
+    template <class T> const T& any(const std::vector<T>& items) {
         return items[pick(items.size())];
     }
 
@@ -167,34 +211,47 @@ class Generator {
 
     std::string objectWord() {
         switch (pick(8)) {
-        case 0: return any(SystemObjects);
-        case 1: return any(classes_).name;
-        case 2: return objectOf(any(classes_));
-        case 3: return "[c Zone " + index() + "]";
-        case 4: return "globalZone";
-        default: return "[o " + index() + "]";
+        case 0:
+            return any(SystemObjects);
+        case 1:
+            return any(classes_).name;
+        case 2:
+            return objectOf(any(classes_));
+        case 3:
+            return "[c Zone " + index() + "]";
+        case 4:
+            return "globalZone";
+        default:
+            return "[o " + index() + "]";
         }
     }
 
     std::string wordFor(const std::string& type) {
         if (chance(10)) {
             switch (pick(3)) {
-            case 0: return quote(any(Numbers));
-            case 1: return quote(any(Strings));
-            default: return objectWord();
+            case 0:
+                return quote(any(Numbers));
+            case 1:
+                return quote(any(Strings));
+            default:
+                return objectWord();
             }
         }
         size_t at = type.find_first_not_of("rnNoORV");
         char code = at == std::string::npos ? 'v' : type[at];
         switch (code) {
         case '@':
-        case '#': return objectWord();
+        case '#':
+            return objectWord();
         case '*':
             if (chance(5)) return std::string(pick(3) ? 300 : 70000, 'x');
             return quote(any(Strings));
-        case ':': return quote(any(allMessages_).name);
-        case '^': return chance(50) ? "0x0" : "0x10";
-        default: return quote(any(Numbers));
+        case ':':
+            return quote(any(allMessages_).name);
+        case '^':
+            return chance(50) ? "0x0" : "0x10";
+        default:
+            return quote(any(Numbers));
         }
     }
 
@@ -252,15 +309,14 @@ Outcome runScript(const std::string& tclsh, const std::string& script, const std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // Files a script makes land in the output folder.
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     const char* argv[] = {tclsh.c_str(), script.c_str(), nullptr};
     pid_t pid = 0;
-    int failed = posix_spawn(&pid, tclsh.c_str(), &actions, nullptr, const_cast<char**>(argv),
-                             environ);
+    int failed =
+        posix_spawn(&pid, tclsh.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         outcome.why = std::string("cannot start ") + tclsh + ": " + std::strerror(failed);
@@ -280,15 +336,20 @@ Outcome runScript(const std::string& tclsh, const std::string& script, const std
     }
     outcome.output = readFile(log);
     const std::string& out = outcome.output;
-    if (hung) outcome.why = "no end within the time limit";
-    else if (out.find("Sanitizer") != std::string::npos) outcome.why = "sanitizer report";
-    else if (out.find("runtime error:") != std::string::npos) outcome.why = "undefined behaviour";
+    if (hung)
+        outcome.why = "no end within the time limit";
+    else if (out.find("Sanitizer") != std::string::npos)
+        outcome.why = "sanitizer report";
+    else if (out.find("runtime error:") != std::string::npos)
+        outcome.why = "undefined behaviour";
     else if (WIFSIGNALED(status))
         outcome.why = std::string("killed by signal ") + strsignal(WTERMSIG(status));
     else if (WEXITSTATUS(status) != 0)
         outcome.why = "exit status " + std::to_string(WEXITSTATUS(status));
-    else if (out.find(EndMarker) == std::string::npos) outcome.why = "script did not reach its end";
-    else outcome.ok = true;
+    else if (out.find(EndMarker) == std::string::npos)
+        outcome.why = "script did not reach its end";
+    else
+        outcome.ok = true;
     return outcome;
 }
 
@@ -319,17 +380,27 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage();
             return argv[++i];
         };
-        if (a == "--tclsh") o.tclsh = value();
-        else if (a == "--out") o.out = value();
-        else if (a == "--seconds") o.seconds = std::atof(value().c_str());
-        else if (a == "--sends") o.sends = static_cast<unsigned>(std::atoi(value().c_str()));
-        else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::atoi(value().c_str()));
-        else if (a == "--timeout") o.timeout = static_cast<unsigned>(std::atoi(value().c_str()));
-        else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--list") o.list = true;
+        if (a == "--tclsh")
+            o.tclsh = value();
+        else if (a == "--out")
+            o.out = value();
+        else if (a == "--seconds")
+            o.seconds = std::atof(value().c_str());
+        else if (a == "--sends")
+            o.sends = static_cast<unsigned>(std::atoi(value().c_str()));
+        else if (a == "--jobs")
+            o.jobs = static_cast<unsigned>(std::atoi(value().c_str()));
+        else if (a == "--timeout")
+            o.timeout = static_cast<unsigned>(std::atoi(value().c_str()));
+        else if (a == "--seed")
+            o.seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--list")
+            o.list = true;
         else if (a == "--replay")
-            while (i + 1 < argc) o.replay.push_back(argv[++i]);
-        else usage();
+            while (i + 1 < argc)
+                o.replay.push_back(argv[++i]);
+        else
+            usage();
     }
     if (o.jobs == 0) o.jobs = 1;
     return o;
@@ -384,7 +455,8 @@ int main(int argc, char** argv) {
                 for (const Message& m : *list) {
                     std::printf("%s %s%s", c.name.c_str(), list == &c.classSide ? "+" : "-",
                                 m.name.c_str());
-                    for (const std::string& t : m.argTypes) std::printf(" %s", t.c_str());
+                    for (const std::string& t : m.argTypes)
+                        std::printf(" %s", t.c_str());
                     std::printf("\n");
                 }
         return 0;
@@ -405,9 +477,7 @@ int main(int argc, char** argv) {
                 uint64_t scriptSeed = seed + n * o.jobs + j;
                 std::string text = generator.script(scriptSeed, o.sends);
                 std::string base = o.out + "/fuzz-" + std::to_string(scriptSeed);
-                {
-                    std::ofstream(base + ".tcl") << text;
-                }
+                { std::ofstream(base + ".tcl") << text; }
                 Outcome r = runScript(o.tclsh, absolute(base + ".tcl"), absolute(base + ".log"),
                                       o.out, static_cast<int>(o.timeout));
                 std::lock_guard<std::mutex> guard(lock);
@@ -422,7 +492,8 @@ int main(int argc, char** argv) {
                 }
             }
         });
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     std::printf("cohort-script-fuzz: %u processes, %lu sends, %u failed\n", processes, sends,
                 failures);
     return failures ? 1 : 0;

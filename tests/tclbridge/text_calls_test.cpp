@@ -34,10 +34,12 @@ class TextCallTest : public TclTest {
 TEST_F(TextCallTest, PermanentObjectsAndClassesRefuseToGoAway) {
     const char* kept = " is kept for the whole run and cannot be dropped or freed";
     refused("globalZone drop", std::string("tclBridge: drop: Zone_c") + kept);
-    refused("globalZone dropAllocations: 0", std::string("tclBridge: dropAllocations:: Zone_c") + kept);
+    refused("globalZone dropAllocations: 0",
+            std::string("tclBridge: dropAllocations:: Zone_c") + kept);
     refused("Start drop", std::string("tclBridge: drop: Symbol_c") + kept);
     refused("probeLibrary drop", std::string("tclBridge: drop: ProbeLibrary") + kept);
-    refused("[globalZone getComponentZone] drop", std::string("tclBridge: drop: ComponentZone_c") + kept);
+    refused("[globalZone getComponentZone] drop",
+            std::string("tclBridge: drop: ComponentZone_c") + kept);
     // A class is not freed or copied: it is still there to create with.
     refused("List free", std::string("tclBridge: free: List_any.Creating") + kept);
     refused("List copy", "*** event raised for error: InvalidOperation");
@@ -54,15 +56,18 @@ TEST_F(TextCallTest, InternalMessagesAndWrongArgumentsAreRefusedBeforeTheCall) {
         {"globalZone copyIVars: UniformDoubleDist", "tclBridge: copyIVars: is internal"},
         {"globalZone allocBlock: 8", "tclBridge: allocBlock: is internal"},
         {"globalZone getPopulation", "tclBridge: getPopulation is internal"},
-        {"[List createBegin: globalZone] setIndexFromMemberLoc: 8", "tclBridge: setIndexFromMemberLoc: is internal"},
+        {"[List createBegin: globalZone] setIndexFromMemberLoc: 8",
+         "tclBridge: setIndexFromMemberLoc: is internal"},
         {"[List create: globalZone] _createIndex_: globalZone forIndexSubclass: List",
          "tclBridge: _createIndex_:forIndexSubclass: is internal"},
         {"[List create: globalZone] perform: getCount", "tclBridge: perform: is internal"},
         {"[ProbeMap createBegin: globalZone] addProbe: Start",
          "tclBridge: addProbe:: argument 1 must be Probe, not Symbol_c"},
-        {"[List create: globalZone] addLast: nil", "tclBridge: addLast:: argument 1 may not be nil"},
+        {"[List create: globalZone] addLast: nil",
+         "tclBridge: addLast:: argument 1 may not be nil"},
     };
-    for (const auto& row : table) refused(row.script, row.error);
+    for (const auto& row : table)
+        refused(row.script, row.error);
 }
 
 TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) {
