@@ -46,15 +46,6 @@ template <class F> bool callFromText(F&& call, std::string* report) {
     return true;
 }
 
-// Runs `call` with report-and-end errors even inside a call from text: for
-// C++ reached through frames that cannot be unwound (a C library's).
-template <class F> void callFromCode(F&& call) {
-    unsigned saved = textCallDepth;
-    textCallDepth = 0;
-    std::forward<F>(call)();
-    textCallDepth = saved;
-}
-
 // Ends the current call from text with `report` (errors only: the caller
 // checked textCallDepth).
 [[noreturn]] void throwTextCallError(std::string report);
