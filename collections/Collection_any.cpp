@@ -219,7 +219,7 @@ void Collection_any::describeForEach(id outputStream) {
 }
 
 void Collection_any::describeForEachID(id outputStream) {
-    walkMembers([&](id member) { member->perform_with(MSG("describeID:"), outputStream); });
+    walkMembers([&](id member) { describeMember(member, outputStream, true); });
 }
 
 void Collection_any::_lispOutAttr_(id outputStream) {

@@ -9,6 +9,7 @@
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
@@ -223,11 +224,16 @@ void Object_s::describe(id outputStream) { describeID(outputStream); }
 
 void Object_s::describeID(id outputStream) { describeObjectLine(this, outputStream); }
 
-void describeMember(id object, id outputStream) {
-    if (object->unusableReason())
+void describeMember(id object, id outputStream, bool idOnly) {
+    // Collections do not own their members: one may have been dropped.
+    if (!isLiveObject(object)) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%p: (dropped)\n", static_cast<void*>(object));
+        catC(outputStream, line);
+    } else if (object->unusableReason())
         describeObjectLine(object, outputStream);
     else
-        object->perform_with(MSG("describe:"), outputStream);
+        object->perform_with(idOnly ? MSG("describeID:") : MSG("describe:"), outputStream);
 }
 
 void describeObjectLine(id object, id outputStream) {

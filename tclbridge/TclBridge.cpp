@@ -222,6 +222,12 @@ bool convertResult(Tcl_Interp* interp, const std::string& type, const TypedValue
         setResult(interp, r.v.s ? r.v.s : "");
         return true;
     case '@':
+        // A collection may still hold a member the script dropped: its name
+        // would be read from freed memory.
+        if (r.v.o && !isLiveObject(r.v.o)) {
+            setResult(interp, "tclBridge: the answer is an object that was dropped");
+            return false;
+        }
         setResult(interp, objectTclName(r.v.o));
         return true;
     case 'i':

@@ -84,6 +84,14 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     EXPECT_NE(run("catch {$i next} m; set m").find("walks a collection that was dropped"),
               std::string::npos);
     EXPECT_EQ(run("$i drop"), "");
+    // Collections do not own their members: one the script dropped is never
+    // named or described from freed memory.
+    run("set l [List create: globalZone]; set x [List create: globalZone]; $l addLast: $x");
+    run("$x drop");
+    refused("$l getFirst", "tclBridge: the answer is an object that was dropped");
+    testing::internal::CaptureStderr();
+    run("$l xfprint");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": (dropped)\n"), std::string::npos);
 }
 
 TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
