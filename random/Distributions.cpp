@@ -329,7 +329,7 @@ void UniformIntegerDist::rangeChanged() {
     // A range set before the generator is checked and bounded once it comes.
     if (!randomGenerator || !optionsInitialized || bSingular) return;
     uint32_t span = static_cast<uint32_t>(iMax) - static_cast<uint32_t>(iMin);
-    if (span > generatorMax - 1) rangeError(span);
+    if (span > generatorMax - 1 || generatorMax == 0) rangeError(span);
     uRange = span + 1;
     fixCutoff(generatorMax, uRange, uCutoff, rangeMagic);
 }
@@ -422,7 +422,7 @@ UniformUnsignedDist::UniformUnsignedDist() {
 void UniformUnsignedDist::rangeChanged() {
     if (!randomGenerator || !optionsInitialized || bSingular) return;
     uint32_t span = uMax - uMin;
-    if (span > generatorMax - 1) rangeError(span);
+    if (span > generatorMax - 1 || generatorMax == 0) rangeError(span);
     uRange = span + 1;
     fixCutoff(generatorMax, uRange, uCutoff, rangeMagic);
 }

@@ -153,7 +153,7 @@ class UniformIntegerDist : public UniformDist_s {
             maxValue = t;
         }
         uint32_t span = static_cast<uint32_t>(maxValue) - static_cast<uint32_t>(minValue);
-        if (span > generatorMax - 1) [[unlikely]]
+        if (span > generatorMax - 1 || generatorMax == 0) [[unlikely]]
             rangeError(span);
         return static_cast<int>(static_cast<uint32_t>(minValue) + drawInRange(span + 1));
     }
@@ -205,7 +205,7 @@ class UniformUnsignedDist : public UniformDist_s {
             maxValue = t;
         }
         uint32_t span = maxValue - minValue;
-        if (span > generatorMax - 1) [[unlikely]]
+        if (span > generatorMax - 1 || generatorMax == 0) [[unlikely]]
             rangeError(span);
         return minValue + drawInRange(span + 1);
     }
