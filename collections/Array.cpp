@@ -12,6 +12,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Array_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Array_c::create_setCount>("create:setCount:");
     c.classMethod<&Array_c::create_setMemberBlock_setCount>("create:setMemberBlock:setCount:");
     c.creating();
@@ -20,7 +21,7 @@ COHORT_DEFINE_CLASS(Array_c) {
     c.method<&Array_c::createEnd>("createEnd");
     c.setting();
     c.method<&Array_c::setCount>("setCount:");
-    c.method<&Array_c::setDefaultMember>("setDefaultMember:");
+    c.method<&Array_c::setDefaultMember>("setDefaultMember:").nilOk();
     c.method<&Array_c::setMemberBlock_setCount>("setMemberBlock:setCount:");
     c.using_();
     c.method<&Array_c::getMemberBlock>("getMemberBlock");
@@ -33,18 +34,13 @@ COHORT_DEFINE_CLASS(Array_c) {
 }
 
 COHORT_DEFINE_CLASS(ArrayIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&ArrayIndex_c::compare>("compare:");
     c.ivar<&ArrayIndex_c::memPtr>("memPtr");
 }
 
 namespace {
 
-// copyIVars: of either kind of zone.
-id copyInto(id aZone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone))
-        return component->copyIVars(object);
-    return static_cast<Zone_c*>(aZone)->copyIVars(object);
-}
 
 } // namespace
 
@@ -192,7 +188,7 @@ id Array_c::begin(id aZone) {
 }
 
 id Array_c::copy(id aZone) {
-    auto* a = static_cast<Array_c*>(copyInto(aZone, this));
+    auto* a = static_cast<Array_c*>(copyIn(aZone, this));
     // The copy always owns its block, even when this array's is external.
     a->bits &= ~static_cast<uint32_t>(BitExternalBlock);
     a->block = static_cast<id*>(a->getZone()->allocBlock(a->slotsFor(count) * sizeof(id)));

@@ -14,9 +14,11 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Collection_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Collection_any::setReplaceOnly>("setReplaceOnly:");
-    c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:");
+    // Members must be built with links at that offset: C++ only.
+    c.method<&Collection_any::setIndexFromMemberLoc>("setIndexFromMemberLoc:").internal();
     c.method<&Collection_any::setInitialValue>("setInitialValue:");
     c.using_();
     c.method<&Collection_any::getReplaceOnly>("getReplaceOnly");
@@ -27,13 +29,13 @@ COHORT_DEFINE_CLASS(Collection_any) {
     c.method<&Collection_any::beginPermuted>("beginPermuted:");
     c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::copy)>("copy:");
     c.method<&Collection_any::atOffset>("atOffset:");
-    c.method<&Collection_any::atOffset_put>("atOffset:put:");
+    c.method<&Collection_any::atOffset_put>("atOffset:put:").nilOk(1); // array slots hold nil
     c.method<&Collection_any::getFirst>("getFirst");
     c.method<&Collection_any::getFirst>("first");
     c.method<&Collection_any::getLast>("getLast");
     c.method<&Collection_any::getLast>("last");
-    c.method<&Collection_any::contains>("contains:");
-    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::remove)>("remove:");
+    c.method<&Collection_any::contains>("contains:").nilOk();
+    c.method<static_cast<id (Collection_any::*)(id)>(&Collection_any::remove)>("remove:").nilOk();
     c.method<&Collection_any::removeAll>("removeAll");
     c.method<&Collection_any::deleteAll>("deleteAll");
     c.method<&Collection_any::forEach>("forEach:");
@@ -202,11 +204,11 @@ void Collection_any::describe(id outputStream) {
 }
 
 void Collection_any::describeForEach(id outputStream) {
-    walkMembers([&](id member) { member->perform_with(MSG("describe:"), outputStream); });
+    walkMembers([&](id member) { describeMember(member, outputStream); });
 }
 
 void Collection_any::describeForEachID(id outputStream) {
-    walkMembers([&](id member) { member->perform_with(MSG("describeID:"), outputStream); });
+    walkMembers([&](id member) { describeMember(member, outputStream, true); });
 }
 
 void Collection_any::_lispOutAttr_(id outputStream) {

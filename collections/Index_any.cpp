@@ -1,22 +1,30 @@
 #include "collections/Index_any.h"
 
+#include "defobj/TextCall.h"
+
 #include "collections/CollectionsModule.h"
 
 namespace cohort {
 
+const char* Index_any::unusableReason() const {
+    if (collection && !isLiveObject(collection)) return "walks a collection that was dropped";
+    return Object_s::unusableReason();
+}
+
 COHORT_DEFINE_CLASS(Index_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&Index_any::getCollection>("getCollection");
     c.method<&Index_any::next>("next");
     c.method<&Index_any::prev>("prev");
     c.method<&Index_any::get>("get");
-    c.method<&Index_any::put>("put:");
+    c.method<&Index_any::put>("put:").nilOk(); // array slots hold nil
     c.method<&Index_any::remove>("remove");
     c.method<&Index_any::getLoc>("getLoc");
     c.method<&Index_any::setLoc>("setLoc:");
     c.method<&Index_any::getOffset>("getOffset");
     c.method<&Index_any::setOffset>("setOffset:");
-    c.method<&Index_any::findNext>("findNext:");
-    c.method<&Index_any::findPrev>("findPrev:");
+    c.method<&Index_any::findNext>("findNext:").nilOk();
+    c.method<&Index_any::findPrev>("findPrev:").nilOk();
     c.ivar<&Index_any::collection>("collection");
 }
 

@@ -28,6 +28,10 @@ class Index_any : public Object_s {
 
     id findNext(id anObject);
     id findPrev(id anObject);
+
+    // An index points into its collection's storage: it is done with when
+    // the collection is dropped.
+    const char* unusableReason() const override;
 };
 
 } // namespace cohort

@@ -15,6 +15,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(List_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&List_any::setDequeOnly>("setDequeOnly:");
     c.method<&List_any::lispInCreate>("lispInCreate:");

@@ -5,6 +5,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(ListIndex_any) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&ListIndex_any::replace>("replace:");
     c.method<&ListIndex_any::addAfter>("addAfter:");
     c.method<&ListIndex_any::addBefore>("addBefore:");

@@ -5,6 +5,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(ListShuffler_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&ListShuffler_c::create_setUniformRandom>("create:setUniformRandom:");
     c.creating();
     c.method<&ListShuffler_c::setUniformRandom>("setUniformRandom:");

@@ -13,6 +13,11 @@ class ListShuffler_c : public CreateDrop_s {
 
     // Anything answering getUnsignedWithMin:withMax:; sent by message.
     id uniformRandom = nullptr;
+    const char* unusableReason() const override {
+        if (uniformRandom && !isLiveObject(uniformRandom))
+            return "draws from a distribution that was dropped";
+        return Superclass::unusableReason();
+    }
 
     static id create_setUniformRandom(Class* type, id aZone, id distribution);
     void setUniformRandom(id distribution);

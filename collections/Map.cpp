@@ -17,6 +17,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Map_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Map_c::setCompareFunction>("setCompareFunction:");
     c.method<&Map_c::lispInCreate>("lispInCreate:");

@@ -6,6 +6,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(MapIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<static_cast<id (MapIndex_c::*)(id*)>(&MapIndex_c::next)>("next:");
     c.method<static_cast<id (MapIndex_c::*)(id*)>(&MapIndex_c::prev)>("prev:");
     c.method<static_cast<id (MapIndex_c::*)(id*)>(&MapIndex_c::get)>("get:");

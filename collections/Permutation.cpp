@@ -5,6 +5,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(PermutationItem_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&PermutationItem_c::setItem>("setItem:");
     c.method<&PermutationItem_c::setPosition>("setPosition:");
@@ -17,6 +18,7 @@ COHORT_DEFINE_CLASS(PermutationItem_c) {
 }
 
 COHORT_DEFINE_CLASS(Permutation_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Permutation_c::setCollection>("setCollection:");
     c.method<&Permutation_c::setUniformRandom>("setUniformRandom:");
@@ -30,6 +32,7 @@ COHORT_DEFINE_CLASS(Permutation_c) {
 }
 
 COHORT_DEFINE_CLASS(PermutedIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&PermutedIndex_c::createBegin>("createBegin:");
     c.method<&PermutedIndex_c::setCollection>("setCollection:");
     c.method<&PermutedIndex_c::setUniformRandom>("setUniformRandom:");
@@ -40,13 +43,6 @@ COHORT_DEFINE_CLASS(PermutedIndex_c) {
 }
 
 namespace {
-
-// copyIVars: of either kind of zone.
-id copyInto(id aZone, id object) {
-    if (auto* component = dynamic_cast<ComponentZone_c*>(aZone))
-        return component->copyIVars(object);
-    return static_cast<Zone_c*>(aZone)->copyIVars(object);
-}
 
 unsigned countOf(id collection) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(collection->perform(MSG("getCount"))));
@@ -92,7 +88,7 @@ id Permutation_c::createEnd() {
     }
     if (!collection) RAISE(InvalidArgument, "Source collection required for Permutation");
     if (sharedShuffler) {
-        shuffler = copyInto(ownZone(), shuffler);
+        shuffler = copyIn(ownZone(), shuffler);
         sharedShuffler = false;
     }
     auto* itemShuffler = static_cast<ListShuffler_c*>(ensureShuffler());
@@ -122,8 +118,8 @@ id Permutation_c::copy(id aZone) {
     // Items and shuffler are the permutation's own: the copy gets copies.
     id zone = p->ownZone();
     for (unsigned i = 0; i < count; ++i)
-        if (p->block[i]) p->block[i] = copyInto(zone, p->block[i]);
-    if (shuffler) p->shuffler = copyInto(zone, shuffler);
+        if (p->block[i]) p->block[i] = copyIn(zone, p->block[i]);
+    if (shuffler) p->shuffler = copyIn(zone, shuffler);
     return p;
 }
 

@@ -63,6 +63,10 @@ class PermutedIndex_c : public Index_any {
     // `collection` holds the permutation (its creating-phase object until
     // createEnd).
     ArrayIndex_c* index = nullptr; // over the permutation
+    const char* unusableReason() const override {
+        return index ? Superclass::unusableReason()
+                     : "is still being created (send createEnd first)";
+    }
 
     static id createBegin(Class* type, id aZone);
     void setCollection(id aCollection);

@@ -9,6 +9,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Set_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Set_c::lispInCreate>("lispInCreate:");
     c.using_();
@@ -25,6 +26,7 @@ COHORT_DEFINE_CLASS(Set_c) {
 }
 
 COHORT_DEFINE_CLASS(SetIndex_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&SetIndex_c::replace>("replace:");
     c.method<&SetIndex_c::mapAllocations>("mapAllocations:");
     c.ivar<&SetIndex_c::listIndex>("listIndex");

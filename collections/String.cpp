@@ -10,6 +10,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(String_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&String_c::create_setC>("create:setC:");
     c.creating();
     c.method<&String_c::setLiteralFlag>("setLiteralFlag:");

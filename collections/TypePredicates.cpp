@@ -7,7 +7,8 @@ namespace cohort {
 namespace {
 
 bool isA(id object, const char* className) {
-    return object && object->isKindOfClassNamed(className);
+    // A class answers isKindOfClassNamed: through its metaclass: not an instance.
+    return object && !object->isClass() && object->isKindOfClassNamed(className);
 }
 
 // Strings are sent their messages by name: the string class lives in its

@@ -10,6 +10,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Application) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.setting();
     c.method<&Application::setName>("setName:");

@@ -12,6 +12,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(ArchiverKeyword_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     c.method<&ArchiverKeyword_c::getKeywordName>("getKeywordName");
     c.method<&ArchiverKeyword_c::mapAllocations>("mapAllocations:");
@@ -19,6 +20,7 @@ COHORT_DEFINE_CLASS(ArchiverKeyword_c) {
 }
 
 COHORT_DEFINE_CLASS(ArchiverValue_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     c.method<&ArchiverValue_c::getValueType>("getValueType");
     c.method<&ArchiverValue_c::getInteger>("getInteger");
@@ -32,6 +34,7 @@ COHORT_DEFINE_CLASS(ArchiverValue_c) {
 }
 
 COHORT_DEFINE_CLASS(ArchiverArray_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     c.method<&ArchiverArray_c::getRank>("getRank");
     c.method<&ArchiverArray_c::getElementSize>("getElementSize");
@@ -44,6 +47,7 @@ COHORT_DEFINE_CLASS(ArchiverArray_c) {
 }
 
 COHORT_DEFINE_CLASS(ArchiverPair_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
     c.method<&ArchiverPair_c::getCar>("getCar");
     c.method<&ArchiverPair_c::getCdr>("getCdr");

@@ -33,6 +33,7 @@ Archiver_c* archiver = nullptr;
 id hdf5Archiver = nullptr;
 
 COHORT_DEFINE_CLASS(Archiver_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Archiver_c::createBegin>("createBegin:");
     c.creating();
     c.method<&Archiver_c::setInhibitLoadFlag>("setInhibitLoadFlag:");

@@ -16,6 +16,10 @@ class Archiver_c : public CreateDrop_s {
 
     String_c* currentApplicationKey = nullptr; // application name "/" mode
     Map_c* applicationMap = nullptr;           // key string object -> Application
+    const char* unusableReason() const override {
+        return applicationMap ? Superclass::unusableReason()
+                              : "is still being created (send createEnd first)";
+    }
     bool hdf5Flag = false;
     bool inhibitLoadFlag = false;
     char* path = nullptr; // a copy in the archiver's zone, or null

@@ -27,6 +27,7 @@ struct Arguments_c::Answer {
 };
 
 COHORT_DEFINE_CLASS(Arguments_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Arguments_c::createBegin>("createBegin:");
     c.classMethod<&Arguments_c::create>("create:");
     c.classMethod<&Arguments_c::createArgc_Argv_version_bugAddress_options_optionFunc>(

@@ -290,3 +290,23 @@ void* ivarAddress(id object, const char* ivarName) {
 }
 
 } // namespace cohort
+
+namespace cohort {
+
+// Each raises from its own function, so that the report names it.
+#define COHORT_CLASS_KEPT(function)                                                                \
+    id Class::function() {                                                                         \
+        RAISE(InvalidOperation,                                                                    \
+              "> class %s lives for the whole run: it cannot be freed or "                         \
+              "copied\n",                                                                          \
+              name);                                                                               \
+        return nullptr;                                                                            \
+    }
+COHORT_CLASS_KEPT(free)
+COHORT_CLASS_KEPT(copy)
+COHORT_CLASS_KEPT(shallowCopy)
+COHORT_CLASS_KEPT(deepen)
+COHORT_CLASS_KEPT(deepCopy)
+#undef COHORT_CLASS_KEPT
+
+} // namespace cohort

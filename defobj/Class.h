@@ -21,6 +21,13 @@ constexpr unsigned phaseBit(Phase p) { return 1u << static_cast<unsigned>(p); }
 
 using InvokeEntry = void (*)(Object* self, const TypedValue* args, TypedValue* result);
 
+// What the registration knows of an object argument beyond its type code.
+struct ArgCheck {
+    bool (*accepts)(id object) = nullptr; // null: any object or class
+    const char* (*expected)() = nullptr;  // the class name for reports
+    bool nilOk = false;                   // nil may be given from text
+};
+
 struct Method {
     Sel name;
     std::string signature; // result, argument area size, then code+offset per argument
@@ -30,6 +37,10 @@ struct Method {
     unsigned argCount; // arguments after receiver and message name
     std::vector<std::string> argTypes; // the codes of those arguments
     std::string resultType;
+    // Out of reach of calls from text (scripts, probes): raw memory, zone
+    // plumbing, "_internal_" messages, raw-pointer arguments.
+    bool internal = false;
+    std::vector<ArgCheck> argChecks; // one per argument, in order
 };
 
 struct Ivar {
@@ -37,6 +48,7 @@ struct Ivar {
     std::string type;
     size_t offset;
     bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
+    bool readOnly = false; // shown by probes, never set from text
 };
 
 // A dispatch table entry: the method and, next to it, its perform: entry, so
@@ -153,6 +165,13 @@ class Class : public Object {
     Class* meta() const { return isa; }
 
     void doesNotRecognize(Sel message) override;
+
+    // Classes live for the whole run: everything made from them points here.
+    id free() override;
+    id copy() override;
+    id shallowCopy() override;
+    id deepen() override;
+    id deepCopy() override;
 };
 
 // ---- Sending by name (inline: on every hot path) -----------------------------

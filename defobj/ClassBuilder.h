@@ -214,6 +214,39 @@ void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
     }
 }
 
+// The check a call from text makes on an argument of C++ type A.
+template <class A> ArgCheck argCheckFor() {
+    ArgCheck check;
+    using U = std::remove_cv_t<A>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Class, P>) {
+            check.accepts = [](id o) { return isClassRecord(o); };
+            check.expected = [] { return "a class"; };
+        } else if constexpr (std::is_base_of_v<Object, P> && !std::is_same_v<P, Object>) {
+            check.accepts = [](id o) {
+                return !isClassRecord(o) && dynamic_cast<P*>(o) != nullptr;
+            };
+            check.expected = [] { return P::classRecord()->name; };
+        }
+    }
+    return check;
+}
+
+// Whether an argument of C++ type A is raw memory that text must not name:
+// a pointer to anything but an object, text or a message name (a writable
+// text buffer is refused where text is converted).
+template <class A> constexpr bool isRawPointer() {
+    using U = std::remove_cv_t<A>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        return !std::is_base_of_v<Object, P> && !std::is_same_v<P, char> &&
+               !std::is_same_v<U, Sel>; // message names are converted and checked by name
+    } else {
+        return false;
+    }
+}
+
 // The signature of F: result code, argument area size, then each argument's
 // code and offset, the receiver and the message name first.
 template <auto F>
@@ -233,11 +266,38 @@ Method* makeMethod(const char* name, Phase phase, bool classMethod) {
           args += m->argTypes.back() + std::to_string(offset),
           offset += std::max(sizeof(std::tuple_element_t<I, typename T::Args>), sizeof(int))),
          ...);
+        (m->argChecks.push_back(argCheckFor<std::tuple_element_t<I, typename T::Args>>()), ...);
+        m->internal = (isRawPointer<std::tuple_element_t<I, typename T::Args>>() || ... || false);
     }(std::make_index_sequence<std::tuple_size_v<typename T::Args>>{});
+    m->internal = m->internal || name[0] == '_';
     m->argCount = static_cast<unsigned>(m->argTypes.size());
     m->signature = m->resultType + std::to_string(offset) + args;
     return m;
 }
+
+// What a registration line may add about its method:
+//     c.method<&Zone_c::alloc>("alloc:").internal();
+//     c.method<&Probe::setObjectToNotify>("setObjectToNotify:").nilOk();
+class MethodMarks {
+  public:
+    explicit MethodMarks(Method* method) : method_(method) {}
+    // Not callable from scripts or probes (raw memory, zone plumbing).
+    // internal(false) opens a method with raw-pointer arguments to text: the
+    // method then guards every pointer it is given itself.
+    MethodMarks& internal(bool on = true) {
+        method_->internal = on;
+        return *this;
+    }
+    // Argument `i` (from 0) may be nil from text; without an index, every one.
+    MethodMarks& nilOk(int i = -1) {
+        for (size_t k = 0; k < method_->argChecks.size(); ++k)
+            if (i < 0 || static_cast<size_t>(i) == k) method_->argChecks[k].nilOk = true;
+        return *this;
+    }
+
+  private:
+    Method* method_;
+};
 
 // Builds the record of compiled class C (see COHORT_DEFINE_CLASS).
 template <class C>
@@ -252,20 +312,27 @@ class ClassBuilder {
     void creatingOnly() { mark(Phase::CreatingOnly); }
     void usingOnly() { mark(Phase::UsingOnly); }
 
+    // The instance variables that follow are the class's own bookkeeping:
+    // probes show them but text never sets them (a wrong count or offset
+    // would send later code out of bounds).
+    void readOnlyIvars() { readOnlyIvars_ = true; }
+
     // An instance method: a member function of C or of a base of C, or a
     // plain function taking such a receiver first.
-    template <auto F>
-    void method(const char* name) {
+    template <auto F> MethodMarks method(const char* name) {
         static_assert(std::is_base_of_v<typename FnTraits<decltype(F)>::Owner, C>,
                       "method<> takes a member function of this class or a base");
-        record_->addMethod(makeMethod<F>(name, phase_, false), phase_);
+        Method* m = makeMethod<F>(name, phase_, false);
+        record_->addMethod(m, phase_);
+        return MethodMarks(m);
     }
 
     // A class method: a function taking the receiving class record first.
-    template <auto F>
-    void classMethod(const char* name) {
+    template <auto F> MethodMarks classMethod(const char* name) {
         static_assert(!FnTraits<decltype(F)>::isMember, "classMethod<> takes a plain function");
-        record_->meta()->addMethod(makeMethod<F>(name, Phase::Setting, true), Phase::Setting);
+        Method* m = makeMethod<F>(name, Phase::Setting, true);
+        record_->meta()->addMethod(m, Phase::Setting);
+        return MethodMarks(m);
     }
 
     // An instance variable declared by C.
@@ -278,9 +345,9 @@ class ClassBuilder {
         ptrdiff_t offset;
         auto p = P;
         std::memcpy(&offset, &p, sizeof offset);
-        record_->ivarList.push_back(Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(),
-                                         static_cast<size_t>(offset),
-                                         std::is_same_v<std::remove_cv_t<Field>, bool>});
+        record_->ivarList.push_back(
+            Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset),
+                 std::is_same_v<std::remove_cv_t<Field>, bool>, readOnlyIvars_});
     }
 
     Class* record() const { return record_; }
@@ -296,6 +363,7 @@ class ClassBuilder {
     }
     Class* record_;
     Phase phase_ = Phase::Using;
+    bool readOnlyIvars_ = false;
 };
 
 // Makes the record of class C and its metaclass, and registers it.

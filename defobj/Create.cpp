@@ -33,6 +33,7 @@ COHORT_DEFINE_CLASS(CreateDrop_s) {
 COHORT_DEFINE_CLASS(CreateDrop) {}
 
 COHORT_DEFINE_CLASS(CreateBy_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&CreateBy_c::create>("create:");
     c.method<&CreateBy_c::createBegin>("createBegin:");
     c.method<&CreateBy_c::customizeBegin>("customizeBegin:");
@@ -47,13 +48,6 @@ COHORT_DEFINE_CLASS(Create_bysend) {}
 COHORT_DEFINE_CLASS(Create_byboth) {}
 
 namespace {
-
-// allocIVars: / copyIVars: of either kind of zone.
-id copyIn(id zone, id object) {
-    if (zone && isComponentZone(zone))
-        return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
-    return checkedZone(zone)->copyIVars(object);
-}
 
 // The component zone of a zone (a component zone is its own).
 id componentZoneOf(id zone) {
@@ -121,6 +115,9 @@ void Customize_s::startCustomizing(Class* former, Zone_c* zone, Type_c* type) {
 }
 
 id Customize_s::customizeBegin(Class* type, id aZone) {
+    // Only what createEnd can complete can be customized.
+    if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
+        RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
     auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);

@@ -41,7 +41,8 @@ void Object_s::setDisplayName(const char* aName) {
         internalZone->free(copy); // the first name stays
         return;
     }
-    addRef_withArgument(&forgetDisplayName, nullptr);
+    // Objects outside every zone (the bootstrap zone's) are never dropped.
+    if (getZone()) addRef_withArgument(&forgetDisplayName, nullptr);
 }
 
 const char* Object_s::getDisplayName() const {

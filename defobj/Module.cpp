@@ -14,6 +14,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Type_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&Type_c::getName>("getName");
     c.method<&Type_c::getImplementation>("getImplementation");
     c.ivar<&Type_c::owner>("owner");
@@ -22,6 +23,7 @@ COHORT_DEFINE_CLASS(Type_c) {
 }
 
 COHORT_DEFINE_CLASS(ProgramModule_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.method<&ProgramModule_c::getName>("getName");
     c.ivar<&ProgramModule_c::name_>("name");
     c.ivar<&ProgramModule_c::owner>("owner");

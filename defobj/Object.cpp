@@ -7,11 +7,13 @@
 #include <unordered_set>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Object) {
+    c.setting(); // every phase
     c.method<&Object::class_>("class");
     c.method<&Object::superClass>("superClass");
     c.method<&Object::name>("name");
@@ -25,17 +27,18 @@ COHORT_DEFINE_CLASS(Object) {
     c.method<&Object::hash>("hash");
     c.method<&Object::isEqual>("isEqual:");
     c.method<&Object::respondsTo>("respondsTo:");
-    c.method<&Object::perform>("perform:");
-    c.method<&Object::perform_with>("perform:with:");
-    c.method<&Object::perform_with_with>("perform:with:with:");
-    c.method<&Object::perform_with_with_with>("perform:with:with:with:");
+    // Words sent on unchecked: text sends the message itself instead.
+    c.method<&Object::perform>("perform:").internal();
+    c.method<&Object::perform_with>("perform:with:").internal();
+    c.method<&Object::perform_with_with>("perform:with:with:").internal();
+    c.method<&Object::perform_with_with_with>("perform:with:with:with:").internal();
     c.method<&Object::init>("init");
     c.method<&Object::free>("free");
     c.method<&Object::copy>("copy");
     c.method<&Object::shallowCopy>("shallowCopy");
     c.method<&Object::deepen>("deepen");
     c.method<&Object::deepCopy>("deepCopy");
-    c.classMethod<&Object::alloc>("alloc");
+    c.classMethod<&Object::alloc>("alloc").internal();
 }
 
 bool Object::respondsTo(Sel message) const { return message && isa->lookup(message); }
@@ -115,10 +118,22 @@ void Object::error(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (textCallDepth) {
+        std::string report = std::string("error: ") + reportName() +
+                             (isClass() ? " (class)\n" : " (instance)\n") + text + "\n";
+        throwTextCallError(std::move(report));
+    }
+    std::fflush(stdout);
     std::fprintf(stderr, "error: %s (%s)\n%s\n", reportName(), isClass() ? "class" : "instance",
                  text);
     std::fflush(stderr);
     std::abort();
+}
+
+const char* Object::unusableReason() const {
+    if (isa && (isa->info & ClassIsCreatingPhase))
+        return "is still being created (send createEnd first)";
+    return nullptr;
 }
 
 const char* Object::reportName() const { return isa ? isa->name : "(no class)"; }

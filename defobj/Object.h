@@ -86,6 +86,12 @@ class Object {
     // The name used in reports: the current class's name.
     const char* reportName() const;
 
+    // Why the object cannot answer its using-phase messages now (still being
+    // created, or what it works on is gone or was never there), or null when
+    // it can. Calls from text are refused with this reason, and so are such
+    // objects as arguments; C++ callers keep their contract.
+    virtual const char* unusableReason() const;
+
   private:
     friend class SendSite;
     // Inlined at every call: the cached send is a few loads and a call.

@@ -9,6 +9,7 @@
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
@@ -71,8 +72,10 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.classMethod<&classGetNextPhase>("getNextPhase");
     c.classMethod<&classLispOutShallow>("lispOutShallow:");
     c.classMethod<&classUpdateArchiver>("updateArchiver:");
-    c.classMethod<&Object_s::alloc>("alloc");
+    c.classMethod<&Object_s::alloc>("alloc").internal();
 
+    // Messages an object still being created answers too.
+    c.setting();
     c.method<&Object_s::getClass>("getClass");
     c.method<&Object_s::getType>("getType");
     c.method<&Object_s::getTypeName>("getTypeName");
@@ -83,16 +86,12 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::getIdName>("getIdName");
     c.method<&Object_s::getObjectName>("getObjectName");
     c.method<&Object_s::compare>("compare:");
-    c.method<&Object_s::describe>("describe:");
     c.method<&Object_s::describeID>("describeID:");
     c.method<&Object_s::addRef_withArgument>("addRef:withArgument:");
     c.method<&Object_s::removeRef>("removeRef:");
     c.method<&Object_s::setDisplayName>("setDisplayName:");
     c.method<&Object_s::getDisplayName>("getDisplayName");
-    c.method<&Object_s::xprint>("xprint");
     c.method<&Object_s::xprintid>("xprintid");
-    c.method<&Object_s::xfprint>("xfprint");
-    c.method<&Object_s::xfprintid>("xfprintid");
     c.method<&Object_s::free>("free");
     c.method<&Object_s::copy>("copy");
     c.method<&Object_s::shallowCopy>("shallowCopy");
@@ -101,6 +100,12 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::lispInCreate>("lispInCreate:");
     c.method<&Object_s::hdf5InCreate>("hdf5InCreate:");
     c.method<&Object_s::lispIn>("lispIn:");
+    // Descriptions and archive forms read the finished object.
+    c.using_();
+    c.method<&Object_s::describe>("describe:");
+    c.method<&Object_s::xprint>("xprint");
+    c.method<&Object_s::xfprint>("xfprint");
+    c.method<&Object_s::xfprintid>("xfprintid");
     c.method<&Object_s::lispOutShallow>("lispOutShallow:");
     c.method<&Object_s::lispOutDeep>("lispOutDeep:");
     c.method<&Object_s::updateArchiver>("updateArchiver:");
@@ -218,6 +223,18 @@ int Object_s::compare(id other) const {
 void Object_s::describe(id outputStream) { describeID(outputStream); }
 
 void Object_s::describeID(id outputStream) { describeObjectLine(this, outputStream); }
+
+void describeMember(id object, id outputStream, bool idOnly) {
+    // Collections do not own their members: one may have been dropped.
+    if (!isLiveObject(object)) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%p: (dropped)\n", static_cast<void*>(object));
+        catC(outputStream, line);
+    } else if (object->unusableReason())
+        describeObjectLine(object, outputStream);
+    else
+        object->perform_with(idOnly ? MSG("describeID:") : MSG("describe:"), outputStream);
+}
 
 void describeObjectLine(id object, id outputStream) {
     char line[128];

@@ -162,6 +162,12 @@ id debugStream();
 // Appends `text` to a stream or string (anything that answers catC:).
 void catC(id stream, const char* text);
 
+// describe: for a finished object; the object line for one still being
+// created (its own description would read state it does not have yet); a
+// line saying so for one that was dropped.
+// With `idOnly`, describeID: instead of describe:.
+void describeMember(id object, id outputStream, bool idOnly = false);
+
 // The object line of descriptions: "%p: %.64s" and the display name.
 void describeObjectLine(id object, id outputStream);
 

@@ -17,6 +17,9 @@ class OutputStream_c : public CreateDrop_s {
     void setFileStream(FILE* file) { fileStream = file; }
     FILE* getFileStream() const { return fileStream; }
     void catC(const char* text);
+    const char* unusableReason() const override {
+        return fileStream ? Superclass::unusableReason() : "has no file to write to";
+    }
 };
 
 } // namespace cohort

@@ -6,6 +6,7 @@
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
@@ -18,6 +19,7 @@ void raiseEventWithFormat(EventType_c* self, const char* format) {
 } // namespace
 
 COHORT_DEFINE_CLASS(Symbol_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&Symbol_c::create_setName>("create:setName:");
     c.creating();
     c.method<&Symbol_c::createEnd>("createEnd");
@@ -34,8 +36,10 @@ COHORT_DEFINE_CLASS(EventType_c) {
 }
 
 COHORT_DEFINE_CLASS(Warning_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.using_();
-    c.method<&Warning_c::setMessageString>("setMessageString:");
+    // The text is referenced, not copied, and is a format: not for text.
+    c.method<&Warning_c::setMessageString>("setMessageString:").internal();
     c.method<&Warning_c::getMessageString>("getMessageString");
     c.ivar<&Warning_c::messageString>("messageString");
 }
@@ -114,9 +118,47 @@ const char* (*setErrorContext(const char* (*context)()))() {
 
 namespace {
 
+// printf into a string.
+void appendFormatted(std::string& out, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return;
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, format, args);
+    out.pop_back();
+}
+
+void appendText(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    appendFormatted(out, format, args);
+    va_end(args);
+}
+
+// An error inside a call from text: the same report ends that call.
+[[noreturn]] void unwindToText(const char* symbolName, const char* messageString,
+                               const char* function, const char* file, int line, const char* format,
+                               va_list args) {
+    std::string text;
+    appendText(text, "*** event raised for error: %s\n", symbolName);
+    if (function)
+        appendText(text, "*** function: %s(), file: %s, line: %d\n", function,
+                   file ? file : "(null)", line);
+    if (format)
+        appendFormatted(text, format, args);
+    else if (messageString)
+        appendFormatted(text, messageString, args);
+    throwTextCallError(std::move(text));
+}
+
 // The one routine every report goes through.
 void report(bool isError, const char* symbolName, const char* messageString,
             const char* function, const char* file, int line, const char* format, va_list args) {
+    if (isError && textCallDepth)
+        unwindToText(symbolName, messageString, function, file, line, format, args);
     std::fflush(stdout);
     std::fprintf(stderr, "*** event raised for %s: %s\n", isError ? "error" : "warning",
                  symbolName);
@@ -143,6 +185,12 @@ void report(bool isError, const char* symbolName, const char* messageString,
 } // namespace
 
 void Warning_c::raiseEvent() {
+    if (isError() && textCallDepth) {
+        std::string text =
+            std::string("*** event raised for error: ") + (name_ ? name_ : "") + "\n";
+        if (messageString) text += messageString;
+        throwTextCallError(std::move(text));
+    }
     std::fflush(stdout);
     std::fprintf(stderr, "*** event raised for %s: %s\n", isError() ? "error" : "warning",
                  name_);

@@ -13,22 +13,24 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Zone_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Zone_c::setPageSize>("setPageSize:");
     c.method<&Zone_c::createEnd>("createEnd");
     c.using_();
     c.method<&Zone_c::getPageSize>("getPageSize");
     c.method<&Zone_c::getComponentZone>("getComponentZone");
-    c.method<&Zone_c::getPopulation>("getPopulation");
-    c.method<&Zone_c::allocIVars>("allocIVars:");
-    c.method<&Zone_c::copyIVars>("copyIVars:");
-    c.method<&Zone_c::freeIVars>("freeIVars:");
-    c.method<&Zone_c::allocIVarsComponent>("allocIVarsComponent:");
-    c.method<&Zone_c::copyIVarsComponent>("copyIVarsComponent:");
-    c.method<&Zone_c::freeIVarsComponent>("freeIVarsComponent:");
-    c.method<&Zone_c::alloc>("alloc:");
+    // The population is the zone's own: text that changed it would corrupt it.
+    c.method<&Zone_c::getPopulation>("getPopulation").internal();
+    c.method<&Zone_c::allocIVars>("allocIVars:").internal();
+    c.method<&Zone_c::copyIVars>("copyIVars:").internal();
+    c.method<&Zone_c::freeIVars>("freeIVars:").internal();
+    c.method<&Zone_c::allocIVarsComponent>("allocIVarsComponent:").internal();
+    c.method<&Zone_c::copyIVarsComponent>("copyIVarsComponent:").internal();
+    c.method<&Zone_c::freeIVarsComponent>("freeIVarsComponent:").internal();
+    c.method<&Zone_c::alloc>("alloc:").internal();
     c.method<&Zone_c::free>("free:");
-    c.method<&Zone_c::allocBlock>("allocBlock:");
+    c.method<&Zone_c::allocBlock>("allocBlock:").internal();
     c.method<&Zone_c::freeBlock_blockSize>("freeBlock:blockSize:");
     c.method<&Zone_c::describe>("describe:");
     c.method<&Zone_c::describeForEach>("describeForEach:");
@@ -49,10 +51,11 @@ COHORT_DEFINE_CLASS(Zone_c) {
 Class* componentZoneClass;
 
 COHORT_DEFINE_CLASS(ComponentZone_c) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     componentZoneClass = c.record();
     c.usingOnly();
-    c.method<&ComponentZone_c::allocIVars>("allocIVars:");
-    c.method<&ComponentZone_c::copyIVars>("copyIVars:");
+    c.method<&ComponentZone_c::allocIVars>("allocIVars:").internal();
+    c.method<&ComponentZone_c::copyIVars>("copyIVars:").internal();
     c.method<&ComponentZone_c::getComponentZone>("getComponentZone");
     c.ivar<&ComponentZone_c::baseZone>("baseZone");
     c.ivar<&ComponentZone_c::componentZone>("componentZone");
@@ -60,13 +63,28 @@ COHORT_DEFINE_CLASS(ComponentZone_c) {
 
 // ---- System allocation ----------------------------------------------------------
 
+// No single block is larger: bigger requests come from absurd counts (text
+// asking for 2^31 members), not from models.
+constexpr size_t MaxBlockSize = size_t{1} << 30;
+
+namespace {
+void checkBlockSize(size_t count, size_t size) {
+    if (size && count > MaxBlockSize / size)
+        RAISE(InvalidAllocSize,
+              "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n", count, size,
+              MaxBlockSize);
+}
+} // namespace
+
 void* xmalloc(size_t size) {
+    checkBlockSize(1, size);
     void* block = std::malloc(size ? size : 1);
     if (!block) std::abort();
     return block;
 }
 
 void* xcalloc(size_t count, size_t size) {
+    checkBlockSize(count, size);
     void* block = std::calloc(count ? count : 1, size ? size : 1);
     if (!block) std::abort();
     return block;
@@ -96,6 +114,12 @@ id allocIn(id zone, Class* aClass) {
     if (zone && isComponentZone(zone))
         return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
     return checkedZone(zone)->allocIVars(aClass);
+}
+
+id copyIn(id zone, id object) {
+    if (zone && isComponentZone(zone))
+        return static_cast<ComponentZone_c*>(zone)->copyIVars(object);
+    return checkedZone(zone)->copyIVars(object);
 }
 
 namespace {
@@ -311,7 +335,7 @@ void Zone_c::describe(id outputStream) {
 }
 
 void Zone_c::describeForEach(id outputStream) {
-    forEachInPopulation([&](id o) { static_cast<Object_s*>(o)->describe(outputStream); });
+    forEachInPopulation([&](id o) { describeMember(o, outputStream); });
 }
 
 void Zone_c::describeForEachID(id outputStream) {

@@ -89,11 +89,16 @@ class ComponentZone_c : public CreateDrop_s {
     ComponentZone_c* componentZone = nullptr;
 
     id allocIVars(Class* aClass) { return baseZone->allocIVarsComponent(aClass); }
+    // Only a zone makes its component zone.
+    const char* unusableReason() const override {
+        return baseZone ? Superclass::unusableReason() : "belongs to no zone";
+    }
     id copyIVars(id anObject) { return baseZone->copyIVarsComponent(anObject); }
     ComponentZone_c* getComponentZone() { return this; }
 };
 
-// Allocation from the system; ends the program when memory runs out.
+// Allocation from the system; ends the program when memory runs out. A
+// request above 1 GiB in one block raises InvalidAllocSize.
 void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);
 void xfree(void* block);
@@ -120,6 +125,9 @@ C* create(Zone_c* aZone) {
 // The zone of an object's storage for allocIVars: either kind of zone.
 // Objects made through a component zone are component allocations.
 id allocIn(id zone, Class* aClass);
+
+// copyIVars: of either kind of zone (the same checks as allocIn).
+id copyIn(id zone, id object);
 
 // `zone` as a full zone; nil or any other object raises InvalidArgument
 // (zones reach creation messages from scripts too).

@@ -11,6 +11,7 @@
 #include "defobj/SendSite.h"
 #include "defobj/Sel.h"
 #include "defobj/Symbol.h"
+#include "defobj/TextCall.h"
 #include "defobj/TypeCode.h"
 #include "defobj/TypedValue.h"
 #include "defobj/Zone.h"

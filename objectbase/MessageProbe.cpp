@@ -1,3 +1,4 @@
+#include "defobj/TextCall.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@ const TypedValue* dynamicCallOnMessage(MessageProbe* self, id anObject) {
 } // namespace
 
 COHORT_DEFINE_CLASS(MessageProbe) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&MessageProbe::setProbedSelector>("setProbedSelector:");
     c.using_();
@@ -308,6 +310,16 @@ TypedValue MessageProbe::dynamicCallOn(id anObject) {
             RAISE(WarningMessage, "> dynamicCallOn: argument %d of %s is not set\n", i, message);
             return lastResult;
         }
+        // Set from text earlier: the object may have been dropped since.
+        if (*type == '@' && arguments[i].v.o && !isLiveObject(arguments[i].v.o)) {
+            RAISE(WarningMessage, "> dynamicCallOn: argument %d of %s was dropped\n", i, message);
+            return lastResult;
+        }
+    }
+    // What a script's send is held to: arguments come from text.
+    if (std::string refused = checkTextCall(anObject, m, arguments); !refused.empty()) {
+        RAISE(WarningMessage, "> dynamicCallOn: %s\n", refused.c_str());
+        return lastResult;
     }
     TypedValue none[1];
     m->invokeEntry(anObject, argCount ? arguments : none, &lastResult);

@@ -8,6 +8,7 @@ namespace cohort {
 using probing::Targets;
 
 COHORT_DEFINE_CLASS(Probe) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&Probe::setProbedClass>("setProbedClass:");
     c.method<&Probe::createEnd>("createEnd");

@@ -72,6 +72,7 @@ class VarProbe : public Probe {
     char* probedVariable = nullptr; // owned
     int dataOffset = 0;
     bool booleanField = false; // stores of a bool field are kept to 0 and 1
+    bool readOnlyField = false; // the class's bookkeeping: never set from text
     bool interactiveFlag = false;
     char* floatFormat = nullptr; // owned; float and double variables only
 

@@ -1,4 +1,5 @@
 #include "objectbase/ProbeLibrary.h"
+#include "defobj/PermanentObjects.h"
 
 #include "collections/collections.h"
 #include "objectbase/ProbeSupport.h"
@@ -9,6 +10,7 @@ Symbol_c *DefaultString, *CharString, *IntString;
 ProbeLibrary* probeLibrary;
 
 COHORT_DEFINE_CLASS(ProbeLibrary) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&ProbeLibrary::createEnd>("createEnd");
     c.using_();
@@ -43,6 +45,9 @@ void probingInit() {
     CharString = symbol("CharString");
     IntString = symbol("IntString");
     probeLibrary = create<ProbeLibrary>(globalZone);
+    for (id kept : {static_cast<id>(DefaultString), static_cast<id>(CharString),
+                    static_cast<id>(IntString), static_cast<id>(probeLibrary)})
+        keepForRun(kept);
 }
 
 ProbeLibrary* theProbeLibrary() {

@@ -15,6 +15,7 @@ namespace cohort {
 using probing::Targets;
 
 COHORT_DEFINE_CLASS(ProbeMap) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&ProbeMap::setProbedClass>("setProbedClass:");
     c.method<&ProbeMap::createEnd>("createEnd");

@@ -11,6 +11,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(VarProbe) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.creating();
     c.method<&VarProbe::setProbedVariable>("setProbedVariable:");
     c.using_();
@@ -100,7 +101,8 @@ id VarProbe::createEnd() {
     probedType = probing::copyText(this, found->type.c_str());
     dataOffset = static_cast<int>(found->offset);
     booleanField = found->isBool;
-    interactiveFlag = editable(*probedType);
+    readOnlyField = found->readOnly;
+    interactiveFlag = editable(*probedType) && !readOnlyField;
     Probe::createEnd();
     if (*probedType == 'f' || *probedType == 'd') {
         char format[16];
@@ -355,6 +357,11 @@ bool VarProbe::setData_To(id anObject, const void* address) {
 bool VarProbe::setData_ToString(id anObject, const char* text) {
     char* at = locate(anObject);
     if (!at) return false;
+    if (readOnlyField) {
+        RAISE(WarningMessage, "> setData:ToString: %s is kept by its class and cannot be set\n",
+              probedVariable);
+        return false;
+    }
     if (!editable(*probedType)) {
         RAISE(WarningMessage, "Invalid type %s to set\n", probedType);
         return false;

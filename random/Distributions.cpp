@@ -8,6 +8,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(UniformDist_s) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&UniformDist_s::create_setGenerator>("create:setGenerator:");
     c.classMethod<&UniformDist_s::create_setGenerator_setVirtualGenerator>(
         "create:setGenerator:setVirtualGenerator:");
@@ -37,6 +38,7 @@ COHORT_DEFINE_CLASS(UniformDist_s) {
 }
 
 COHORT_DEFINE_CLASS(UniformIntegerDist) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     using D = UniformIntegerDist;
     c.classMethod<&D::createWithDefaults>("createWithDefaults:");
     c.classMethod<&D::create_setGenerator_setIntegerMin_setMax>(
@@ -61,6 +63,7 @@ COHORT_DEFINE_CLASS(UniformIntegerDist) {
 }
 
 COHORT_DEFINE_CLASS(UniformUnsignedDist) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     using D = UniformUnsignedDist;
     c.classMethod<&D::createWithDefaults>("createWithDefaults:");
     c.classMethod<&D::create_setGenerator_setUnsignedMin_setMax>(
@@ -85,6 +88,7 @@ COHORT_DEFINE_CLASS(UniformUnsignedDist) {
 }
 
 COHORT_DEFINE_CLASS(UniformDoubleDist) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     using D = UniformDoubleDist;
     c.classMethod<&D::createWithDefaults>("createWithDefaults:");
     c.classMethod<&D::create_setGenerator_setDoubleMin_setMax>(
@@ -325,7 +329,7 @@ void UniformIntegerDist::rangeChanged() {
     // A range set before the generator is checked and bounded once it comes.
     if (!randomGenerator || !optionsInitialized || bSingular) return;
     uint32_t span = static_cast<uint32_t>(iMax) - static_cast<uint32_t>(iMin);
-    if (span > generatorMax - 1) rangeError(span);
+    if (span > generatorMax - 1 || generatorMax == 0) rangeError(span);
     uRange = span + 1;
     fixCutoff(generatorMax, uRange, uCutoff, rangeMagic);
 }
@@ -418,7 +422,7 @@ UniformUnsignedDist::UniformUnsignedDist() {
 void UniformUnsignedDist::rangeChanged() {
     if (!randomGenerator || !optionsInitialized || bSingular) return;
     uint32_t span = uMax - uMin;
-    if (span > generatorMax - 1) rangeError(span);
+    if (span > generatorMax - 1 || generatorMax == 0) rangeError(span);
     uRange = span + 1;
     fixCutoff(generatorMax, uRange, uCutoff, rangeMagic);
 }

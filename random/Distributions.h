@@ -52,6 +52,12 @@ class UniformDist_s : public CreateDrop {
 
     // Using.
     id getGenerator() const { return randomGenerator; }
+    // Draws read the generator's state: gone with it.
+    const char* unusableReason() const override {
+        if (randomGenerator && !isLiveObject(randomGenerator))
+            return "draws from a generator that was dropped";
+        return CreateDrop::unusableReason();
+    }
     uint32_t getVirtualGenerator() const { return virtualGenerator; }
     bool getOptionsInitialized() const { return optionsInitialized; }
     unsigned long long getCurrentCount() const { return currentCount; }
@@ -147,7 +153,7 @@ class UniformIntegerDist : public UniformDist_s {
             maxValue = t;
         }
         uint32_t span = static_cast<uint32_t>(maxValue) - static_cast<uint32_t>(minValue);
-        if (span > generatorMax - 1) [[unlikely]]
+        if (span > generatorMax - 1 || generatorMax == 0) [[unlikely]]
             rangeError(span);
         return static_cast<int>(static_cast<uint32_t>(minValue) + drawInRange(span + 1));
     }
@@ -199,7 +205,7 @@ class UniformUnsignedDist : public UniformDist_s {
             maxValue = t;
         }
         uint32_t span = maxValue - minValue;
-        if (span > generatorMax - 1) [[unlikely]]
+        if (span > generatorMax - 1 || generatorMax == 0) [[unlikely]]
             rangeError(span);
         return minValue + drawInRange(span + 1);
     }

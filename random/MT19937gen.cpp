@@ -8,6 +8,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(MT19937gen) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&MT19937gen::create_setStateFromSeed>("create:setStateFromSeed:");
     c.classMethod<&MT19937gen::create_setStateFromSeeds>("create:setStateFromSeeds:");
     c.classMethod<&MT19937gen::createWithDefaults>("createWithDefaults:");
@@ -112,6 +113,7 @@ double MT19937gen::getDoubleSample() { return rng::doubleSample(*this); }
 long double MT19937gen::getLongDoubleSample() { return rng::longDoubleSample(*this); }
 
 void MT19937gen::runup(uint32_t count) {
+    checkCountFromText(count, MaxCountFromText, "draws");
     for (uint32_t i = 0; i < count; ++i) getUnsignedSample();
 }
 

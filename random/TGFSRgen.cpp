@@ -8,6 +8,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(TGFSRgen) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TGFSRgen::createBegin>("createBegin:");
     c.classMethod<&TGFSRgen::create_setStateFromSeed>("create:setStateFromSeed:");
     c.classMethod<&TGFSRgen::create_setStateFromSeeds>("create:setStateFromSeeds:");
@@ -170,6 +171,7 @@ double TGFSRgen::getDoubleSample() { return rng::doubleSample(*this); }
 long double TGFSRgen::getLongDoubleSample() { return rng::longDoubleSample(*this); }
 
 void TGFSRgen::runup(uint32_t count) {
+    checkCountFromText(count, MaxCountFromText, "draws");
     for (uint32_t i = 0; i < count; ++i) getUnsignedSample();
 }
 

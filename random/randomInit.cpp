@@ -1,3 +1,4 @@
+#include "defobj/PermanentObjects.h"
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -58,6 +59,10 @@ void randomInit(id arguments) {
             UniformUnsignedDist::classRecord(), globalZone, defaultRandomGenerator));
     defaultUniformDoubleDist = static_cast<UniformDoubleDist*>(UniformDist_s::create_setGenerator(
         UniformDoubleDist::classRecord(), globalZone, defaultRandomGenerator));
+    for (id kept :
+         {static_cast<id>(defaultRandomGenerator), static_cast<id>(defaultUniformIntegerDist),
+          static_cast<id>(defaultUniformUnsignedDist), static_cast<id>(defaultUniformDoubleDist)})
+        keepForRun(kept);
 }
 
 uint32_t nextSeed() {

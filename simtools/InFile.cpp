@@ -3,6 +3,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(InFile) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&InFile::create_withName>("create:withName:");
     c.method<&InFile::getWord_size>("getWord:size:");
     c.method<&InFile::getInt>("getInt:");

@@ -17,6 +17,9 @@ class InFile : public CohortObject {
     COHORT_CLASS(InFile, CohortObject)
 
     FILE* theFile = nullptr;
+    const char* unusableReason() const override {
+        return theFile ? Superclass::unusableReason() : "has no file to read from";
+    }
 
     // The object in aZone over the file at aPath opened for reading, or null
     // (and nothing created) when it cannot be opened.

@@ -1,4 +1,5 @@
 #include "simtools/toolkitInit.h"
+#include "defobj/PermanentObjects.h"
 
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ void defobjInit(int argc, const char** argv, const char* version, const char* bu
     TypedValue made = argumentsClass->performv(
         MSG("createArgc:Argv:version:bugAddress:options:optionFunc:"), ArgFrame{args, 6});
     arguments = static_cast<Arguments_c*>(made.v.o);
+    keepForRun(arguments);
 
     setClassLookupFallback(&typeOrCreatedClassNamed);
 

@@ -17,6 +17,7 @@ struct HashEntry {
 };
 
 COHORT_DEFINE_CLASS(HashTable) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&HashTable::newKeyDesc_valueDesc_capacity>("newKeyDesc:valueDesc:capacity:");
     c.classMethod<&HashTable::newKeyDesc>("newKeyDesc:");
     c.method<&HashTable::init>("init");

@@ -15,6 +15,7 @@
 #include "defobj/Class.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
+#include "defobj/TextCall.h"
 #include "defobj/TypeCode.h"
 #include "tclbridge/TclBridgeList.h"
 #include "tclbridge/TclInterp.h"
@@ -427,9 +428,29 @@ Tcl_Interp* defaultTclObjectInterp() { return defaultInterp; }
 
 // ---- Dispatch -----------------------------------------------------------------------------
 
+namespace {
+
+int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+} // namespace
+
 int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
                           Tcl_Obj* const objv[]) {
-    auto* receiver = static_cast<id>(clientData);
+    // A toolkit error inside the send ends the send: a Tcl error with the
+    // report, which `catch` sees.
+    int code = TCL_ERROR;
+    std::string report;
+    if (!callFromText([&] { code = dispatch(static_cast<id>(clientData), interp, objc, objv); },
+                      &report)) {
+        setResult(interp, report);
+        return TCL_ERROR;
+    }
+    return code;
+}
+
+namespace {
+
+int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (objc < 2) {
         setResult(interp, "no method specified.");
         return TCL_ERROR;
@@ -455,6 +476,11 @@ int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
         setResult(interp, format("tclBridge: message %s sent to nil", message.c_str()));
         return TCL_ERROR;
     }
+    // A split class named by a script sends through its handle, as its type
+    // does: objects the script begins are then known unfinished until
+    // createEnd.
+    if (isClassRecord(receiver) && !static_cast<Class*>(receiver)->isMeta())
+        receiver = static_cast<Class*>(receiver)->handle();
 
     if (message == "contents" && isBridgeList(receiver)) {
         auto* list = static_cast<TclBridgeList*>(receiver);
@@ -499,13 +525,23 @@ int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
                                  method->argCount, words.size()));
         return TCL_ERROR;
     }
+    if (method->internal) {
+        setResult(interp, "tclBridge: " + checkTextCall(receiver, method, nullptr));
+        return TCL_ERROR;
+    }
     std::vector<TypedValue> args(method->argCount);
     for (unsigned i = 0; i < method->argCount; ++i)
         if (!convertArgument(interp, words[i], method->argTypes[i], &args[i])) return TCL_ERROR;
+    if (std::string refused = checkTextCall(receiver, method, args.data()); !refused.empty()) {
+        setResult(interp, "tclBridge: " + refused);
+        return TCL_ERROR;
+    }
 
     TypedValue result = receiver->performv(sel, ArgFrame{args.data(), method->argCount});
     return convertResult(interp, sel, method->resultType, result) ? TCL_OK : TCL_ERROR;
 }
+
+} // namespace
 
 // ---- Installation -------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(TclBridgeList) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TclBridgeList::newCount>("newCount:");
     c.method<&TclBridgeList::init>("init");
     c.method<&TclBridgeList::initCount>("initCount:");
@@ -133,7 +134,7 @@ id TclBridgeList::appendList(TclBridgeList* other) {
 }
 
 id TclBridgeList::empty() {
-    std::memset(dataPtr, 0, numElements * sizeof(id));
+    if (numElements) std::memset(dataPtr, 0, numElements * sizeof(id));
     numElements = 0;
     return this;
 }
@@ -166,7 +167,7 @@ id TclBridgeList::makeObjectsPerform_with(Sel message, id argument) {
 id TclBridgeList::shallowCopy() {
     auto* copy = static_cast<TclBridgeList*>(Object::alloc(isa));
     copy->resize(maxElements);
-    std::memcpy(copy->dataPtr, dataPtr, numElements * sizeof(id));
+    if (numElements) std::memcpy(copy->dataPtr, dataPtr, numElements * sizeof(id));
     copy->numElements = numElements;
     return copy;
 }

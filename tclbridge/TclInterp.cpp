@@ -10,6 +10,7 @@
 #include <string>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/Symbol.h"
 #include "defobj/Zone.h"
 #include "tclbridge/HashTable.h"
 #include "tclbridge/TclBridge.h"
@@ -24,6 +25,7 @@ namespace cohort {
 TclInterp* globalTkInterp = nullptr;
 
 COHORT_DEFINE_CLASS(TclInterp) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TclInterp::firstTcl>("firstTcl");
     c.classMethod<&TclInterp::tclAtIndex>("tclAtIndex:");
     c.classMethod<&TclInterp::tclCount>("tclCount");
@@ -126,6 +128,11 @@ id TclInterp::initWithArgc_argv(int argc, const char** argv) {
 }
 
 const char* TclInterp::preInitWithArgc_argv(int argc, const char** argv) {
+    // A second start would orphan the running interpreter (and let free
+    // take this object from under it).
+    if (interp_)
+        RAISE(InvalidOperation, "> %s@%p already has an interpreter\n", reportName(),
+              static_cast<void*>(this));
     static bool executableFound = false;
     if (!executableFound) {
         // Tcl sets up its encodings and paths once per process.

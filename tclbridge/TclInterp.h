@@ -27,6 +27,9 @@ class TclInterp : public Object {
     COHORT_CLASS(TclInterp, Object)
 
     Tcl_Interp* interp_ = nullptr; // ivar "interp"
+    const char* unusableReason() const override {
+        return interp_ ? nullptr : "has no interpreter (send initWithArgc:argv: first)";
+    }
     int code_ = 0;                 // ivar "code": of the last evaluation
     HashTable* namesToObjects = nullptr; // "*" -> "@"; owns the name copies
     HashTable* objectsToNames = nullptr; // "@" -> "*"

@@ -14,6 +14,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(TclObject) {
+    c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
     c.classMethod<&TclObject::newName>("newName:");
     c.method<&TclObject::respondsTo>("respondsTo:");
     c.method<&TclObject::getTclName>("getTclName");

@@ -40,6 +40,7 @@ class Calculator : public CohortObject {
     void setX_Y(int x_, int y_) { x = x_, y = y_; }
     int value() { return 7; }
     void useMessage(Sel) {}
+    void takeProbe(Probe*) { a = 99; }
 
     char charResult() { return -3; }
     unsigned char ucharResult() { return 250; }
@@ -58,11 +59,12 @@ class Calculator : public CohortObject {
 };
 
 COHORT_DEFINE_CLASS(Calculator) {
-    c.method<&Calculator::mixA_b_object_text_f_c_us>("mixA:b:object:text:f:c:us:");
+    c.method<&Calculator::mixA_b_object_text_f_c_us>("mixA:b:object:text:f:c:us:").nilOk(2);
     c.method<&Calculator::spread>("spread:::::::::");
     c.method<&Calculator::setX_Y>("setX:Y:");
     c.method<&Calculator::value>("value");
     c.method<&Calculator::useMessage>("useMessage:");
+    c.method<&Calculator::takeProbe>("takeProbe:");
     c.method<&Calculator::charResult>("charResult");
     c.method<&Calculator::ucharResult>("ucharResult");
     c.method<&Calculator::shortResult>("shortResult");
@@ -260,6 +262,31 @@ TEST_F(MessageProbeTest, ObjectArgumentsNameLiveObjectsOnly) {
                                  " is not set\n"));
         EXPECT_EQ(calc->a, 0);
     }
+}
+
+// Text sets the arguments, so the call is held to what a script's send is:
+// an object dropped after it was set, or one of the wrong class, stays out.
+TEST_F(MessageProbeTest, ObjectArgumentsAreCheckedAgainWhenTheCallGoesOut) {
+    auto* calc = make<Calculator>();
+    MessageProbe* p = messageProbe(Calculator::classRecord(), mix);
+    const char* rest[] = {"1", "2", nullptr, "s", "3", "4", "5"};
+    for (int i = 0; i < 7; ++i)
+        if (rest[i]) p->setArg_ToString(i, rest[i]);
+    auto* later = make<Calculator>();
+    EXPECT_TRUE(p->setArg_ToString(2, later->getObjectName()));
+    later->drop();
+    calc->a = 0;
+    std::string err = stderrOf([&] { EXPECT_EQ(p->dynamicCallOn(calc).type, 'v'); });
+    EXPECT_TRUE(has(err, std::string("> dynamicCallOn: argument 2 of ") + mix + " was dropped\n"))
+        << err;
+    EXPECT_EQ(calc->a, 0);
+
+    MessageProbe* take = messageProbe(Calculator::classRecord(), "takeProbe:");
+    EXPECT_TRUE(take->setArg_ToString(0, calc->getObjectName()));
+    err = stderrOf([&] { EXPECT_EQ(take->dynamicCallOn(calc).type, 'v'); });
+    EXPECT_TRUE(has(err, "> dynamicCallOn: takeProbe:: argument 1 must be Probe, not Calculator\n"))
+        << err;
+    EXPECT_EQ(calc->a, 0);
 }
 
 TEST_F(MessageProbeTest, BadTextAndUnsupportedTypesRefuseTheCall) {

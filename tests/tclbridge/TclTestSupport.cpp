@@ -32,16 +32,17 @@ COHORT_DEFINE_CLASS(Gauge) {
     c.method<&Gauge::getDouble>("getDouble");
     c.method<&Gauge::setText>("setText:");
     c.method<&Gauge::getText>("getText");
-    c.method<&Gauge::setObject>("setObject:");
+    c.method<&Gauge::setObject>("setObject:").nilOk();
     c.method<&Gauge::getObject>("getObject");
-    c.method<&Gauge::setPointer>("setPointer:");
+    // Stores the pointer only: the bridge's pointer checks are what is tested.
+    c.method<&Gauge::setPointer>("setPointer:").internal(false);
     c.method<&Gauge::getPointer>("getPointer");
     c.method<&Gauge::setI_L_D_S_O>("setI:L:D:S:O:");
     c.method<&Gauge::setWide>("setWide:");
     c.method<&Gauge::getWide>("getWide");
     c.method<&Gauge::setUWide>("setUWide:");
     c.method<&Gauge::getUWide>("getUWide");
-    c.method<&Gauge::setKind>("setKind:");
+    c.method<&Gauge::setKind>("setKind:").nilOk();
     c.method<&Gauge::getKind>("getKind");
     c.method<&Gauge::setMessage>("setMessage:");
     c.method<&Gauge::getMessage>("getMessage");

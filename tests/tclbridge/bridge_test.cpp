@@ -108,9 +108,9 @@ TEST_F(BridgeTest, ClassAndObjectResultsComeBackAsWordsThatFindThemAgain) {
     }
     gauge->kind = Gauge::classRecord();
     EXPECT_EQ(run("gauge getKind"), "Gauge");
-    // perform: answers a word: an object comes back by name.
+    // An object comes back by name.
     gauge->object = gauge;
-    EXPECT_EQ(run("gauge perform: getObject"), nameOf(gauge));
+    EXPECT_EQ(run("gauge getObject"), nameOf(gauge));
 }
 
 TEST_F(BridgeTest, KeywordWordsBuildTheMessageAndTheOthersAreArguments) {
@@ -205,8 +205,8 @@ TEST_F(BridgeTest, ErrorResultsAreTclErrorsThatScriptsCatch) {
         {"gauge setKind: bogus", "tclBridge: bogus names no class"},
         {"gauge setKind: gauge", "tclBridge: gauge names no class"},
         {"gauge setMessage: neverSentByAnyone", "tclBridge: neverSentByAnyone names no message"},
-        {"gauge setInt: 7; gauge perform: getInt",
-         "tclBridge: perform: answered 0x7, which is not a live object"},
+        {"gauge perform: getInt",
+         "tclBridge: perform: is internal: scripts and probes cannot send it"},
         {"odd setOdd: 1", "Tcl can't handle arg type {?=i}"},
         {"odd getOdd", "Tcl can't handle ret type {?=i}"},
         {"tclBridge_msg_send nil getInt", "tclBridge: message getInt sent to nil"},

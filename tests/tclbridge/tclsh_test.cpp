@@ -50,7 +50,9 @@ std::string script(const std::string& name, const std::string& text) {
     return path;
 }
 
-TEST(CohortTclshTest, ScriptProbesAVariableAndSetsItFromText) {
+// A probe's own offset is its class's bookkeeping: text reads it but cannot
+// set it (a script could otherwise aim the probe anywhere).
+TEST(CohortTclshTest, ScriptProbesAVariableButCannotSetBookkeeping) {
     // A file to read, so that the script has a model object to probe.
     std::string data = script("data.txt", "7 8 9\n");
     std::string path = script("probe.tcl", R"(
@@ -66,8 +68,9 @@ puts [$p getDataOffset]
 )");
     Outcome o = runShell(path);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "i\n1\n1\n4096\n0\n4096\n");
-    EXPECT_NE(o.err.find("Error scanning for value in string nonsense"), std::string::npos)
+    EXPECT_EQ(o.out, "i\n1\n0\n24\n0\n24\n");
+    EXPECT_NE(o.err.find("> setData:ToString: dataOffset is kept by its class and cannot be set"),
+              std::string::npos)
         << o.err;
     std::remove(data.c_str());
     std::remove(path.c_str());

@@ -1,0 +1,57 @@
+#include "defobj/TextCall.h"
+
+#include <cstdio>
+
+#include "defobj/Class.h"
+#include "defobj/Object_s.h"
+#include "defobj/PermanentObjects.h"
+#include "defobj/Symbol.h"
+
+namespace cohort {
+
+unsigned textCallDepth = 0;
+
+void throwTextCallError(std::string report) {
+    throw TextCallError{std::move(report)};
+}
+
+void checkCountFromText(uint64_t count, uint64_t limit, const char* what) {
+    if (textCallDepth && count > limit)
+        RAISE(InvalidArgument, "> %llu %s asked for from text: at most %llu at a time\n",
+              static_cast<unsigned long long>(count), what, static_cast<unsigned long long>(limit));
+}
+
+std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {
+    const char* message = messageName(method->name);
+    if (method->internal)
+        return std::string(message) + " is internal: scripts and probes cannot send it";
+    if (isDropMessage(method->name) && isPermanent(receiver))
+        return std::string(message) + ": " + receiver->name() +
+               " is kept for the whole run and cannot be dropped or freed";
+    // An object still being created, or whose file or collection is gone,
+    // has none of its using-phase state.
+    if (receiver && !receiver->isClass() &&
+        (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
+        if (const char* reason = receiver->unusableReason())
+            return std::string(message) + ": " + receiver->isa->name + " " + reason;
+    for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
+        const ArgCheck& check = method->argChecks[i];
+        char code = args[i].type;
+        if (code != '@' && code != '#') continue;
+        id object = code == '#' ? args[i].v.c : args[i].v.o;
+        std::string argument = std::string(message) + ": argument " + std::to_string(i + 1);
+        if (!object) {
+            if (check.nilOk) continue;
+            return argument + " may not be nil";
+        }
+        if (check.accepts && !check.accepts(object))
+            return argument + " must be " + check.expected() + ", not " + object->name();
+        // The method will use it as a finished object.
+        if (!object->isClass())
+            if (const char* reason = object->unusableReason())
+                return argument + " (" + object->isa->name + ") " + reason;
+    }
+    return {};
+}
+
+} // namespace cohort

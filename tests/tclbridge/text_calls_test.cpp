@@ -1,0 +1,127 @@
+// Calls made from text cannot break the process: each kind of hole a script
+// could reach ends as a Tcl error, and the interpreter goes on.
+#include <gtest/gtest.h>
+
+#include "TclTestSupport.h"
+#include "collections/collections.h"
+#include "defobj/TextCall.h"
+#include "objectbase/ProbeLibrary.h"
+#include "tclbridge/TclBridge.h"
+
+namespace cohort::test {
+namespace {
+
+class TextCallTest : public TclTest {
+  protected:
+    void SetUp() override {
+        TclTest::SetUp();
+        registerTypeCommands(tcl->interp());
+        tcl->registerObject_withName(globalZone, "globalZone");
+        tcl->registerObject_withName(Start, "Start");
+        tcl->registerObject_withName(theProbeLibrary(), "probeLibrary");
+    }
+    // The error a script gets, checked to begin with `expected`; the
+    // interpreter must answer afterwards.
+    void refused(const std::string& script, const std::string& expected) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(run("catch {" + script + "} message"), "1");
+        std::string message = run("set message");
+        EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
+        EXPECT_EQ(run("gauge getInt"), "0");
+    }
+};
+
+TEST_F(TextCallTest, PermanentObjectsAndClassesRefuseToGoAway) {
+    const char* kept = " is kept for the whole run and cannot be dropped or freed";
+    refused("globalZone drop", std::string("tclBridge: drop: Zone_c") + kept);
+    refused("globalZone dropAllocations: 0",
+            std::string("tclBridge: dropAllocations:: Zone_c") + kept);
+    refused("Start drop", std::string("tclBridge: drop: Symbol_c") + kept);
+    refused("probeLibrary drop", std::string("tclBridge: drop: ProbeLibrary") + kept);
+    refused("[globalZone getComponentZone] drop",
+            std::string("tclBridge: drop: ComponentZone_c") + kept);
+    // A class is not freed or copied: it is still there to create with.
+    refused("List free", std::string("tclBridge: free: List_any.Creating") + kept);
+    refused("List copy", "*** event raised for error: InvalidOperation");
+    EXPECT_EQ(run("[List create: globalZone] getCount"), "0");
+    // Objects a script made still drop.
+    EXPECT_EQ(run("[List create: globalZone] drop"), "");
+}
+
+TEST_F(TextCallTest, InternalMessagesAndWrongArgumentsAreRefusedBeforeTheCall) {
+    const struct {
+        std::string script, error;
+    } table[] = {
+        {"globalZone alloc: -1", "tclBridge: alloc: is internal"},
+        {"globalZone copyIVars: UniformDoubleDist", "tclBridge: copyIVars: is internal"},
+        {"globalZone allocBlock: 8", "tclBridge: allocBlock: is internal"},
+        {"globalZone getPopulation", "tclBridge: getPopulation is internal"},
+        {"[List createBegin: globalZone] setIndexFromMemberLoc: 8",
+         "tclBridge: setIndexFromMemberLoc: is internal"},
+        {"[List create: globalZone] _createIndex_: globalZone forIndexSubclass: List",
+         "tclBridge: _createIndex_:forIndexSubclass: is internal"},
+        {"[List create: globalZone] perform: getCount", "tclBridge: perform: is internal"},
+        {"[ProbeMap createBegin: globalZone] addProbe: Start",
+         "tclBridge: addProbe:: argument 1 must be Probe, not Symbol_c"},
+        {"[List create: globalZone] addLast: nil",
+         "tclBridge: addLast:: argument 1 may not be nil"},
+    };
+    for (const auto& row : table)
+        refused(row.script, row.error);
+}
+
+TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) {
+    refused("[Set createBegin: globalZone] xprint",
+            "tclBridge: xprint: Set_c.Creating is still being created (send createEnd first)");
+    refused("[OutputStream create: globalZone] catC: hello",
+            "tclBridge: catC:: OutputStream_c has no file to write to");
+    // As an argument too: the method would use it as a finished object.
+    refused("[List create: globalZone] describe: [OutputStream create: globalZone]",
+            "tclBridge: describe:: argument 1 (OutputStream_c) has no file to write to");
+    run("set l [List create: globalZone]; $l addLast: gauge; set i [$l begin: globalZone]");
+    run("$l drop");
+    refused("$i next", "tclBridge: next: ");
+    EXPECT_NE(run("catch {$i next} m; set m").find("walks a collection that was dropped"),
+              std::string::npos);
+    EXPECT_EQ(run("$i drop"), "");
+    // Collections do not own their members: one the script dropped is never
+    // named or described from freed memory.
+    run("set l [List create: globalZone]; set x [List create: globalZone]; $l addLast: $x");
+    run("$x drop");
+    refused("$l getFirst", "tclBridge: getFirst answered 0x");
+    testing::internal::CaptureStderr();
+    run("$l xfprint");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": (dropped)\n"), std::string::npos);
+}
+
+TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
+    run("set l [List create: globalZone]");
+    refused("$l atOffset: 3", "*** event raised for error: OffsetOutOfRange");
+    EXPECT_NE(run("catch {$l atOffset: 3} m; set m").find("*** function: "), std::string::npos);
+    // The list is unharmed and the next error is caught the same way.
+    run("$l addLast: gauge");
+    EXPECT_EQ(run("$l getCount"), "1");
+    refused("$l atOffset: 5", "*** event raised for error: OffsetOutOfRange");
+    // Absurd sizes are an error, not a minute of work.
+    refused("[Array create: globalZone] setCount: 2147483647",
+            "*** event raised for error: InvalidAllocSize");
+    // C++ callers keep report-and-end.
+    auto* list = create<List_any>(globalZone);
+    EXPECT_DEATH(list->atOffset(3), "execution terminating due to error");
+    list->drop();
+}
+
+TEST(TextCallBoundaryTest, CallFromTextAnswersTheReportAndRestoresTheDepth) {
+    ensureFoundation();
+    std::string report;
+    EXPECT_TRUE(callFromText([] {}, &report));
+    EXPECT_FALSE(callFromText([] { RAISE(InvalidArgument, "> bad %d\n", 7); }, &report));
+    EXPECT_NE(report.find("*** event raised for error: InvalidArgument\n"), std::string::npos);
+    EXPECT_NE(report.find("> bad 7\n"), std::string::npos);
+    EXPECT_EQ(textCallDepth, 0u);
+    // Warnings go on inside a call from text too.
+    EXPECT_TRUE(callFromText([] { RAISE(WarningMessage, "> only a warning\n"); }, &report));
+}
+
+} // namespace
+} // namespace cohort::test
