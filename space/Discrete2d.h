@@ -34,20 +34,23 @@ class Discrete2d : public CohortObject {
     unsigned getSizeX() const { return lattice ? cellsX : xsize; }
     unsigned getSizeY() const { return lattice ? cellsY : ysize; }
     bool hasCells() const { return lattice != nullptr; }
+    // Word offsets[y] + x, in a width that cannot wrap (so loops over a row
+    // vectorize).
+    size_t cellIndex(unsigned x, unsigned y) const { return static_cast<size_t>(offsets[y]) + x; }
 
-    id getObjectAtX_Y(unsigned x, unsigned y) const { return lattice[offsets[y] + x]; }
+    id getObjectAtX_Y(unsigned x, unsigned y) const { return lattice[cellIndex(x, y)]; }
     long getValueAtX_Y(unsigned x, unsigned y) const {
-        return static_cast<long>(reinterpret_cast<intptr_t>(lattice[offsets[y] + x]));
+        return static_cast<long>(reinterpret_cast<intptr_t>(lattice[cellIndex(x, y)]));
     }
     // Subclasses may watch what is put (Grid2d warns of overwriting).
     virtual id putObject_atX_Y(id anObject, unsigned x, unsigned y) {
-        writeLattice[offsets[y] + x] = anObject;
+        writeLattice[cellIndex(x, y)] = anObject;
         return this;
     }
     // Not virtual: the one store on every model's hot path. A double
     // buffer's writes go to its new lattice through `writeLattice`.
     id putValue_atX_Y(long v, unsigned x, unsigned y) {
-        writeLattice[offsets[y] + x] = reinterpret_cast<id>(static_cast<intptr_t>(v));
+        writeLattice[cellIndex(x, y)] = reinterpret_cast<id>(static_cast<intptr_t>(v));
         return this;
     }
 

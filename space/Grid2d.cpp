@@ -8,7 +8,7 @@ COHORT_DEFINE_CLASS(Grid2d) {
 }
 
 id Grid2d::putObject_atX_Y(id anObject, unsigned x, unsigned y) {
-    id& cell = writeLattice[offsets[y] + x];
+    id& cell = writeLattice[cellIndex(x, y)];
     if (overwriteWarnings && anObject && cell)
         RAISE(WarningMessage,
               "Grid2d: you're overwriting object %lx at (%d,%d) with object %lx.\n"
