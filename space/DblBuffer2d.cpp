@@ -11,7 +11,6 @@ COHORT_DEFINE_CLASS(DblBuffer2d) {
     c.using_();
     c.method<&DblBuffer2d::getNewLattice>("getNewLattice");
     c.method<&DblBuffer2d::updateLattice>("updateLattice");
-    c.method<&DblBuffer2d::mapAllocations>("mapAllocations:");
     c.ivar<&DblBuffer2d::wBuf1>("wBuf1");
     c.ivar<&DblBuffer2d::wBuf2>("wBuf2");
     c.ivar<&DblBuffer2d::newLattice>("newLattice");

@@ -65,7 +65,6 @@ COHORT_DEFINE_CLASS(Discrete2d) {
     c.method<&Discrete2d::getOffsets>("getOffsets");
     c.method<&Discrete2d::copyDiscrete2d_toDiscrete2d>("copyDiscrete2d:toDiscrete2d:");
     c.method<&Discrete2d::setDiscrete2d_toFile>("setDiscrete2d:toFile:");
-    c.method<&Discrete2d::mapAllocations>("mapAllocations:");
     c.ivar<&Discrete2d::xsize>("xsize");
     c.ivar<&Discrete2d::ysize>("ysize");
     c.ivar<&Discrete2d::lattice>("lattice");
@@ -116,15 +115,17 @@ id* Discrete2d::allocLattice() {
 }
 
 void Discrete2d::makeOffsets() {
-    // Once the cells exist their size is fixed: only the first call sizes
-    // the table, later ones refill it.
+    // The table follows the cells: none before they exist, and once made it
+    // keeps their size (later calls only refill it).
+    if (!lattice) return;
     if (!offsets) {
         cellsX = xsize;
         cellsY = ysize;
-        if (cellsY == 0) return;
         offsets = static_cast<int*>(getZone()->allocBlock(cellsY * sizeof(int)));
         zbits |= ZoneBitAllocations;
     }
+    // A subclass that made its cells itself writes where it reads.
+    if (!writeLattice) writeLattice = lattice;
     for (unsigned y = 0; y < cellsY; ++y)
         offsets[y] = static_cast<int>(y * cellsX);
 }

@@ -26,7 +26,7 @@ class Discrete2d : public CohortObject {
     // A zero-filled block of xsize * ysize words from the zone; the caller
     // keeps it in a field its mapAllocations: reports.
     id* allocLattice();
-    // Allocates (once) and fills the row offsets for the present size.
+    // Allocates (once, after the cells) and fills the row offsets.
     void makeOffsets();
 
     // ---- Using phase -------------------------------------------------------

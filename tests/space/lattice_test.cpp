@@ -51,6 +51,18 @@ class Stepless : public Ca2d {
 };
 COHORT_DEFINE_CLASS(Stepless) {}
 
+// A lattice whose createEnd makes the cells itself, step by step.
+class Handmade : public Discrete2d {
+    COHORT_CLASS(Handmade, Discrete2d)
+
+    id createEnd() override {
+        lattice = allocLattice();
+        makeOffsets();
+        return this;
+    }
+};
+COHORT_DEFINE_CLASS(Handmade) {}
+
 class LatticeTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,6 +92,10 @@ TEST_F(LatticeTest, CellsStartEmptyAndAreWordsRowAfterRow) {
     EXPECT_EQ(d->getValueAtX_Y(0, 0), -5000000000L);
     d->putObject_atX_Y(d, 1, 0);
     EXPECT_EQ(d->getObjectAtX_Y(1, 0), d);
+    auto* h = makeLattice<Handmade>(2, 2);
+    h->putValue_atX_Y(3, 1, 1);
+    EXPECT_EQ(h->getLattice()[3], word(3));
+    h->drop();
 
     // The same by message name.
     EXPECT_EQ(d->perform_with_with(MSG("getValueAtX:Y:"), word(2), word(1)), word(7));
@@ -270,6 +286,12 @@ TEST_F(LatticeTest, RegisteredMessagesCheckEveryCoordinate) {
     EXPECT_DEATH(early->perform_with_with(MSG("getValueAtX:Y:"), word(0), word(0)),
                  "no cells before createEnd");
     early->perform_with(MSG("fastFillWithValue:"), word(1));
+    // makeOffsets before the cells exist sizes nothing.
+    early->perform(MSG("makeOffsets"));
+    early->setSizeX_Y(1, 1);
+    createEnd(early);
+    EXPECT_DEATH(early->perform_with_with(MSG("getValueAtX:Y:"), word(1), word(1)),
+                 "outside the lattice of 1 x 1 cells");
     early->drop();
 
     // A cell read as an object answers only a live object.
