@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -132,6 +135,31 @@ TEST_F(GreyMapTest, MissingFileAndWrongTarget) {
     early->setSizeX_Y(2, 2);
     EXPECT_EQ(lattice->setDiscrete2d_toFile(early, file("P2 2 2 3 1 2 3 4")), 4);
     early->drop();
+}
+
+// The fuzz target's seeds (and any input it once failed on) as regression
+// cases of the regular build: each file after its first byte, which the
+// fuzz target spends on the lattice's shape.
+TEST_F(GreyMapTest, FuzzCorpusLoadsQuietlyIntoEveryKindOfLattice) {
+    auto corpus = std::filesystem::path(COHORT_FUZZ_CORPUS_DIR) / "pgm";
+    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.empty()) continue;
+        const char* name = file(text.substr(1));
+        auto* b = createBegin<DblBuffer2d>(globalZone);
+        b->setSizeX_Y(3, 5);
+        createEnd(b);
+        testing::internal::CaptureStderr();
+        lattice->setDiscrete2d_toFile(lattice, name);
+        b->setDiscrete2d_toFile(b, name);
+        testing::internal::GetCapturedStderr();
+        b->drop();
+        ++files;
+    }
+    EXPECT_GE(files, 5);
 }
 
 } // namespace
