@@ -72,8 +72,6 @@ class Discrete2d : public CohortObject {
 
     void mapAllocations(MapAllocations* record) override;
 
-    // Whether (x, y) is a cell of this lattice.
-    bool contains(unsigned x, unsigned y) const { return lattice && x < cellsX && y < cellsY; }
     // Raises InvalidArgument, naming `message`, unless (x, y) is a cell.
     void checkCell(const char* message, unsigned x, unsigned y) const;
 
