@@ -31,6 +31,19 @@ foreach(installed bin/cohort-tclsh include/cohort/space/Grid2d.h include/cohort/
   endif()
 endforeach()
 
+# The installed shell finds the installed library and reaches lattices.
+file(WRITE ${WORK_DIR}/lattice.tcl [=[
+set g [Grid2d createBegin: globalZone]
+$g setSizeX: 3 Y: 2
+set g [$g createEnd]
+$g putValue: 42 atX: 2 Y: 1
+puts "cell [$g getValueAtX: 2 Y: 1]"
+]=])
+step(${prefix}/bin/cohort-tclsh ${WORK_DIR}/lattice.tcl)
+if(NOT out MATCHES "cell 42")
+  message(FATAL_ERROR "cohort-tclsh printed:\n${out}")
+endif()
+
 # find_package(Cohort) and Cohort::cohort.
 step(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
