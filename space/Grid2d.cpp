@@ -3,6 +3,7 @@
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Grid2d) {
+    c.setting();
     c.method<&Grid2d::setOverwriteWarnings>("setOverwriteWarnings:");
     c.ivar<&Grid2d::overwriteWarnings>("overwriteWarnings");
 }

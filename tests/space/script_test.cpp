@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 
 #include "TestSupport.h"
 #include "objectbase/objectbase.h"
@@ -32,6 +35,21 @@ class LatticeScriptTest : public ::testing::Test {
         return Tcl_GetStringResult(tcl->interp());
     }
 
+    // A call from text with a bad argument is refused with `pattern` in its
+    // report: by ending the program, or as a Tcl error where calls from text
+    // unwind their errors. Either way it does nothing to the lattice.
+    void expectRefused(const std::string& script, const std::string& pattern) {
+        EXPECT_EXIT(
+            {
+                int code = Tcl_Eval(tcl->interp(), script.c_str());
+                std::fprintf(stderr, "%s\n", Tcl_GetStringResult(tcl->interp()));
+                std::_Exit(code == TCL_ERROR ? 3 : 0);
+            },
+            refused, pattern)
+            << script;
+    }
+    static bool refused(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+
     TclInterp* tcl = nullptr;
 };
 
@@ -42,6 +60,11 @@ TEST_F(LatticeScriptTest, ScriptsMakeAndUseLatticesWithCheckedCoordinates) {
     EXPECT_EQ(run("$g getValueAtX: 3 Y: 2"), "-9");
     run("$g putObject: $g atX: 0 Y: 0");
     EXPECT_EQ(run("$g getObjectAtX: 0 Y: 0"), run("set g"));
+    // Nil clears a cell, one or all.
+    run("$g putObject: nil atX: 0 Y: 0");
+    EXPECT_EQ(run("$g getObjectAtX: 0 Y: 0"), "nil");
+    run("$g fillWithObject: $g; $g fastFillWithObject: nil");
+    EXPECT_EQ(run("$g getObjectAtX: 1 Y: 1"), "nil");
     // A number read as an object is never handed out.
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("$g getObjectAtX: 3 Y: 2"), "nil");
@@ -68,7 +91,10 @@ TEST_F(LatticeScriptTest, ProbesSeeTheSizeButCannotWidenTheCells) {
     ASSERT_NE(get, nullptr);
     get->setArg_ToString(0, "50000");
     get->setArg_ToString(1, "1");
-    EXPECT_DEATH(get->dynamicCallOn(d), "outside the lattice of 3 x 2 cells");
+    // Refused by ending the program or, where probes unwind errors, with a
+    // result of no value.
+    EXPECT_EXIT(std::_Exit(get->dynamicCallOn(d).type == 'v' ? 3 : 0), refused,
+                "outside the lattice of 3 x 2 cells");
     get->setArg_ToString(0, "2");
     d->putValue_atX_Y(12, 2, 1);
     EXPECT_EQ(get->dynamicCallOn(d).asInteger(), 12);
