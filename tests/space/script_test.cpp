@@ -60,20 +60,20 @@ TEST_F(LatticeScriptTest, ScriptsMakeAndUseLatticesWithCheckedCoordinates) {
     EXPECT_EQ(run("$g getValueAtX: 3 Y: 2"), "-9");
     run("$g putObject: $g atX: 0 Y: 0");
     EXPECT_EQ(run("$g getObjectAtX: 0 Y: 0"), run("set g"));
-    // Nil clears a cell, one or all.
-    run("$g putObject: nil atX: 0 Y: 0");
-    EXPECT_EQ(run("$g getObjectAtX: 0 Y: 0"), "nil");
-    run("$g fillWithObject: $g; $g fastFillWithObject: nil");
-    EXPECT_EQ(run("$g getObjectAtX: 1 Y: 1"), "nil");
     // A number read as an object is never handed out.
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("$g getObjectAtX: 3 Y: 2"), "nil");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("holds no live object"),
               std::string::npos);
     for (const char* call : {"$g getValueAtX: 4 Y: 0", "$g putValue: 1 atX: 0 Y: 3",
-                             "$g putObject: nil atX: 99999999999 Y: 0", "$g getObjectAtX: 0 Y: -1"})
-        EXPECT_DEATH(run(call), "InvalidArgument.*outside the lattice of 4 x 3 cells") << call;
-    EXPECT_DEATH(run("$g setSizeX: 8 Y: 8"), "You cannot reset the grid size after creation.");
+                             "$g putObject: $g atX: 99999999999 Y: 0", "$g getObjectAtX: 0 Y: -1"})
+        expectRefused(call, "outside the lattice of 4 x 3 cells");
+    expectRefused("$g setSizeX: 8 Y: 8", "You cannot reset the grid size after creation.");
+    // Nil clears a cell, one or all.
+    run("$g putObject: nil atX: 0 Y: 0");
+    EXPECT_EQ(run("$g getObjectAtX: 0 Y: 0"), "nil");
+    run("$g setOverwriteWarnings: 0; $g fillWithObject: $g; $g fastFillWithObject: nil");
+    EXPECT_EQ(run("$g getObjectAtX: 1 Y: 1"), "nil");
     run("$g drop");
 }
 
