@@ -29,8 +29,11 @@ class GreyMapTest : public ::testing::Test {
         lattice = createBegin<Discrete2d>(globalZone);
         lattice->setSizeX_Y(2, 2);
         createEnd(lattice);
+        population = globalZone->getPopulationCount();
     }
     void TearDown() override {
+        // Every file object was dropped again.
+        EXPECT_EQ(globalZone->getPopulationCount(), population);
         lattice->drop();
         if (!path.empty()) unlink(path.c_str());
     }
@@ -56,6 +59,7 @@ class GreyMapTest : public ::testing::Test {
     }
 
     Discrete2d* lattice = nullptr;
+    uint32_t population = 0;
     std::string path;
 };
 
