@@ -16,5 +16,5 @@ cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_BENC
   >/dev/null
 cmake --build build/opt
 (cd build/opt && ctest --output-on-failure -j"$(nproc)")
-# The archive reader against malformed text, for a bounded time.
+# The fuzz targets against malformed input, for a bounded time each.
 scripts/fuzz.sh
