@@ -9,16 +9,10 @@
 //
 // With a script file as first argument it runs the script (the words after
 // it are "argv"); otherwise it reads commands from standard input.
-#include <tcl.h>
-
-#include <string>
-
 #include "defobj/defobj.h"
-#include "objectbase/ProbeLibrary.h"
-#include "random/random.h"
 #include "simtools/toolkitInit.h"
-#include "tclbridge/TclBridge.h"
 #include "tclbridge/TclInterp.h"
+#include "tclbridge/ToolkitNames.h"
 
 namespace cohort {
 
@@ -29,26 +23,7 @@ class ShellInterp : public TclInterp {
 
     const char* preInitWithArgc_argv(int argc, const char** argv) override {
         const char* script = TclInterp::preInitWithArgc_argv(argc, argv);
-        registerTypeCommands(interp());
-        for (ProgramModule_c* module : allModules())
-            for (Symbol_c* symbol : *module->symbols)
-                registerObject_withName(symbol, symbol->getName());
-        const std::pair<const char*, id> globals[] = {
-            {"bootstrapZone", bootstrapZone},
-            {"globalZone", globalZone},
-            {"internalZone", internalZone},
-            {"scratchZone", scratchZone},
-            {"arguments", arguments},
-            {"defaultRandomGenerator", defaultRandomGenerator},
-            {"defaultUniformIntegerDist", defaultUniformIntegerDist},
-            {"defaultUniformUnsignedDist", defaultUniformUnsignedDist},
-            {"defaultUniformDoubleDist", defaultUniformDoubleDist},
-            {"probeLibrary", probeLibrary},
-        };
-        for (const auto& [name, object] : globals)
-            if (object) registerObject_withName(object, name);
-        Tcl_SetVar(interp(), "randomSeed", std::to_string(randomSeed).c_str(), TCL_GLOBAL_ONLY);
-        Tcl_SetVar(interp(), "guiMode", guiMode ? "1" : "0", TCL_GLOBAL_ONLY);
+        registerToolkitNames(this);
         return script;
     }
 };

@@ -1,0 +1,82 @@
+#include "tkwidgets/widgetLayerInit.h"
+
+#include <tcl.h>
+
+#include <string>
+
+#include "defobj/Arguments.h"
+#include "defobj/Module.h"
+#include "defobj/Zone.h"
+#include "tkwidgets/TclQuote.h"
+#include "tkwidgets/TkExtra.h"
+
+namespace cohort {
+
+Error_c *WindowCreation = nullptr, *WindowUsage = nullptr, *MissingFiles = nullptr,
+        *PaletteError = nullptr, *PixmapError = nullptr, *WindowGeometryRecordError = nullptr;
+
+namespace {
+
+void makeErrorSymbols() {
+    struct {
+        Error_c*& symbol;
+        const char* name;
+    } const symbols[] = {
+        {WindowCreation, "WindowCreation"},   {WindowUsage, "WindowUsage"},
+        {MissingFiles, "MissingFiles"},       {PaletteError, "PaletteError"},
+        {PixmapError, "PixmapError"},         {WindowGeometryRecordError, "WindowGeometryRecordError"},
+    };
+    for (const auto& s : symbols)
+        if (!s.symbol)
+            s.symbol = static_cast<Error_c*>(
+                Error_c::create_setName(Error_c::classRecord(), globalZone, s.name));
+}
+
+// The interpreter of step 3: made, given the library path, initialized with
+// the program's name alone and registered under "globalTkInterp".
+template <class Interp>
+void startInterpreter(Arguments_c* args) {
+    Interp* interp = Interp::make();
+    globalTkInterp = interp;
+    std::string share;
+    if (const char* home = args ? args->getCohortHome() : nullptr) {
+        share = std::string(home) + "share/";
+        interp->setSecondaryLibraryPath(share.c_str());
+    }
+    const char* program[] = {args && args->getArgc() > 0 ? args->getArgv()[0] : "cohort",
+                             nullptr};
+    interp->initWithArgc_argv(1, program);
+    interp->registerObject_withName(interp, "globalTkInterp");
+}
+
+} // namespace
+
+void widgetLayerInit(Arguments_c* args) {
+    if (globalTkInterp) return; // once per run
+    if (args && args->getBatchModeFlag()) {
+        startInterpreter<TclInterp>(args);
+        return;
+    }
+    makeErrorSymbols();
+    startInterpreter<TkExtra>(args);
+    auto* tk = static_cast<TkExtra*>(globalTkInterp);
+
+    tk->evalText("proc fmtx {sigfigures widget val} {\nformat \"%.${sigfigures}g\" $val\n}\n");
+    tk->evalText(tkScript_toolkit);
+    if (tk->newBLTp())
+        tk->evalText("uplevel #0 {set hideOption -hide\nset hideYes yes\nset hideNo no\n}\n");
+    else
+        tk->evalText("uplevel #0 {set hideOption -mapped\nset hideYes 0\nset hideNo 1\n}\n");
+    tk->evalText(tkScript_graph);
+    tk->evalText(tkScript_channel);
+    // A channel named after the application, kept in a global of that name.
+    const char* name = args ? args->getAppName() : nullptr;
+    if (Tcl_CmdInfo info;
+        name && *name && Tcl_GetCommandInfo(tk->interp(), "::comm::comm", &info)) {
+        std::string word = tclQuote(name);
+        tk->eval("set %s [comm new %s]", word.c_str(), word.c_str());
+    }
+    tk->evalText(tkScript_busy);
+}
+
+} // namespace cohort
