@@ -8,6 +8,4 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libxcb.so\n";
 }
 
-// The list of suppressions used would end every GUI program's output.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

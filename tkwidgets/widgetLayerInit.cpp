@@ -70,11 +70,13 @@ void widgetLayerInit(Arguments_c* args) {
     tk->evalText(tkScript_graph);
     tk->evalText(tkScript_channel);
     // A channel named after the application, kept in a global of that name.
+    // It listens (on the loopback interface only), so that other programs
+    // can send this one commands.
     const char* name = args ? args->getAppName() : nullptr;
     if (Tcl_CmdInfo info;
         name && *name && Tcl_GetCommandInfo(tk->interp(), "::comm::comm", &info)) {
         std::string word = tclQuote(name);
-        tk->eval("set %s [comm new %s]", word.c_str(), word.c_str());
+        tk->eval("set %s [comm new %s -listen 1 -local 1]", word.c_str(), word.c_str());
     }
     tk->evalText(tkScript_busy);
 }
