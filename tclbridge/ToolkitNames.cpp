@@ -33,8 +33,7 @@ void registerToolkitNames(TclInterp* interp) {
     };
     for (const auto& [name, object] : globals)
         if (object) interp->registerObject_withName(object, name);
-    Tcl_SetVar(interp->interp(), "randomSeed", std::to_string(randomSeed).c_str(),
-               TCL_GLOBAL_ONLY);
+    Tcl_SetVar(interp->interp(), "randomSeed", std::to_string(randomSeed).c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp->interp(), "guiMode", guiMode ? "1" : "0", TCL_GLOBAL_ONLY);
 }
 

@@ -15,8 +15,7 @@ namespace cohort {
 
 COHORT_DEFINE_CLASS(ArchivedGeometryWidget) {
     c.creating();
-    c.method<&ArchivedGeometryWidget::setWindowGeometryRecordName>(
-        "setWindowGeometryRecordName:");
+    c.method<&ArchivedGeometryWidget::setWindowGeometryRecordName>("setWindowGeometryRecordName:");
     c.method<&ArchivedGeometryWidget::setSaveSizeFlag>("setSaveSizeFlag:");
     c.method<&ArchivedGeometryWidget::createEnd>("createEnd");
     c.using_();
@@ -39,7 +38,9 @@ void ArchivedGeometryWidget::setWindowGeometryRecordName(const char* name) {
     std::memcpy(windowGeometryRecordName, name, n);
 }
 
-void ArchivedGeometryWidget::setSaveSizeFlag(bool flag) { saveSizeFlag = flag; }
+void ArchivedGeometryWidget::setSaveSizeFlag(bool flag) {
+    saveSizeFlag = flag;
+}
 
 id ArchivedGeometryWidget::createEnd() {
     Widget::createEnd();
@@ -59,7 +60,8 @@ void ArchivedGeometryWidget::registerAndLoad() {
     // Window managers and the option database tell programs and modes apart
     // by the top-level's class, and windows by their record name.
     Tk_Window window = getTopLevel()->tkWindow();
-    while (window && !Tk_IsTopLevel(window)) window = Tk_Parent(window);
+    while (window && !Tk_IsTopLevel(window))
+        window = Tk_Parent(window);
     if (window) {
         if (windowGeometryRecordName && *windowGeometryRecordName)
             reinterpret_cast<Tk_FakeWin*>(window)->nameUid = Tk_GetUid(windowGeometryRecordName);

@@ -14,11 +14,14 @@ COHORT_DEFINE_CLASS(ButtonPanel) {
     c.ivar<&ButtonPanel::target>("target");
 }
 
-void ButtonPanel::setButtonTarget(id aTarget) { target = aTarget; }
+void ButtonPanel::setButtonTarget(id aTarget) {
+    target = aTarget;
+}
 
 Button* ButtonPanel::addButtonName_target_method(const char* text, id aTarget, Sel message) {
     if (!tk()) return nullptr;
-    auto* button = static_cast<Button*>(Widget::createParent(creationClass(Button::classRecord()), this));
+    auto* button =
+        static_cast<Button*>(Widget::createParent(creationClass(Button::classRecord()), this));
     button->setText(text);
     button->setButtonTarget_method(aTarget, message);
     button->pack();

@@ -17,8 +17,12 @@ COHORT_DEFINE_CLASS(Frame) {
     c.ivar<&Frame::reliefFlag>("reliefFlag");
 }
 
-void Frame::setBorderWidth(int width) { borderWidth = width; }
-void Frame::setReliefFlag(bool flag) { reliefFlag = flag; }
+void Frame::setBorderWidth(int width) {
+    borderWidth = width;
+}
+void Frame::setReliefFlag(bool flag) {
+    reliefFlag = flag;
+}
 
 id Frame::createEnd() {
     TkInterp* t = requireTk();

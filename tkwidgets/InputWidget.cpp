@@ -42,9 +42,15 @@ void InputWidget::link(void* address, int type) {
         RAISE(WindowUsage, "> cannot link %s: %s\n", variableName, t->result());
 }
 
-void InputWidget::linkVariableInt(int* address) { link(address, TCL_LINK_INT); }
-void InputWidget::linkVariableDouble(double* address) { link(address, TCL_LINK_DOUBLE); }
-void InputWidget::linkVariableBoolean(int* address) { link(address, TCL_LINK_BOOLEAN); }
+void InputWidget::linkVariableInt(int* address) {
+    link(address, TCL_LINK_INT);
+}
+void InputWidget::linkVariableDouble(double* address) {
+    link(address, TCL_LINK_DOUBLE);
+}
+void InputWidget::linkVariableBoolean(int* address) {
+    link(address, TCL_LINK_BOOLEAN);
+}
 
 const char* InputWidget::getValue() {
     TkInterp* t = tk();
@@ -53,7 +59,9 @@ const char* InputWidget::getValue() {
     return t->result();
 }
 
-void InputWidget::setValue(const char*) { RAISE(SubclassMustImplement, nullptr); }
+void InputWidget::setValue(const char*) {
+    RAISE(SubclassMustImplement, nullptr);
+}
 
 void InputWidget::drop() {
     // Tk must not write into a variable after its owner may be gone.

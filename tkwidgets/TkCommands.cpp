@@ -33,9 +33,13 @@ void tkPackFill(const char* widgetName) {
         t->eval("pack %s -fill both -expand true;", tclQuote(widgetName).c_str());
 }
 
-bool tkDoOneEvent() { return Tcl_DoOneEvent(TCL_ALL_EVENTS) != 0; }
+bool tkDoOneEvent() {
+    return Tcl_DoOneEvent(TCL_ALL_EVENTS) != 0;
+}
 
-bool tkDoOneEventNoWait() { return Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0; }
+bool tkDoOneEventNoWait() {
+    return Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0;
+}
 
 std::string tkEvalResult(const char* command) {
     TkInterp* t = requireTk();

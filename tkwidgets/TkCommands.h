@@ -6,12 +6,12 @@
 
 namespace cohort {
 
-void tkUpdate();             // "update"
-void tkUpdateIdleTasks();    // "update idletasks"
+void tkUpdate();          // "update"
+void tkUpdateIdleTasks(); // "update idletasks"
 void tkFocus(const char* widgetName);
 void tkBell();
-void tkMakeFrame(const char* widgetName);   // a plain frame under that name
-void tkPackFill(const char* widgetName);    // fills and expands in its parent
+void tkMakeFrame(const char* widgetName); // a plain frame under that name
+void tkPackFill(const char* widgetName);  // fills and expands in its parent
 
 // Processes exactly one event of any kind: waiting for it, or not at all
 // when none is pending. True when an event was processed.

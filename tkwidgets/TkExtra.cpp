@@ -22,7 +22,9 @@ COHORT_DEFINE_CLASS(TkExtra) {
     c.method<&TkExtra::newBLTp>("newBLTp");
 }
 
-TkExtra* TkExtra::make() { return static_cast<TkExtra*>(Object::alloc(classRecord())); }
+TkExtra* TkExtra::make() {
+    return static_cast<TkExtra*>(Object::alloc(classRecord()));
+}
 
 const char* TkExtra::getBltVersion() const {
     if (const char* v = Tcl_GetVar(interp(), "blt_version", TCL_GLOBAL_ONLY)) return v;
@@ -48,7 +50,9 @@ bool bltHasNewInterface(const char* version, const char* fullVersion) {
     return major > 2 || (major == 2 && minor >= 3);
 }
 
-bool TkExtra::newBLTp() const { return bltHasNewInterface(getBltVersion(), getBltFullVersion()); }
+bool TkExtra::newBLTp() const {
+    return bltHasNewInterface(getBltVersion(), getBltFullVersion());
+}
 
 namespace {
 
@@ -98,9 +102,10 @@ const char* TkExtra::preInitWithArgc_argv(int argc, const char** argv) {
     // BLT 2.4 and later keep their commands in namespace blt.
     const char* full = getBltFullVersion();
     if (full && std::strcmp(full, "8.0") != 0) {
-        for (const char* name : {"barchart", "bitmap", "busy", "drag&drop", "graph",
-                                 "BLT_ZoomStack", "vector"})
-            if (Tcl_CmdInfo info; Tcl_GetCommandInfo(tcl, (std::string("blt::") + name).c_str(), &info))
+        for (const char* name :
+             {"barchart", "bitmap", "busy", "drag&drop", "graph", "BLT_ZoomStack", "vector"})
+            if (Tcl_CmdInfo info;
+                Tcl_GetCommandInfo(tcl, (std::string("blt::") + name).c_str(), &info))
                 eval("namespace import blt::%s", name);
         evalText("if {[info library] == \"\"} { source ./word.tcl } else "
                  "{ source [info library]/word.tcl }");

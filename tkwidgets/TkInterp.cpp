@@ -26,7 +26,9 @@ TkInterp* globalTkInterpWithTk() {
     return tkMainWindow ? dynamic_cast<TkInterp*>(globalTkInterp) : nullptr;
 }
 
-TkInterp* TkInterp::make() { return static_cast<TkInterp*>(Object::alloc(classRecord())); }
+TkInterp* TkInterp::make() {
+    return static_cast<TkInterp*>(Object::alloc(classRecord()));
+}
 
 namespace {
 
@@ -38,8 +40,7 @@ const char* programName(int argc, const char** argv) {
 
 // Tk's own words for a display it cannot open.
 bool isDisplayFailure(const char* text) {
-    return std::strstr(text, "couldn't connect to display") ||
-           std::strstr(text, "no display name");
+    return std::strstr(text, "couldn't connect to display") || std::strstr(text, "no display name");
 }
 
 [[noreturn]] void noDisplay(const char* program) {
@@ -62,8 +63,7 @@ bool isDisplayFailure(const char* text) {
 } // namespace
 
 const char* TkInterp::checkTkLibrary() {
-    if (const char* found =
-            checkPath_subdirectory_file(COHORT_TK_LIBRARY_DIR, nullptr, "tk.tcl"))
+    if (const char* found = checkPath_subdirectory_file(COHORT_TK_LIBRARY_DIR, nullptr, "tk.tcl"))
         return found;
     return checkPath_subdirectory_file(secondaryPath, "tk8.6", "tk.tcl");
 }
@@ -114,7 +114,8 @@ id TkInterp::initWithArgc_argv(int argc, const char** argv) {
 
 void TkInterp::runLoop() {
     stopped = false;
-    while (!stopped && Tk_GetNumMainWindows() > 0) Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    while (!stopped && Tk_GetNumMainWindows() > 0)
+        Tcl_DoOneEvent(TCL_ALL_EVENTS);
 }
 
 id TkInterp::eventLoop() {
@@ -186,7 +187,9 @@ id TkInterp::stop() {
     return this;
 }
 
-Tk_Window TkInterp::mainWindow() const { return tkMainWindow; }
+Tk_Window TkInterp::mainWindow() const {
+    return tkMainWindow;
+}
 
 Tk_Window TkInterp::windowNamed(const char* pathName) const {
     if (!tkMainWindow || !pathName || pathName[0] != '.') return nullptr;

@@ -19,7 +19,7 @@ class TkInterp : public TclInterp {
     COHORT_CLASS(TkInterp, TclInterp)
 
     bool stopped = false;
-    Tcl_DString command; // what has been typed of the next command
+    Tcl_DString command;       // what has been typed of the next command
     bool commandReady = false; // `command` is initialized
     bool readingInput = false; // the prompt's stdin handler is installed
 

@@ -101,8 +101,7 @@ void Widget::setParent(id aParent) {
 TkInterp* Widget::tk() const {
     TkInterp* interp = requireTk();
     if (interp && !widgetName) {
-        RAISE(InvalidOperation, "> %s has no window yet: send createEnd first\n",
-              getClass()->name);
+        RAISE(InvalidOperation, "> %s has no window yet: send createEnd first\n", getClass()->name);
         return nullptr;
     }
     return interp;
@@ -158,11 +157,17 @@ void Widget::setWidgetNameFromParentName(const char* parentName) {
     std::memcpy(widgetName, name.c_str(), name.size() + 1);
 }
 
-Widget* Widget::getTopLevel() { return parent ? parent->getTopLevel() : this; }
+Widget* Widget::getTopLevel() {
+    return parent ? parent->getTopLevel() : this;
+}
 
-std::string Widget::word() const { return tclQuote(widgetName); }
+std::string Widget::word() const {
+    return tclQuote(widgetName);
+}
 
-std::string Widget::topWord() { return getTopLevel()->word(); }
+std::string Widget::topWord() {
+    return getTopLevel()->word();
+}
 
 Tk_Window Widget::tkWindow() const {
     TkInterp* interp = globalTkInterpWithTk();
@@ -185,10 +190,18 @@ long Widget::geometryField(int index) {
     return std::strtol(text, nullptr, 10);
 }
 
-unsigned Widget::getWidth() { return static_cast<unsigned>(geometryField(0)); }
-unsigned Widget::getHeight() { return static_cast<unsigned>(geometryField(1)); }
-int Widget::getX() { return static_cast<int>(geometryField(2)); }
-int Widget::getY() { return static_cast<int>(geometryField(3)); }
+unsigned Widget::getWidth() {
+    return static_cast<unsigned>(geometryField(0));
+}
+unsigned Widget::getHeight() {
+    return static_cast<unsigned>(geometryField(1));
+}
+int Widget::getX() {
+    return static_cast<int>(geometryField(2));
+}
+int Widget::getY() {
+    return static_cast<int>(geometryField(3));
+}
 
 void Widget::setWindowGeometry(const char* geometry) {
     if (TkInterp* t = tk())
@@ -212,13 +225,13 @@ void Widget::setX_Y(int x, int y) {
     if (!tk()) return;
     // Moving asks for a top-level window (Tk panics otherwise).
     Tk_Window window = getTopLevel()->tkWindow();
-    while (window && !Tk_IsTopLevel(window)) window = Tk_Parent(window);
+    while (window && !Tk_IsTopLevel(window))
+        window = Tk_Parent(window);
     if (window) Tk_MoveToplevelWindow(window, x, y);
 }
 
 void Widget::setWindowTitle(const char* title) {
-    if (TkInterp* t = tk())
-        t->eval("wm title %s %s", topWord().c_str(), tclQuote(title).c_str());
+    if (TkInterp* t = tk()) t->eval("wm title %s %s", topWord().c_str(), tclQuote(title).c_str());
 }
 
 // ---- Packing ------------------------------------------------------------------------
@@ -268,7 +281,9 @@ void Widget::packForgetAndExpand() {
     }
 }
 
-void Widget::unpack() { RAISE(NotImplemented, "> unpack is not provided\n"); }
+void Widget::unpack() {
+    RAISE(NotImplemented, "> unpack is not provided\n");
+}
 
 void Widget::setActiveFlag(bool active) {
     if (TkInterp* t = tk())
@@ -342,8 +357,12 @@ void Widget::drop() {
     CreateDrop::drop();
 }
 
-id Widget::copy() { return shallowCopy(); }
-id Widget::deepCopy() { return shallowCopy(); }
+id Widget::copy() {
+    return shallowCopy();
+}
+id Widget::deepCopy() {
+    return shallowCopy();
+}
 id Widget::shallowCopy() {
     RAISE(InvalidOperation, "> a widget cannot be copied: its window is its own\n");
     return nullptr;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "defobj/Create.h"
-#include "defobj/Symbol.h"
 #include "defobj/Sel.h"
+#include "defobj/Symbol.h"
 
 typedef struct Tk_Window_* Tk_Window;
 union _XEvent;

@@ -22,9 +22,12 @@ void makeErrorSymbols() {
         Error_c*& symbol;
         const char* name;
     } const symbols[] = {
-        {WindowCreation, "WindowCreation"},   {WindowUsage, "WindowUsage"},
-        {MissingFiles, "MissingFiles"},       {PaletteError, "PaletteError"},
-        {PixmapError, "PixmapError"},         {WindowGeometryRecordError, "WindowGeometryRecordError"},
+        {WindowCreation, "WindowCreation"},
+        {WindowUsage, "WindowUsage"},
+        {MissingFiles, "MissingFiles"},
+        {PaletteError, "PaletteError"},
+        {PixmapError, "PixmapError"},
+        {WindowGeometryRecordError, "WindowGeometryRecordError"},
     };
     for (const auto& s : symbols)
         if (!s.symbol)
@@ -34,8 +37,7 @@ void makeErrorSymbols() {
 
 // The interpreter of step 3: made, given the library path, initialized with
 // the program's name alone and registered under "globalTkInterp".
-template <class Interp>
-void startInterpreter(Arguments_c* args) {
+template <class Interp> void startInterpreter(Arguments_c* args) {
     Interp* interp = Interp::make();
     globalTkInterp = interp;
     std::string share;
@@ -43,8 +45,7 @@ void startInterpreter(Arguments_c* args) {
         share = std::string(home) + "share/";
         interp->setSecondaryLibraryPath(share.c_str());
     }
-    const char* program[] = {args && args->getArgc() > 0 ? args->getArgv()[0] : "cohort",
-                             nullptr};
+    const char* program[] = {args && args->getArgc() > 0 ? args->getArgv()[0] : "cohort", nullptr};
     interp->initWithArgc_argv(1, program);
     interp->registerObject_withName(interp, "globalTkInterp");
 }

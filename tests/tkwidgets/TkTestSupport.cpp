@@ -32,7 +32,9 @@ std::string tcl(const std::string& command) {
     return globalTkInterp->result();
 }
 
-void settle() { tcl("update"); }
+void settle() {
+    tcl("update");
+}
 
 namespace {
 
@@ -64,7 +66,8 @@ Outcome runCommand(const std::string& command, const std::string& input) {
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.out = slurp(tempPath("out"));
     o.err = slurp(tempPath("err"));
-    for (const char* name : {"in", "out", "err"}) std::remove(tempPath(name).c_str());
+    for (const char* name : {"in", "out", "err"})
+        std::remove(tempPath(name).c_str());
     return o;
 }
 

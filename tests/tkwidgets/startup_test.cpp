@@ -41,9 +41,9 @@ TEST(BltVersionTest, NewerInterfaceFromTheVersion) {
         const char *version, *full;
         bool expected;
     } cases[] = {
-        {"2.5", "2.5", true},        {"2.4", "2.4", true},   {"2.3", "2.3", true},
-        {"2.2", "2.2", false},       {"1.9", "1.9", false},  {"8.0", "8.0-unoff", false},
-        {"8.0", "8.0", true},        {"3.0", "3.0", true},   {nullptr, nullptr, false},
+        {"2.5", "2.5", true},  {"2.4", "2.4", true},  {"2.3", "2.3", true},
+        {"2.2", "2.2", false}, {"1.9", "1.9", false}, {"8.0", "8.0-unoff", false},
+        {"8.0", "8.0", true},  {"3.0", "3.0", true},  {nullptr, nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bltHasNewInterface(c.version, c.full), c.expected)
@@ -67,8 +67,8 @@ TEST_F(TkTest, EmbeddedScriptsDefineBitmapsProceduresAndTheChannel) {
         EXPECT_EQ(tcl(std::string("join [lindex [bitmap data ") + b.name + "] 2]"), b.bytes)
             << b.name;
     }
-    for (const char* proc : {"send_id", "gimme", "sitecmd", "do_package", "do_package_arg",
-                             "fmtx", "active_item_info", "tkbusy"})
+    for (const char* proc : {"send_id", "gimme", "sitecmd", "do_package", "do_package_arg", "fmtx",
+                             "active_item_info", "tkbusy"})
         EXPECT_EQ(tcl(std::string("llength [info procs ") + proc + "]"), "1") << proc;
     EXPECT_EQ(tcl("fmtx 3 .w 3.14159"), "3.14");
     EXPECT_EQ(tcl("gimme {a [b]}"), "a [b]");

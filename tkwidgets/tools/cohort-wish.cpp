@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     using namespace cohort;
     auto** words = const_cast<const char**>(argv);
     int first = 1; // the first word that is the script's
-    bool batch = argc > 1 && (std::strcmp(argv[1], "-b") == 0 ||
-                              std::strcmp(argv[1], "--batch") == 0);
+    bool batch =
+        argc > 1 && (std::strcmp(argv[1], "-b") == 0 || std::strcmp(argv[1], "--batch") == 0);
     if (batch) first = 2;
     const char* toolkitWords[] = {argc > 0 ? argv[0] : "cohort-wish", "-b", nullptr};
     toolkitInit(batch ? 2 : 1, toolkitWords);
