@@ -91,11 +91,26 @@ void Widget::setParent(id aParent) {
         RAISE(InvalidCombination, "It is an error to reset a Widget's parent\n");
         return;
     }
-    if (aParent == this) {
-        RAISE(InvalidArgument, "> a widget cannot be its own parent\n");
-        return;
-    }
-    parent = asWidget(aParent, "setParent:");
+    Widget* widget = asWidget(aParent, "setParent:");
+    for (Widget* above = widget; above; above = above->parent)
+        if (above == this) {
+            RAISE(InvalidArgument, "> a widget cannot be its own ancestor\n");
+            return;
+        }
+    if (widget) adoptParent(widget);
+}
+
+// A parent dropped before its child leaves no dangling pointer behind.
+void Widget::adoptParent(Widget* aParent) {
+    parent = aParent;
+    parentRef = aParent->addRef_withArgument(&Widget::parentDropped, this);
+}
+
+void Widget::parentDropped(id, id, void* data) {
+    auto* widget = static_cast<Widget*>(data);
+    widget->parentRef = nullptr; // being released by the parent's drop
+    widget->parent = nullptr;
+    widget->shellFrameFlag = false;
 }
 
 TkInterp* Widget::tk() const {
@@ -115,8 +130,12 @@ void Widget::finishCreating() {
     }
     if (!parent) {
         auto* shell = ::cohort::createBegin<Frame>(getZone());
-        parent = static_cast<Widget*>(shell->createEnd());
+        adoptParent(static_cast<Widget*>(shell->createEnd()));
         shellFrameFlag = true;
+    } else if (!parent->widgetName) {
+        RAISE(InvalidArgument, "> the parent %s has no window yet: send it createEnd first\n",
+              parent->getClass()->name);
+        return;
     }
     setWidgetNameFromParent(parent);
 }
@@ -346,12 +365,14 @@ void Widget::drop() {
     disableDestroyNotification();
     if (!destroyedFlag && !parent)
         if (Tk_Window window = tkWindow()) Tk_DestroyWindow(window);
+    if (parentRef) parent->removeRef(parentRef);
+    parentRef = nullptr;
     if (shellFrameFlag && parent) {
         // Gone with our window already when Tk destroyed it.
         if (destroyedFlag) parent->destroyedFlag = true;
         parent->drop();
-        parent = nullptr;
     }
+    parent = nullptr;
     if (widgetName) getZone()->free(widgetName);
     widgetName = nullptr;
     CreateDrop::drop();

@@ -35,6 +35,7 @@ class Widget : public CreateDrop {
     // notice that the notification's target is dropped.
     Tk_Window watchedWindow = nullptr;
     RefRecord* targetRef = nullptr;
+    RefRecord* parentRef = nullptr; // the notice that the parent is dropped
 
     // ---- Creating -------------------------------------------------------------
     static id createParent(Class* self, id aParent);
@@ -111,6 +112,8 @@ class Widget : public CreateDrop {
   private:
     static void structureEvent(void* widget, ::_XEvent* event);
     static void targetDropped(id target, id, void* widget);
+    static void parentDropped(id parent, id, void* widget);
+    void adoptParent(Widget* aParent);
 };
 
 // The running Tk interpreter, or an error that says widgets need Tk.

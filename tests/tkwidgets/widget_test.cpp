@@ -197,7 +197,24 @@ TEST_F(TkTest, MisuseIsAClearError) {
     EXPECT_DEATH(entry->setHeight(20), "an Entry has no settable height");
     EXPECT_DEATH(entry->InputWidget::setValue("x"), "SubclassMustImplement");
     EXPECT_DEATH(frame->copy(), "a widget cannot be copied");
+    auto* first = createBegin<Label>(globalZone);
+    auto* second = createBegin<Label>(globalZone);
+    first->setParent(second);
+    EXPECT_DEATH(second->setParent(first), "a widget cannot be its own ancestor");
+    EXPECT_DEATH(createEnd(first), "the parent Label has no window yet");
     frame->drop();
+}
+
+TEST_F(TkTest, ChildOutlivingItsDroppedParentIsStillSafeToUseAndDrop) {
+    auto* frame = create<Frame>(globalZone);
+    auto* label =
+        static_cast<Label*>(Label::createParent(creationClass(Label::classRecord()), frame));
+    frame->drop();
+    EXPECT_EQ(label->getParent(), nullptr);
+    EXPECT_EQ(label->getTopLevel(), label);
+    label->setText("gone"); // a Tcl error at most: the window went with the frame
+    EXPECT_EQ(globalTkInterp->code(), 1);
+    label->drop();
 }
 
 } // namespace
