@@ -51,14 +51,14 @@ std::string tempPath(const std::string& name) {
 
 } // namespace
 
-std::string writeFile(const std::string& name, const std::string& text) {
+std::string scriptFile(const std::string& name, const std::string& text) {
     std::string path = tempPath(name);
     std::ofstream(path) << text;
     return path;
 }
 
 Outcome runCommand(const std::string& command, const std::string& input) {
-    std::string in = writeFile("in", input);
+    std::string in = scriptFile("in", input);
     std::string line = "COHORT_INHIBIT_ARCHIVER_LOAD=1 " + command + " <" + in + " >" +
                        tempPath("out") + " 2>" + tempPath("err");
     Outcome o;

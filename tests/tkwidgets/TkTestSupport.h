@@ -31,7 +31,7 @@ struct Outcome {
 Outcome runCommand(const std::string& command, const std::string& input = "");
 
 // A file of this process holding `text`.
-std::string writeFile(const std::string& name, const std::string& text);
+std::string scriptFile(const std::string& name, const std::string& text);
 
 class TkTest : public ::testing::Test {
   protected:

@@ -124,7 +124,7 @@ TEST_F(TkTest, EventPumpAndLoopProcessEventsUntilStopped) {
 // ---- cohort-wish as a program ------------------------------------------------------
 
 TEST(CohortWishTest, ScriptGetsItsWordsAndBuildsWidgets) {
-    std::string path = writeFile("words.tcl", R"(
+    std::string path = scriptFile("words.tcl", R"(
 puts "$argv0|$argc|$argv"
 set f [Frame create: globalZone]
 $f setWindowTitle: {Cohort [wish]}
@@ -150,9 +150,9 @@ TEST(CohortWishTest, PromptEvaluatesTypedCommandsWhileTkRuns) {
 }
 
 TEST(CohortWishTest, BatchModeHasNoTkAndWidgetsRefuseCleanly) {
-    std::string path = writeFile("batch.tcl", "puts \"gui=$guiMode tk=[llength [info commands "
-                                              "winfo]]\"\nButton create: globalZone\n"
-                                              "puts unreachable\n");
+    std::string path = scriptFile("batch.tcl", "puts \"gui=$guiMode tk=[llength [info commands "
+                                               "winfo]]\"\nButton create: globalZone\n"
+                                               "puts unreachable\n");
     Outcome o = runCommand(std::string(COHORT_WISH) + " -b " + path);
     EXPECT_EQ(o.out.substr(0, 11), "gui=0 tk=0\n") << o.out;
     EXPECT_FALSE(contains(o.out, "unreachable"));
