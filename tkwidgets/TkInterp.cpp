@@ -60,6 +60,10 @@ bool isDisplayFailure(const char* text) {
     std::exit(1);
 }
 
+void mainWindowEvent(ClientData, XEvent* event) {
+    if (event->type == DestroyNotify) tkMainWindow = nullptr;
+}
+
 } // namespace
 
 const char* TkInterp::checkTkLibrary() {
@@ -99,6 +103,8 @@ const char* TkInterp::preInitWithArgc_argv(int argc, const char** argv) {
         std::fprintf(stderr, "%s\n", Tcl_GetStringResult(tcl));
         std::exit(1);
     }
+    // "destroy ." ends Tk: nothing may reach the main window after that.
+    Tk_CreateEventHandler(tkMainWindow, StructureNotifyMask, &mainWindowEvent, nullptr);
     return script;
 }
 

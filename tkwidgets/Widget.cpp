@@ -63,8 +63,8 @@ COHORT_DEFINE_CLASS(Widget) {
 TkInterp* requireTk() {
     TkInterp* interp = globalTkInterpWithTk();
     if (!interp)
-        RAISE(InvalidOperation, "> widgets need Tk: start the toolkit in GUI mode (without -b) "
-                                "on an X display\n");
+        RAISE(InvalidOperation, "> widgets need Tk running: start the toolkit in GUI mode "
+                                "(without -b) on an X display, and keep Tk's main window\n");
     return interp;
 }
 

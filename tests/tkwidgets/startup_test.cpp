@@ -157,7 +157,18 @@ TEST(CohortWishTest, BatchModeHasNoTkAndWidgetsRefuseCleanly) {
     EXPECT_EQ(o.out.substr(0, 11), "gui=0 tk=0\n") << o.out;
     EXPECT_FALSE(contains(o.out, "unreachable"));
     EXPECT_NE(o.status, 0);
-    EXPECT_TRUE(contains(o.err, "widgets need Tk")) << o.err;
+    EXPECT_TRUE(contains(o.err, "widgets need Tk running")) << o.err;
+    EXPECT_FALSE(contains(o.err, "Sanitizer")) << o.err;
+}
+
+TEST(CohortWishTest, AfterTkIsDestroyedWidgetsDropQuietlyAndRefuseToBeMade) {
+    std::string path = scriptFile("gone.tcl", "set l [Label create: globalZone]\n"
+                                              "destroy .\n$l drop\nputs dropped\n"
+                                              "Label create: globalZone\nputs unreachable\n");
+    Outcome o = runCommand(std::string(COHORT_WISH) + " " + path);
+    EXPECT_EQ(o.out, "dropped\n");
+    EXPECT_NE(o.status, 0);
+    EXPECT_TRUE(contains(o.err, "widgets need Tk running")) << o.err;
     EXPECT_FALSE(contains(o.err, "Sanitizer")) << o.err;
 }
 
