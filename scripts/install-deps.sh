@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev blt blt-dev tcllib
-  xvfb xdotool x11-utils
+  xvfb xdotool
 )
 
 missing=()
