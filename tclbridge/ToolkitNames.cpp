@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "defobj/Archiver.h"
 #include "defobj/defobj.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
@@ -25,6 +26,7 @@ void registerToolkitNames(TclInterp* interp) {
         {"internalZone", internalZone},
         {"scratchZone", scratchZone},
         {"arguments", arguments},
+        {"archiver", archiver},
         {"defaultRandomGenerator", defaultRandomGenerator},
         {"defaultUniformIntegerDist", defaultUniformIntegerDist},
         {"defaultUniformUnsignedDist", defaultUniformUnsignedDist},

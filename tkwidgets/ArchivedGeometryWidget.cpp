@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "defobj/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
@@ -49,12 +50,14 @@ id ArchivedGeometryWidget::createEnd() {
 }
 
 WindowGeometryRecord* ArchivedGeometryWidget::loadWindowGeometryRecord() {
-    if (!windowGeometryRecordName) return nullptr;
-    return nullptr; // the archiver's getObject: goes here
+    if (!windowGeometryRecordName || !archiver) return nullptr;
+    // Something else stored under the name is no record of ours.
+    return dynamic_cast<WindowGeometryRecord*>(archiver->getObject(windowGeometryRecordName));
 }
 
 void ArchivedGeometryWidget::registerAndLoad() {
     if (!tk()) return;
+    if (archiver) archiver->registerClient(this); // asked to store itself at each save
     WindowGeometryRecord* record = loadWindowGeometryRecord();
 
     // Window managers and the option database tell programs and modes apart
@@ -78,11 +81,25 @@ void ArchivedGeometryWidget::registerAndLoad() {
     }
 }
 
-void ArchivedGeometryWidget::updateArchiver(id) {
-    if (!windowGeometryRecordName) return;
+void ArchivedGeometryWidget::updateArchiver(id anArchiver) {
+    auto* into = dynamic_cast<Archiver_c*>(anArchiver);
+    if (!into) {
+        RAISE(InvalidArgument, "> updateArchiver: argument is not an archiver (%s)\n",
+              anArchiver ? anArchiver->name() : "nil");
+        return;
+    }
+    // A window already gone has no geometry to keep: its record stays.
+    if (!windowGeometryRecordName || !tkWindow()) return;
+    auto* record = dynamic_cast<WindowGeometryRecord*>(into->getObject(windowGeometryRecordName));
+    // In the archiver's zone: the record outlives the widget there.
+    if (!record) record = ::cohort::create<WindowGeometryRecord>(into->getZone());
+    if (saveSizeFlag) record->setWidth_Height(getWidth(), getHeight());
+    record->setX_Y(getX(), getY());
+    into->putShallow_object(windowGeometryRecordName, record);
 }
 
 void ArchivedGeometryWidget::drop() {
+    if (archiver) archiver->unregisterClient(this);
     if (windowGeometryRecordName) getZone()->free(windowGeometryRecordName);
     windowGeometryRecordName = nullptr;
     Widget::drop();

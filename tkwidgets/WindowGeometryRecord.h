@@ -4,6 +4,7 @@
 #pragma once
 
 #include "defobj/Create.h"
+#include "defobj/Symbol.h"
 
 namespace cohort {
 
@@ -25,6 +26,16 @@ class WindowGeometryRecord : public CreateDrop {
     unsigned getHeight() const { return height; }
     bool getPositionFlag() const { return positionFlag; }
     bool getSizeFlag() const { return sizeFlag; }
+
+    // Archive forms: "size" and "position" keywords, each with a list of two
+    // integers; a malformed record is a WindowGeometryRecordError.
+    void lispIn(id expressionList);
+    void lispOutShallow(id stream);
+    void lispOutDeep(id stream);
 };
+
+// The widget layer's error for malformed records; made on first use, since
+// the archive is read at start-up before the widget layer starts.
+Error_c* windowGeometryRecordError();
 
 } // namespace cohort

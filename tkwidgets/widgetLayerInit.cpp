@@ -9,6 +9,7 @@
 #include "defobj/Zone.h"
 #include "tkwidgets/TclQuote.h"
 #include "tkwidgets/TkExtra.h"
+#include "tkwidgets/WindowGeometryRecord.h"
 
 namespace cohort {
 
@@ -29,6 +30,7 @@ void makeErrorSymbols() {
         {PixmapError, "PixmapError"},
         {WindowGeometryRecordError, "WindowGeometryRecordError"},
     };
+    windowGeometryRecordError(); // may exist already: archives are read first
     for (const auto& s : symbols)
         if (!s.symbol)
             s.symbol = static_cast<Error_c*>(
