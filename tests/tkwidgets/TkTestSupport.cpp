@@ -5,9 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "ArchiveTestSupport.h"
 #include "defobj/ClassBuilder.h"
 #include "simtools/toolkitInit.h"
 #include "tclbridge/TclInterp.h"
@@ -38,13 +37,6 @@ void settle() {
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "tk_" + std::to_string(getpid()) + "_" + name;
 }
@@ -53,7 +45,7 @@ std::string tempPath(const std::string& name) {
 
 std::string scriptFile(const std::string& name, const std::string& text) {
     std::string path = tempPath(name);
-    std::ofstream(path) << text;
+    writeFile(path, text);
     return path;
 }
 
@@ -64,8 +56,8 @@ Outcome runCommand(const std::string& command, const std::string& input) {
     Outcome o;
     int raw = std::system(line.c_str());
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = slurp(tempPath("out"));
-    o.err = slurp(tempPath("err"));
+    o.out = readFile(tempPath("out"));
+    o.err = readFile(tempPath("err"));
     for (const char* name : {"in", "out", "err"})
         std::remove(tempPath(name).c_str());
     return o;
