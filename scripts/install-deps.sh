@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev blt blt-dev tcllib
   xvfb xdotool
+  libpng-dev
   clang libclang-rt-14-dev
 )
 

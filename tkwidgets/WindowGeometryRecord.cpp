@@ -48,9 +48,7 @@ void WindowGeometryRecord::setWidth_Height(unsigned newWidth, unsigned newHeight
 }
 
 Error_c* windowGeometryRecordError() {
-    if (!WindowGeometryRecordError)
-        WindowGeometryRecordError = static_cast<Error_c*>(Error_c::create_setName(
-            Error_c::classRecord(), globalZone, "WindowGeometryRecordError"));
+    if (!WindowGeometryRecordError) makeWidgetErrorSymbols();
     return WindowGeometryRecordError;
 }
 

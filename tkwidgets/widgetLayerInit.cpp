@@ -9,35 +9,12 @@
 #include "defobj/Zone.h"
 #include "tkwidgets/TclQuote.h"
 #include "tkwidgets/TkExtra.h"
-#include "tkwidgets/WindowGeometryRecord.h"
 
 namespace cohort {
 
-Error_c *WindowCreation = nullptr, *WindowUsage = nullptr, *MissingFiles = nullptr,
-        *PaletteError = nullptr, *PixmapError = nullptr, *WindowGeometryRecordError = nullptr;
-
 namespace {
 
-void makeErrorSymbols() {
-    struct {
-        Error_c*& symbol;
-        const char* name;
-    } const symbols[] = {
-        {WindowCreation, "WindowCreation"},
-        {WindowUsage, "WindowUsage"},
-        {MissingFiles, "MissingFiles"},
-        {PaletteError, "PaletteError"},
-        {PixmapError, "PixmapError"},
-        {WindowGeometryRecordError, "WindowGeometryRecordError"},
-    };
-    windowGeometryRecordError(); // may exist already: archives are read first
-    for (const auto& s : symbols)
-        if (!s.symbol)
-            s.symbol = static_cast<Error_c*>(
-                Error_c::create_setName(Error_c::classRecord(), globalZone, s.name));
-}
-
-// The interpreter of step 3: made, given the library path, initialized with
+// The global interpreter: made, given the library path, initialized with
 // the program's name alone and registered under "globalTkInterp".
 template <class Interp> void startInterpreter(Arguments_c* args) {
     Interp* interp = Interp::make();
@@ -60,7 +37,7 @@ void widgetLayerInit(Arguments_c* args) {
         startInterpreter<TclInterp>(args);
         return;
     }
-    makeErrorSymbols();
+    makeWidgetErrorSymbols();
     startInterpreter<TkExtra>(args);
     auto* tk = static_cast<TkExtra*>(globalTkInterp);
 

@@ -3,17 +3,13 @@
 // scripts carried inside the library.
 #pragma once
 
-#include "defobj/Symbol.h"
+#include "tkwidgets/WidgetErrors.h"
 
 namespace cohort {
 
 class Arguments_c;
 
 void widgetLayerInit(Arguments_c* args);
-
-// Made by widgetLayerInit in GUI mode (null before).
-extern Error_c *WindowCreation, *WindowUsage, *MissingFiles, *PaletteError, *PixmapError,
-    *WindowGeometryRecordError;
 
 // The embedded scripts (generated from tkwidgets/scripts/).
 extern const char tkScript_toolkit[], tkScript_graph[], tkScript_channel[], tkScript_busy[];
