@@ -7,10 +7,16 @@
 //     $l addLast: $l
 //     puts [$l getCount]
 //
-// With a script file as first argument it runs the script (the words after
-// it are "argv"); otherwise it reads commands from standard input.
+// Usage: cohort-tclsh [OPTION...] [SCRIPT [WORD...]]. The options before the
+// script are the toolkit's standard ones (--help, --usage, --version, -s, -b,
+// -m MODE, ...); with a script file it runs the script, whose "argv" are the
+// words after it, whatever they look like; otherwise it reads commands from
+// standard input.
+#include <vector>
+
 #include "defobj/defobj.h"
 #include "simtools/toolkitInit.h"
+#include "tclbridge/ShellCommandLine.h"
 #include "tclbridge/TclInterp.h"
 #include "tclbridge/ToolkitNames.h"
 
@@ -34,14 +40,20 @@ COHORT_DEFINE_CLASS(ShellInterp) {}
 
 int main(int argc, char** argv) {
     using namespace cohort;
+    // argp may reorder what it scans: it scans a copy.
+    std::vector<char*> scanned(argv, argv + argc);
+    scanned.push_back(nullptr);
+    int script = scriptPosition(argc, scanned.data());
+
+    // The toolkit parses the options before the script; the shell's own
+    // words are its name, then the script and its words.
     auto** words = const_cast<const char**>(argv);
-    // The toolkit sees the program name alone: the script and its words are
-    // the script's.
-    toolkitInitBatch(1, words);
+    toolkitInitAppBatch(script, words, COHORT_VERSION, nullptr);
+    std::vector<const char*> shellWords{argv[0]};
+    shellWords.insert(shellWords.end(), words + script, words + argc);
     auto* shell = static_cast<ShellInterp*>(Object::alloc(ShellInterp::classRecord()));
-    shell->initWithArgc_argv(argc, words);
-    bool scripted = argc >= 2 && argv[1][0] != '-';
-    if (!scripted) shell->promptAndEval();
+    shell->initWithArgc_argv(static_cast<int>(shellWords.size()), shellWords.data());
+    if (script == argc) shell->promptAndEval();
     shell->free();
     return 0;
 }

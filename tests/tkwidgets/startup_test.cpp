@@ -138,6 +138,17 @@ exit 0
     EXPECT_EQ(o.out, path + "|2|-x {1 2}\nCohort [wish]\n1\n");
 }
 
+TEST(CohortWishTest, TakesTheToolkitsStandardOptionsBeforeItsScript) {
+    Outcome version = runCommand(std::string(COHORT_WISH) + " --version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "cohort-wish 1.4.1 (Cohort 1.4.1)\n");
+    std::string path = scriptFile("mode.tcl", "puts \"[arguments getAppModeString] $argv\"\n"
+                                              "exit 0\n");
+    Outcome mode = runCommand(std::string(COHORT_WISH) + " -m demo " + path + " -b");
+    EXPECT_EQ(mode.status, 0) << mode.err;
+    EXPECT_EQ(mode.out, "demo -b\n");
+}
+
 TEST(CohortWishTest, PromptEvaluatesTypedCommandsWhileTkRuns) {
     Outcome o = runCommand(COHORT_WISH, "puts [expr {6 *\n7}]\nglobalTkInterp getBltVersion\n"
                                         "error oops\n");

@@ -6,19 +6,21 @@
 //     $b setText: "Press"
 //     $b setButtonTarget: $b method: bell
 //
-// A script file as first argument is run (its words after it are "argv"),
-// then Tk events are processed until the script's windows are gone or it
-// sends globalTkInterp stop; without one, commands are read at the "Tk% "
-// prompt while events are processed. A leading -b starts the toolkit in
-// batch mode instead: no Tk, and widgets refuse to be made.
+// Usage: cohort-wish [OPTION...] [SCRIPT [WORD...]], the options being the
+// toolkit's standard ones, as for cohort-tclsh. A script file is run (its
+// "argv" are the words after it), then Tk events are processed until its
+// windows are gone or it sends globalTkInterp stop; without one, commands
+// are read at the "Tk% " prompt while events are processed. With -b the
+// toolkit starts in batch mode instead: no Tk, and widgets refuse to be made.
 #include <tcl.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "defobj/Arguments.h"
 #include "defobj/defobj.h"
 #include "simtools/toolkitInit.h"
+#include "tclbridge/ShellCommandLine.h"
 #include "tclbridge/TclInterp.h"
 #include "tclbridge/ToolkitNames.h"
 #include "tkwidgets/TkInterp.h"
@@ -26,21 +28,22 @@
 
 int main(int argc, char** argv) {
     using namespace cohort;
+    // argp may reorder what it scans: it scans a copy.
+    std::vector<char*> scanned(argv, argv + argc);
+    scanned.push_back(nullptr);
+    int first = scriptPosition(argc, scanned.data());
+
+    // The toolkit parses the options before the script.
     auto** words = const_cast<const char**>(argv);
-    int first = 1; // the first word that is the script's
-    bool batch =
-        argc > 1 && (std::strcmp(argv[1], "-b") == 0 || std::strcmp(argv[1], "--batch") == 0);
-    if (batch) first = 2;
-    const char* toolkitWords[] = {argc > 0 ? argv[0] : "cohort-wish", "-b", nullptr};
-    toolkitInit(batch ? 2 : 1, toolkitWords);
+    toolkitInitApp(first, words, COHORT_VERSION, nullptr);
     if (!globalTkInterp) widgetLayerInit(arguments); // batch: a plain Tcl interpreter
     TclInterp* shell = globalTkInterp;
     registerToolkitNames(shell);
 
     Tcl_Interp* tcl = shell->interp();
-    const char* script = first < argc && argv[first][0] != '-' ? argv[first] : nullptr;
-    int rest = script ? first + 1 : first;
-    int count = argc > rest ? argc - rest : 0;
+    const char* script = first < argc ? argv[first] : nullptr;
+    int rest = script ? first + 1 : argc;
+    int count = argc - rest;
     char* list = Tcl_Merge(count, count ? words + rest : nullptr);
     Tcl_SetVar(tcl, "argv", list, TCL_GLOBAL_ONLY);
     Tcl_Free(list);
