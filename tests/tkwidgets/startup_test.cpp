@@ -131,11 +131,15 @@ $f setWindowTitle: {Cohort [wish]}
 update
 puts [wm title [$f getWidgetName]]
 puts [winfo ismapped [$f getWidgetName]]
+set b [Button createParent: $f]
+$b setButtonTarget: $f method: withdraw
+[$b getWidgetName] invoke
+puts [wm state [$f getWidgetName]]
 exit 0
 )");
     Outcome o = runCommand(std::string(COHORT_WISH) + " " + path + " -x '1 2'");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, path + "|2|-x {1 2}\nCohort [wish]\n1\n");
+    EXPECT_EQ(o.out, path + "|2|-x {1 2}\nCohort [wish]\n1\nwithdrawn\n");
 }
 
 TEST(CohortWishTest, TakesTheToolkitsStandardOptionsBeforeItsScript) {
