@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  tcl8.6-dev
+  tcl8.6-dev tk8.6-dev blt blt-dev tcllib
+  xvfb xdotool
   libpng-dev
   clang libclang-rt-14-dev
 )

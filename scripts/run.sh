@@ -11,3 +11,4 @@ if [ -x build/release/apps/turmites/turmites ]; then
 fi
 echo "cohort: toolkit built in build/release; the simulation programs are not built yet"
 echo "cohort: for a Tcl shell with the toolkit, run build/release/cohort-tclsh"
+echo "cohort: for its Tk shell (an X display needed), run build/release/cohort-wish"

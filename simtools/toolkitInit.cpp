@@ -6,6 +6,7 @@
 #include "defobj/Archiver.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
+#include "simtoolsgui/guiInit.h"
 
 namespace cohort {
 
@@ -61,7 +62,8 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
     guiMode = !arguments->getBatchModeFlag() && !forceBatch;
     // 5. The default seed (or a varied one) and the default random objects.
     randomInit(arguments);
-    // The GUI step arrives with its module.
+    // 6. The GUI layer, in GUI mode only.
+    if (guiMode) guiInit();
 }
 
 void toolkitInit(int argc, const char** argv) {

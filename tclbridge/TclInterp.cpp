@@ -441,6 +441,7 @@ id TclInterp::free() {
     }
     xfree(secondaryPath);
     xfree(foundPath);
+    if (globalTkInterp == this) globalTkInterp = nullptr; // never left dangling
     return Object::free();
 }
 

@@ -5,22 +5,22 @@
 
 namespace cohort {
 
-// Weak: the widget layer's GUI start-up may define the same symbols; there
-// is one of each either way, and whichever start-up comes first makes them.
-[[gnu::weak]] Error_c* WindowCreation = nullptr;
-[[gnu::weak]] Error_c* WindowUsage = nullptr;
-[[gnu::weak]] Error_c* MissingFiles = nullptr;
-[[gnu::weak]] Error_c* PaletteError = nullptr;
-[[gnu::weak]] Error_c* PixmapError = nullptr;
+// Whoever needs them first makes them: the GUI start-up, a picture, or an
+// archive holding a window geometry record (read before the GUI starts).
+Error_c *WindowCreation = nullptr, *WindowUsage = nullptr, *MissingFiles = nullptr,
+        *PaletteError = nullptr, *PixmapError = nullptr, *WindowGeometryRecordError = nullptr;
 
 void makeWidgetErrorSymbols() {
     struct {
         Error_c*& symbol;
         const char* name;
     } const symbols[] = {
-        {WindowCreation, "WindowCreation"}, {WindowUsage, "WindowUsage"},
-        {MissingFiles, "MissingFiles"},     {PaletteError, "PaletteError"},
+        {WindowCreation, "WindowCreation"},
+        {WindowUsage, "WindowUsage"},
+        {MissingFiles, "MissingFiles"},
+        {PaletteError, "PaletteError"},
         {PixmapError, "PixmapError"},
+        {WindowGeometryRecordError, "WindowGeometryRecordError"},
     };
     for (const auto& s : symbols)
         if (!s.symbol)

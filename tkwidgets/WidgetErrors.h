@@ -6,7 +6,8 @@
 
 namespace cohort {
 
-extern Error_c *WindowCreation, *WindowUsage, *MissingFiles, *PaletteError, *PixmapError;
+extern Error_c *WindowCreation, *WindowUsage, *MissingFiles, *PaletteError, *PixmapError,
+    *WindowGeometryRecordError;
 
 // Makes the symbols that do not exist yet (in globalZone).
 void makeWidgetErrorSymbols();

@@ -430,7 +430,9 @@ ProbeRun runProbe(const std::string& name, const std::string& args, const std::s
     char pattern[] = "/tmp/cohort-probe-XXXXXX";
     if (!mkdtemp(pattern)) return {-1, "", "mkdtemp failed"};
     std::string dir = pattern;
-    std::string command = "env -u COHORT_INHIBIT_ARCHIVER_LOAD -u ARGS_PROBE_VERSION "
+    // Start-up in GUI mode opens Tk: the probe runs on an X server of its own.
+    std::string command = COHORT_WITH_XVFB
+                          " env -u COHORT_INHIBIT_ARCHIVER_LOAD -u ARGS_PROBE_VERSION "
                           "-u ARGS_PROBE_ENTRY " +
                           env + " bash -c 'exec -a " + name + " \"$0\" \"$@\"' " ARGS_PROBE " " +
                           args + " >" + dir + "/out 2>" + dir + "/err";

@@ -72,7 +72,7 @@ COHORT_DEFINE_CLASS(Mixed_c) {
 id Widget, Stubborn, Orphan, Mixed;
 
 const TypeDecl testTypes[] = {
-    {"Widget", &Widget, "Create Drop CREATABLE"},
+    {"Gizmo", &Widget, "Create Drop CREATABLE"},
     {"Stubborn", &Stubborn, "CREATABLE"},
     {"Orphan", &Orphan, "CREATABLE"},
 };
@@ -112,7 +112,7 @@ TEST_F(CreationTest, RegistrationBindsTypesToCreatingPhases) {
     EXPECT_EQ(whole->usingPhase->nextPhase, UsingOnly);
     EXPECT_EQ(whole->creatingPhase->superclass, CreateDrop_s::classRecord()->creatingPhase);
     EXPECT_EQ(whole->usingPhase->definingClass, whole);
-    EXPECT_STREQ(static_cast<Type_c*>(findType("Widget"))->getName(), "Widget");
+    EXPECT_STREQ(static_cast<Type_c*>(findType("Gizmo"))->getName(), "Gizmo");
     EXPECT_EQ(Zone, Zone_c::classRecord()->creatingPhase);
 }
 
@@ -132,7 +132,7 @@ TEST_F(CreationTest, CreatableTypeWithoutClassWarnsOnceAndGoesOn) {
 
 TEST_F(CreationTest, LookupFallsBackToTypes) {
     setClassLookupFallback(&typeOrCreatedClassNamed);
-    EXPECT_EQ(lookupClass("Widget"), Widget);
+    EXPECT_EQ(lookupClass("Gizmo"), Widget);
     EXPECT_EQ(lookupClass("Orphan"), Orphan);
     EXPECT_EQ(lookupClass("Widget_c"), Widget_c::classRecord());
     EXPECT_EQ(lookupClass("NeitherClassNorType"), nullptr);

@@ -1,0 +1,17 @@
+# Writes OUTPUT: a C++ source holding each Tcl script of SCRIPTS (paths
+# separated by "|") as a string named after its file (toolkit.tcl -> tkScript_toolkit).
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+set(text "// Generated from tkwidgets/scripts/*.tcl at build time: do not edit.\n")
+string(APPEND text "namespace cohort {\n")
+foreach(script IN LISTS SCRIPTS)
+  get_filename_component(name ${script} NAME_WE)
+  file(READ ${script} body)
+  string(FIND "${body}" ")cohort_tcl\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${script} holds the literal's closing delimiter")
+  endif()
+  string(APPEND text "extern const char tkScript_${name}[] = R\"cohort_tcl(${body})cohort_tcl\";\n")
+endforeach()
+string(APPEND text "} // namespace cohort\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
