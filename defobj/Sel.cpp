@@ -47,7 +47,10 @@ const char* messageName(Sel sel) { return sel ? sel->name : "(null)"; }
 
 uint32_t messageCount() { return static_cast<uint32_t>(table().names.size()); }
 
+uint32_t messageCacheGeneration = 0;
+
 void clearMessageCaches() {
+    ++messageCacheGeneration;
     for (MessageName& m : table().names) {
         m.cachedClass = nullptr;
         m.cachedMethod = nullptr;

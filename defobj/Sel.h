@@ -27,6 +27,10 @@ struct MessageName {
 // Forgets every message's cached method (a dispatch table changed).
 void clearMessageCaches();
 
+// Counts the calls of clearMessageCaches: call sites that keep a cache of
+// their own (actions, for-each walks) compare it to learn their entry is stale.
+extern uint32_t messageCacheGeneration;
+
 using Sel = const MessageName*;
 
 // The identifier of `name`, interning it on first use.

@@ -1,0 +1,70 @@
+// For-each actions: a message sent to every member of a collection.
+//
+// Performing one attaches a ForEachActivity_c to the performing activity;
+// its index hands the run loop one per-member action after another, a
+// single ActionTo_N whose target it moves from member to member, so the
+// walk keeps one method cache for the whole collection.
+#pragma once
+
+#include "activity/ActionTo.h"
+#include "activity/Activity.h"
+
+namespace cohort {
+
+class Index_any;
+
+class ActionForEach_0 : public ActionTo_0 {
+    COHORT_CLASS(ActionForEach_0, ActionTo_0)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_1 : public ActionTo_1 {
+    COHORT_CLASS(ActionForEach_1, ActionTo_1)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_2 : public ActionTo_2 {
+    COHORT_CLASS(ActionForEach_2, ActionTo_2)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_3 : public ActionTo_3 {
+    COHORT_CLASS(ActionForEach_3, ActionTo_3)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+
+class ForEachActivity_c : public Activity_c {
+    COHORT_CLASS(ForEachActivity_c, Activity_c)
+
+    id getCurrentMember();
+};
+
+class ForEachIndex_c : public Object_s, public ActivityIndex {
+    COHORT_CLASS(ForEachIndex_c, Object_s)
+
+    Activity_c* activity = nullptr;
+    Index_any* memberIndex = nullptr;
+    ActionTo_0* memberAction = nullptr;
+    id collection = nullptr;
+
+    id get();
+    id getLoc();
+    id getHoldType() { return nullptr; }
+
+    CAction* nextAction(Symbol_c** status) override;
+    CAction* currentAction() override;
+    void moveToEnd() override;
+    id plan() override { return collection; }
+    void setActivity(Activity_c* a) override { activity = a; }
+    void mapAllocations(MapAllocations* record) override;
+};
+
+// A new for-each action of `n` arguments, a component object in `zone`.
+CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a1, id a2, id a3);
+
+} // namespace cohort
