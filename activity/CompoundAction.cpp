@@ -1,6 +1,7 @@
 #include "activity/CompoundAction.h"
 
 #include "activity/Action.h"
+#include "activity/ScheduleActivity.h"
 #include "collections/OrderedSet.h"
 
 namespace cohort {
@@ -13,8 +14,12 @@ COHORT_DEFINE_CLASS(CompoundAction_c) {
 void checkPlanClasses(const PlanParts& parts, Class* activityClass, Class* indexClass) {
     // A script may name any class here; only the plan's own kinds (or
     // subclasses of them) fit its index and loop.
+    // A group's activities keep no time: a schedule activity over a group
+    // index would answer times it does not have.
+    bool keepsTime = activityClass && parts.activityClass == Activity_c::classRecord() &&
+                     activityClass->isSubclassOf(ScheduleActivity_c::classRecord());
     if (!activityClass || !activityClass->isSubclassOf(parts.activityClass) ||
-        activityClass->isMeta())
+        activityClass->isMeta() || keepsTime)
         RAISE(InvalidArgument, "> %s is not an activity class for %s\n",
               activityClass ? activityClass->name : "nil", parts.plan->isa->name);
     if (!indexClass || !indexClass->isSubclassOf(parts.indexClass) || indexClass->isMeta())
