@@ -32,7 +32,7 @@ namespace {
 // Attaches the walk of `action`'s collection to `performer`.
 void startWalk(ActionTo_0* action, Activity_c* performer) {
     Zone_c* zone = performer->getZone();
-    id collection = action->target;
+    id collection = action->liveTarget();
     // Made before anything is attached: a collection that cannot be walked
     // stops here, with nothing half built.
     id made = nullptr;
@@ -73,7 +73,7 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
 
 void describeForEach(ActionTo_0* action, id outputStream, void (*message)(ActionTo_0*, id)) {
     catC(outputStream, "[[foreach: ");
-    catObjectText(outputStream, action->target);
+    catObjectText(outputStream, action->liveTarget());
     catC(outputStream, "]");
     message(action, outputStream);
     catC(outputStream, "]\n");

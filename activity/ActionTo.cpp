@@ -25,23 +25,10 @@ COHORT_DEFINE_CLASS(ActionTo_3) {
     c.method<&ActionTo_3::getArg3>("getArg3");
 }
 
-namespace {
-
-void targetDropped(id, id, void* argument) {
-    auto* action = static_cast<ActionTo_0*>(argument);
-    action->target = nullptr;
-    action->targetRef = nullptr;
-}
-
-} // namespace
-
 void ActionTo_0::watchTarget(id aTarget) {
-    if (targetRef) static_cast<Object_s*>(target)->removeRef(targetRef);
-    targetRef = nullptr;
+    unwatchTarget(watch);
+    watch = cohort::watchTarget(aTarget);
     target = aTarget;
-    // Classes and heap objects are never dropped.
-    if (auto* watched = dynamic_cast<Object_s*>(aTarget))
-        targetRef = watched->addRef_withArgument(&targetDropped, this);
 }
 
 void ActionTo_0::setTarget(id aTarget) {
@@ -49,24 +36,24 @@ void ActionTo_0::setTarget(id aTarget) {
 }
 
 void ActionTo_0::drop() {
-    if (!inPlan() && targetRef) {
-        static_cast<Object_s*>(target)->removeRef(targetRef);
-        targetRef = nullptr;
+    if (!inPlan() && watch) {
+        unwatchTarget(watch);
+        watch = nullptr;
     }
     CAction::drop();
 }
 
 void ActionTo_0::performAction(Activity_c*) {
-    sendCached(target, selector, cache, nullptr, nullptr, nullptr, 0);
+    sendCached(liveTarget(), selector, cache, nullptr, nullptr, nullptr, 0);
 }
 void ActionTo_1::performAction(Activity_c*) {
-    sendCached(target, selector, cache, arg1, nullptr, nullptr, 1);
+    sendCached(liveTarget(), selector, cache, arg1, nullptr, nullptr, 1);
 }
 void ActionTo_2::performAction(Activity_c*) {
-    sendCached(target, selector, cache, arg1, arg2, nullptr, 2);
+    sendCached(liveTarget(), selector, cache, arg1, arg2, nullptr, 2);
 }
 void ActionTo_3::performAction(Activity_c*) {
-    sendCached(target, selector, cache, arg1, arg2, arg3, 3);
+    sendCached(liveTarget(), selector, cache, arg1, arg2, arg3, 3);
 }
 
 void ActionTo_0::describeMessage(id outputStream) {
@@ -81,7 +68,7 @@ void ActionTo_0::describeMessage(id outputStream) {
 
 void ActionTo_0::describe(id outputStream) {
     catC(outputStream, "[");
-    catObjectText(outputStream, target);
+    catObjectText(outputStream, liveTarget());
     describeMessage(outputStream);
     catC(outputStream, "]\n");
 }

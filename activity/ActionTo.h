@@ -1,12 +1,13 @@
 // Message actions: a message with 0 to 3 arguments sent to one target.
 //
 // The action keeps the method it found for its target's class, so a
-// repeated perform is a compare and an indirect call. It also registers
-// with its target to learn of the target's drop: from then on it sends
-// nothing, rather than reach freed memory.
+// repeated perform is a compare and an indirect call. It also watches its
+// target's drop: from then on it sends nothing, rather than reach freed
+// memory.
 #pragma once
 
 #include "activity/Action.h"
+#include "activity/TargetWatch.h"
 
 namespace cohort {
 
@@ -16,11 +17,11 @@ class ActionTo_0 : public CAction {
     id target = nullptr;
     Sel selector = nullptr;
     SendCache cache;
-    RefRecord* targetRef = nullptr; // our drop notification on the target
+    TargetWatch* watch = nullptr; // learns of the target's drop
 
     virtual int getNArgs() const { return 0; }
     void setTarget(id aTarget);
-    id getTarget() const { return target; }
+    id getTarget() { return liveTarget(); }
     void setMessageSelector(Sel aSelector) { selector = aSelector; }
     Sel getMessageSelector() const { return selector; }
     virtual id argAt(int) const { return nullptr; }
@@ -28,6 +29,16 @@ class ActionTo_0 : public CAction {
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void drop() override;
+
+    // The target, or nil once it has been dropped.
+    id liveTarget() {
+        if (watch && !watch->target) [[unlikely]] {
+            unwatchTarget(watch);
+            watch = nullptr;
+            target = nullptr;
+        }
+        return target;
+    }
 
     // Sets the target without a drop notification (a for-each walk's
     // per-member action changes it for every member).
