@@ -125,6 +125,11 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     if (member) {
         currentTime = keyTime(key);
         if (s->bits & RelativeTimeBit) currentTime += startTime;
+        // Entries and actions lie wherever they were made: ask for the next
+        // ones now, so that a long walk does not wait on memory at each step.
+        MemberLinks* after = entryWalk()->link->next;
+        __builtin_prefetch(after->next);
+        __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
     } else if (uint32_t period = s->repeatInterval) {
         startTime += period;
         if (startTime < currentTime)
