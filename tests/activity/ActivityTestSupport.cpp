@@ -35,8 +35,8 @@ Agent* Agent::make(id zone, const char* name) {
 }
 
 void Agent::step() {
-    ++steps;
     eventLog().push_back(name);
+    if (++steps == stopAtStep) getTopLevelActivity()->stop();
 }
 void Agent::stepTimed() {
     eventLog().push_back(std::string(name) + "@" + std::to_string(getCurrentTime()));

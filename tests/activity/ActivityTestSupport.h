@@ -24,6 +24,7 @@ class Agent : public CreateDrop {
 
     char name[16] = {};
     int steps = 0;
+    int stopAtStep = 0; // step stops the top-level activity at this step
     id lastArg = nullptr;
 
     static Agent* make(id zone, const char* name);

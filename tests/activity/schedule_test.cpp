@@ -266,3 +266,72 @@ TEST_F(ScheduleTest, SchedulePerformedAsAnActionAndDropRefusal) {
 
 } // namespace
 } // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+// Plans an action into another schedule whose activity waits, stopped,
+// on a later entry.
+struct Forecaster : CreateDrop {
+    COHORT_CLASS(Forecaster, CreateDrop)
+    Schedule_c* other = nullptr;
+    Agent* agent = nullptr;
+    void plan() { other->at_createActionTo_message(15, agent, MSG("stepTimed")); }
+};
+COHORT_DEFINE_CLASS(Forecaster) {
+    c.method<&Forecaster::plan>("plan");
+}
+
+TEST_F(ScheduleTest, InsertionReTimesAWaitingActivity) {
+    Agent* x = Agent::make(zone, "x");
+    Schedule_c* waiting = newSchedule();
+    waiting->at_createActionTo_message(10, x, MSG("stepTimed"));
+    waiting->at_createActionTo_message(20, x, MSG("stepTimed"));
+    auto* later = static_cast<ScheduleActivity_c*>(waiting->activate());
+    EXPECT_EQ(later->step(), Stopped); // ran 10, stands on 20
+    EXPECT_EQ(later->getCurrentTime(), 20u);
+
+    auto* f = cohort::create<Forecaster>(zone);
+    f->other = waiting;
+    f->agent = x;
+    Schedule_c* now = newSchedule();
+    now->at_createActionTo_message(5, f, MSG("plan"));
+    Activity_c* run = now->activate();
+    EXPECT_EQ(run->run(), Completed);
+    run->drop();
+    // The waiting activity now waits for 15, ahead of 20.
+    EXPECT_EQ(later->getCurrentTime(), 15u);
+    EXPECT_EQ(later->run(), Completed);
+    EXPECT_EQ(joinedLog(), "x@10 x@15 x@20");
+    later->drop();
+}
+
+TEST_F(ScheduleTest, StopDeepInsideNestedPlansResumesWhereItStopped) {
+    // schedule -> group -> for-each: s stops the whole tree from inside the walk.
+    List_any* list = newList();
+    Agent* q = Agent::make(zone, "q");
+    Agent* stopper = Agent::make(zone, "s");
+    stopper->stopAtStep = 1;
+    list->addLast(Agent::make(zone, "p"));
+    list->addLast(stopper);
+    list->addLast(q);
+    auto* group = static_cast<ActionGroup_c*>(newGroup());
+    group->createActionForEach_message(list, MSG("step"));
+    group->createActionTo_message(q, MSG("step"));
+    Schedule_c* s = newSchedule(10);
+    s->at_createAction(3, group);
+    s->at_createActionTo_message(5, Agent::make(zone, "t"), MSG("terminateTop"));
+    auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+    EXPECT_EQ(run->run(), Stopped);
+    EXPECT_EQ(joinedLog(), "p s");
+    ASSERT_NE(run->currentSubactivity, nullptr);
+    EXPECT_NE(run->currentSubactivity->currentSubactivity, nullptr);
+    EXPECT_EQ(run->next(), Stopped); // one member at the executing level
+    EXPECT_EQ(joinedLog(), "p s q");
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "p s q q t:terminate");
+    run->drop();
+}
+
+} // namespace
+} // namespace cohort::test
