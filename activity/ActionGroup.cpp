@@ -1,6 +1,7 @@
 #include "activity/ActionGroup.h"
 
 #include "activity/GroupIndex.h"
+#include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
 
@@ -212,6 +213,10 @@ void ActionGroup_c::removeAll() {
 void ActionGroup_c::deleteAll() {
     while (firstLink)
         static_cast<CAction*>(removeFirst())->release();
+}
+
+Class* ActionGroup_c::indexClass() {
+    return GroupReadIndex_c::classRecord();
 }
 
 // ---- Drop -----------------------------------------------------------------------------

@@ -31,6 +31,7 @@ class ActionGroup_c : public OrderedSet_c {
     void _performPlan_();
     id _createPermutedIndex_(id aZone);
     void describeForEach(id outputStream);
+    Class* indexClass() override;
     void drop() override;
     void mapAllocations(MapAllocations* record) override;
 

@@ -93,10 +93,15 @@ Symbol_c* Activity_c::runLoop() {
                 Symbol_c* result = sub->runLoop();
                 currentActivity = this;
                 if (result == Holding) {
+                    // It waits elsewhere; its owner may be gone before it runs again.
                     currentSubactivity = nullptr;
+                    sub->ownerActivity = nullptr;
                 } else if (result == Completed) {
                     currentSubactivity = nullptr;
-                    if (!sub->keepEmptyFlag) sub->release();
+                    if (!sub->keepEmptyFlag)
+                        sub->release();
+                    else
+                        sub->ownerActivity = nullptr;
                     if (status == Terminated) return complete();
                 } else {
                     status = Stopped;

@@ -9,6 +9,7 @@
 #include "activity/ActionForEach.h"
 #include "activity/ActionGroup.h"
 #include "activity/GroupIndex.h"
+#include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
@@ -110,6 +111,8 @@ Class* (*const activityClasses[])() = {
     &ScheduleIndex_c::classRecord,
     &ActionChanged_c::classRecord,
     &Activity_c::classRecord,
+    &GroupReadIndex_c::classRecord,
+    &ScheduleReadIndex_c::classRecord,
 };
 
 void activityImplement() {

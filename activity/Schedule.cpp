@@ -2,6 +2,7 @@
 
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionGroup.h"
+#include "activity/PlanIndexes.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
 #include "collections/ListIndex.h"
@@ -53,6 +54,7 @@ COHORT_DEFINE_CLASS(Schedule_c) {
     c.method<&Schedule_c::at_insert>("at:insert:");
     c.method<&Schedule_c::refuseEntryChange>("at:replace:");
     c.method<&Schedule_c::refuseEntryChange>("at:memberSlot:");
+    c.method<&Schedule_c::refuseSlots>("at:keySlot:memberSlot:");
     c.method<&Schedule_c::removeKey>("removeKey:");
     c.ivar<&Schedule_c::activityRefs>("activityRefs");
     c.ivar<&Schedule_c::concurrentGroupType>("concurrentGroupType");
@@ -326,6 +328,15 @@ id Schedule_c::refuseEntryChange(id, id) {
     RAISE(InvalidOperation,
           "> a schedule's entries change only through its create messages and remove:\n");
     return nullptr;
+}
+
+bool Schedule_c::refuseSlots(id key, id**, id**) {
+    refuseEntryChange(key, nullptr);
+    return false;
+}
+
+id Schedule_c::begin(id aZone) {
+    return _createIndex__forIndexSubclass(aZone, ScheduleReadIndex_c::classRecord());
 }
 
 id Schedule_c::removeKey(id key) {

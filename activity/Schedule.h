@@ -78,6 +78,8 @@ class Schedule_c : public Map_c {
     // Entries change only through the schedule's own messages.
     bool at_insert(id key, id anObject);
     id refuseEntryChange(id key, id anObject);
+    bool refuseSlots(id key, id** keySlot, id** memberSlot);
+    id begin(id aZone) override;
     id removeKey(id key);
     void removeAll() override;
     void deleteAll() override;

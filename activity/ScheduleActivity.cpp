@@ -243,7 +243,10 @@ void ScheduleIndex_c::mapAllocations(MapAllocations* record) {
 // ---- Entry changed --------------------------------------------------------------------
 
 void ActionChanged_c::performAction(Activity_c* performer) {
-    auto* index = static_cast<ScheduleIndex_c*>(performer->currentIndex);
+    // Only the walk that handed it out may perform it, once.
+    auto* index = dynamic_cast<ScheduleIndex_c*>(performer->currentIndex);
+    if (!index || index->currentAction_ != this)
+        RAISE(InvalidOperation, "> an entry-changed action is performed only by its own walk\n");
     CAction* group = actionAtIndex;
     index->currentAction_ = group;
     group->performAction(performer);

@@ -335,3 +335,35 @@ TEST_F(ScheduleTest, StopDeepInsideNestedPlansResumesWhereItStopped) {
 
 } // namespace
 } // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+TEST_F(ScheduleTest, PlansChangeOnlyThroughTheirOwnMessages) {
+    Agent* a = Agent::make(zone, "a");
+    Schedule_c* s = newSchedule();
+    s->at_createActionTo_message(1, a, MSG("step"));
+    auto* g = static_cast<ActionGroup_c*>(newGroup());
+    id action = g->createActionTo_message(a, MSG("step"));
+
+    id walk = s->begin(scratchZone);
+    EXPECT_NE(walk->perform(MSG("next")), nullptr);
+    EXPECT_DEATH(walk->perform(MSG("remove")), "> an index on an action plan cannot remove");
+    EXPECT_DEATH(walk->perform_with(MSG("replace:"), a), "cannot change its entries");
+    walk->perform(MSG("drop"));
+    EXPECT_DEATH(s->perform_with_with(MSG("at:replace:"), nullptr, a),
+                 "> a schedule's entries change only through its create messages and remove:");
+    EXPECT_DEATH(
+        s->perform_with_with_with(MSG("at:keySlot:memberSlot:"), nullptr, nullptr, nullptr),
+        "entries change only");
+    EXPECT_DEATH(s->perform_with(MSG("copy:"), zone), "> a schedule owns its actions");
+
+    id groupWalk = g->begin(scratchZone);
+    EXPECT_EQ(groupWalk->perform(MSG("next")), action);
+    EXPECT_DEATH(groupWalk->perform_with(MSG("addAfter:"), a), "cannot add actions");
+    EXPECT_DEATH(groupWalk->perform_with(MSG("put:"), a), "cannot replace its actions");
+    groupWalk->perform(MSG("drop"));
+}
+
+} // namespace
+} // namespace cohort::test
