@@ -58,6 +58,24 @@ class CAction : public Object_s {
     bool inPlan() const { return owner || ownerActions.next; }
 };
 
+// The action class of family Base with N arguments: Base's arguments and
+// argument N, answered by setArgN: and getArgN.
+#define COHORT_ACTION_ARG_CLASS(Cls, Base, N)                                                      \
+    class Cls : public Base {                                                                      \
+        COHORT_CLASS(Cls, Base)                                                                    \
+        id arg##N = nullptr;                                                                       \
+        int getNArgs() const override { return N; }                                                \
+        void setArg##N(id a) { arg##N = a; }                                                       \
+        id getArg##N() const { return arg##N; }                                                    \
+        id argAt(int i) const override { return i == N - 1 ? arg##N : Base::argAt(i); }            \
+        void performAction(Activity_c* activity) override;                                         \
+    };
+#define COHORT_ACTION_ARG_REGS(Cls, N)                                                             \
+    COHORT_DEFINE_CLASS(Cls) {                                                                     \
+        c.method<&Cls::setArg##N>("setArg" #N ":");                                                \
+        c.method<&Cls::getArg##N>("getArg" #N);                                                    \
+    }
+
 // The byte offset of the ownerActions links inside every action.
 int ownerActionsLocation();
 

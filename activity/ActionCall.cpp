@@ -9,18 +9,9 @@ COHORT_DEFINE_CLASS(ActionCall_0) {
     c.method<&ActionCall_0::setFunctionPointer>("setFunctionPointer:");
     c.method<&ActionCall_0::getFunctionPointer>("getFunctionPointer");
 }
-COHORT_DEFINE_CLASS(ActionCall_1) {
-    c.method<&ActionCall_1::setArg1>("setArg1:");
-    c.method<&ActionCall_1::getArg1>("getArg1");
-}
-COHORT_DEFINE_CLASS(ActionCall_2) {
-    c.method<&ActionCall_2::setArg2>("setArg2:");
-    c.method<&ActionCall_2::getArg2>("getArg2");
-}
-COHORT_DEFINE_CLASS(ActionCall_3) {
-    c.method<&ActionCall_3::setArg3>("setArg3:");
-    c.method<&ActionCall_3::getArg3>("getArg3");
-}
+COHORT_ACTION_ARG_REGS(ActionCall_1, 1)
+COHORT_ACTION_ARG_REGS(ActionCall_2, 2)
+COHORT_ACTION_ARG_REGS(ActionCall_3, 3)
 
 namespace {
 

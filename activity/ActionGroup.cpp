@@ -85,25 +85,7 @@ PlanParts ActionGroup_c::parts() {
             GroupIndex_c::classRecord()};
 }
 
-Activity_c* ActionGroup_c::activateIn(id context) {
-    return activatePlanIn(parts(), context, Activity_c::classRecord(), GroupIndex_c::classRecord());
-}
-
-Activity_c* ActionGroup_c::_activateIn_(id context, Class* activityClass, Class* indexClass) {
-    checkPlanClasses(parts(), activityClass, indexClass);
-    return activatePlanIn(parts(), context, activityClass, indexClass);
-}
-
-Activity_c* ActionGroup_c::_createActivity_(id owner, Class* activityClass, Class* indexClass) {
-    checkPlanClasses(parts(), activityClass, indexClass);
-    Activity_c* ownerActivity = owner ? checkedActivity(owner, "_createActivity_:::") : nullptr;
-    // An owner runs one sub-activity; the new one must not replace it.
-    if (ownerActivity && ownerActivity->currentSubactivity)
-        ownerActivity->attachSubactivity(nullptr);
-    Activity_c* made = createPlanActivity(parts(), ownerActivity, activityClass, indexClass);
-    if (ownerActivity) ownerActivity->attachSubactivity(made);
-    return made;
-}
+COHORT_PLAN_DEFS(ActionGroup_c)
 
 Activity_c* ActionGroup_c::_activateUnderCohort_(Class* activityClass, Class* indexClass,
                                                  id cohort) {
@@ -115,10 +97,6 @@ Activity_c* ActionGroup_c::_activateUnderCohort_(Class* activityClass, Class* in
     wrapper = static_cast<Schedule_c*>(wrapper->createEnd());
     wrapper->at_createAction(0, this);
     return wrapper->activateIn(cohort);
-}
-
-void ActionGroup_c::_performPlan_() {
-    performPlan(parts());
 }
 
 id ActionGroup_c::_createPermutedIndex_(id aZone) {

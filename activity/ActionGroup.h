@@ -23,12 +23,7 @@ class ActionGroup_c : public OrderedSet_c {
     bool getAutoDrop() const { return bits & AutoDropBit; }
     id getDefaultOrder() const { return defaultOrderOf(bits); }
     COHORT_ACTION_CREATING_DECLS
-    Activity_c* activate() { return activateIn(nullptr); }
-    Activity_c* activateIn(id context);
-    Activity_c* _activateIn_(id context, Class* activityClass, Class* indexClass);
-    Activity_c* _createActivity_(id owner, Class* activityClass, Class* indexClass);
-    Activity_c* _activateUnderCohort_(Class* activityClass, Class* indexClass, id cohort);
-    void _performPlan_();
+    COHORT_PLAN_DECLS
     id _createPermutedIndex_(id aZone);
     void describeForEach(id outputStream);
     Class* indexClass() override;
@@ -49,7 +44,6 @@ class ActionGroup_c : public OrderedSet_c {
     void deleteAll() override;
 
     // ---- For the engine ----------------------------------------------------------
-    PlanParts parts();
     // Appends an action made by a create message.
     id addCreatedAction(CAction* action);
     // Unlinks `action`, first moving every index standing on it back.

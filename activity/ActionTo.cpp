@@ -12,18 +12,9 @@ COHORT_DEFINE_CLASS(ActionTo_0) {
     c.method<&ActionTo_0::getMessageSelector>("getMessageSelector");
     c.ivar<&ActionTo_0::target>("target");
 }
-COHORT_DEFINE_CLASS(ActionTo_1) {
-    c.method<&ActionTo_1::setArg1>("setArg1:");
-    c.method<&ActionTo_1::getArg1>("getArg1");
-}
-COHORT_DEFINE_CLASS(ActionTo_2) {
-    c.method<&ActionTo_2::setArg2>("setArg2:");
-    c.method<&ActionTo_2::getArg2>("getArg2");
-}
-COHORT_DEFINE_CLASS(ActionTo_3) {
-    c.method<&ActionTo_3::setArg3>("setArg3:");
-    c.method<&ActionTo_3::getArg3>("getArg3");
-}
+COHORT_ACTION_ARG_REGS(ActionTo_1, 1)
+COHORT_ACTION_ARG_REGS(ActionTo_2, 2)
+COHORT_ACTION_ARG_REGS(ActionTo_3, 3)
 
 void ActionTo_0::watchTarget(id aTarget) {
     unwatchTarget(watch);

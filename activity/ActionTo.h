@@ -51,35 +51,9 @@ class ActionTo_0 : public CAction {
     void describeMessage(id outputStream);
 };
 
-class ActionTo_1 : public ActionTo_0 {
-    COHORT_CLASS(ActionTo_1, ActionTo_0)
-    id arg1 = nullptr;
-    int getNArgs() const override { return 1; }
-    void setArg1(id a) { arg1 = a; }
-    id getArg1() const { return arg1; }
-    id argAt(int i) const override { return i == 0 ? arg1 : nullptr; }
-    void performAction(Activity_c* activity) override;
-};
-
-class ActionTo_2 : public ActionTo_1 {
-    COHORT_CLASS(ActionTo_2, ActionTo_1)
-    id arg2 = nullptr;
-    int getNArgs() const override { return 2; }
-    void setArg2(id a) { arg2 = a; }
-    id getArg2() const { return arg2; }
-    id argAt(int i) const override { return i == 1 ? arg2 : ActionTo_1::argAt(i); }
-    void performAction(Activity_c* activity) override;
-};
-
-class ActionTo_3 : public ActionTo_2 {
-    COHORT_CLASS(ActionTo_3, ActionTo_2)
-    id arg3 = nullptr;
-    int getNArgs() const override { return 3; }
-    void setArg3(id a) { arg3 = a; }
-    id getArg3() const { return arg3; }
-    id argAt(int i) const override { return i == 2 ? arg3 : ActionTo_2::argAt(i); }
-    void performAction(Activity_c* activity) override;
-};
+COHORT_ACTION_ARG_CLASS(ActionTo_1, ActionTo_0, 1)
+COHORT_ACTION_ARG_CLASS(ActionTo_2, ActionTo_1, 2)
+COHORT_ACTION_ARG_CLASS(ActionTo_3, ActionTo_2, 3)
 
 // The ActionTo_N class for `n` arguments.
 Class* actionToClass(int n);

@@ -80,6 +80,24 @@ Activity_c* activatePlanIn(const PlanParts& parts, id context, Class* activityCl
         MSG("_activateUnderCohort_:::"), activityClass, indexClass, cohort));
 }
 
+Activity_c* checkedActivateIn(const PlanParts& parts, id context, Class* activityClass,
+                              Class* indexClass) {
+    checkPlanClasses(parts, activityClass, indexClass);
+    return activatePlanIn(parts, context, activityClass, indexClass);
+}
+
+Activity_c* checkedCreateActivity(const PlanParts& parts, id owner, Class* activityClass,
+                                  Class* indexClass) {
+    checkPlanClasses(parts, activityClass, indexClass);
+    Activity_c* ownerActivity = owner ? checkedActivity(owner, "_createActivity_:::") : nullptr;
+    // An owner runs one sub-activity; the new one must not replace it.
+    if (ownerActivity && ownerActivity->currentSubactivity)
+        ownerActivity->attachSubactivity(nullptr);
+    Activity_c* made = createPlanActivity(parts, ownerActivity, activityClass, indexClass);
+    if (ownerActivity) ownerActivity->attachSubactivity(made);
+    return made;
+}
+
 void performPlan(const PlanParts& parts) {
     Activity_c* owner = currentActivity;
     if (!owner)

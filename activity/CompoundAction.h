@@ -35,6 +35,12 @@ struct PlanParts {
 // _createActivity_::: owner, activity class, index class.
 Activity_c* createPlanActivity(const PlanParts& parts, Activity_c* owner, Class* activityClass,
                                Class* indexClass);
+// _activateIn_::: and _createActivity_::: as scripts may send them: the
+// classes are checked first, and an owner keeps a single sub-activity.
+Activity_c* checkedActivateIn(const PlanParts& parts, id context, Class* activityClass,
+                              Class* indexClass);
+Activity_c* checkedCreateActivity(const PlanParts& parts, id owner, Class* activityClass,
+                                  Class* indexClass);
 // The shared activation step (_activateIn_:::) with the given classes.
 Activity_c* activatePlanIn(const PlanParts& parts, id context, Class* activityClass,
                            Class* indexClass);
@@ -48,6 +54,34 @@ void refuseDropWhileReferenced(id activityRefs);
 template <class F> void forEachPlanActivity(id activityRefs, F&& f);
 // Checks the classes a script may hand to _activateIn_::: and its kin.
 void checkPlanClasses(const PlanParts& parts, Class* activityClass, Class* indexClass);
+
+// The activation messages both kinds of plan answer; each plan defines
+// parts(), activateIn: and _activateUnderCohort_:::, and COHORT_PLAN_DEFS the rest.
+#define COHORT_PLAN_DECLS                                                                          \
+    PlanParts parts();                                                                             \
+    Activity_c* activate() {                                                                       \
+        return activateIn(nullptr);                                                                \
+    }                                                                                              \
+    Activity_c* activateIn(id context);                                                            \
+    Activity_c* _activateIn_(id context, Class* activityClass, Class* indexClass);                 \
+    Activity_c* _createActivity_(id owner, Class* activityClass, Class* indexClass);               \
+    Activity_c* _activateUnderCohort_(Class* activityClass, Class* indexClass, id cohort);         \
+    void _performPlan_();
+
+#define COHORT_PLAN_DEFS(Cls)                                                                      \
+    Activity_c* Cls::activateIn(id context) {                                                      \
+        PlanParts p = parts();                                                                     \
+        return activatePlanIn(p, context, p.activityClass, p.indexClass);                          \
+    }                                                                                              \
+    Activity_c* Cls::_activateIn_(id context, Class* activityClass, Class* indexClass) {           \
+        return checkedActivateIn(parts(), context, activityClass, indexClass);                     \
+    }                                                                                              \
+    Activity_c* Cls::_createActivity_(id owner, Class* activityClass, Class* indexClass) {         \
+        return checkedCreateActivity(parts(), owner, activityClass, indexClass);                   \
+    }                                                                                              \
+    void Cls::_performPlan_() {                                                                    \
+        performPlan(parts());                                                                      \
+    }
 
 } // namespace cohort
 

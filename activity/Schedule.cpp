@@ -230,43 +230,65 @@ id Schedule_c::insertGroup(unsigned t) {
 
 COHORT_ACTION_CREATING_DEFS(Schedule_c)
 
+id Schedule_c::insertedAt(uint32_t t, CAction* action) {
+    insertAction(t, action);
+    return action;
+}
+
 id Schedule_c::createAction(id plan) {
     return at_createAction(0, plan);
 }
 
-#define COHORT_AT(name, make)                                                                      \
-    {                                                                                              \
-        CAction* action = make;                                                                    \
-        insertAction(t, action);                                                                   \
-        return action;                                                                             \
-    }
-id Schedule_c::at_createActionCall(unsigned t, ActionFunction f)
-    COHORT_AT(call, newActionCall(getZone(), f, 0, nullptr, nullptr, nullptr)) id
-    Schedule_c::at_createActionCall_(unsigned t, ActionFunction f, id a1)
-        COHORT_AT(call, newActionCall(getZone(), f, 1, a1, nullptr, nullptr)) id
-    Schedule_c::at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2)
-        COHORT_AT(call, newActionCall(getZone(), f, 2, a1, a2, nullptr)) id
-    Schedule_c::at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3)
-        COHORT_AT(call, newActionCall(getZone(), f, 3, a1, a2, a3)) id
-    Schedule_c::at_createActionTo_message(unsigned t, id target, Sel m)
-        COHORT_AT(to, newActionTo(getZone(), target, m, 0, nullptr, nullptr, nullptr)) id
-    Schedule_c::at_createActionTo_message_(unsigned t, id target, Sel m, id a1)
-        COHORT_AT(to, newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr)) id
-    Schedule_c::at_createActionTo_message__(unsigned t, id target, Sel m, id a1, id a2)
-        COHORT_AT(to, newActionTo(getZone(), target, m, 2, a1, a2, nullptr)) id
-    Schedule_c::at_createActionTo_message___(unsigned t, id target, Sel m, id a1, id a2, id a3)
-        COHORT_AT(to, newActionTo(getZone(), target, m, 3, a1, a2, a3)) id
-    Schedule_c::at_createActionForEach_message(unsigned t, id target, Sel m)
-        COHORT_AT(forEach, newActionForEach(getZone(), target, m, 0, nullptr, nullptr, nullptr)) id
-    Schedule_c::at_createActionForEach_message_(unsigned t, id target, Sel m, id a1)
-        COHORT_AT(forEach, newActionForEach(getZone(), target, m, 1, a1, nullptr, nullptr)) id
-    Schedule_c::at_createActionForEach_message__(unsigned t, id target, Sel m, id a1, id a2)
-        COHORT_AT(forEach, newActionForEach(getZone(), target, m, 2, a1, a2, nullptr)) id
-    Schedule_c::at_createActionForEach_message___(unsigned t, id target, Sel m, id a1, id a2, id a3)
-        COHORT_AT(forEach, newActionForEach(getZone(), target, m, 3, a1, a2, a3))
-#undef COHORT_AT
+id Schedule_c::at_createActionCall(unsigned t, ActionFunction f) {
+    return insertedAt(t, newActionCall(getZone(), f, 0, nullptr, nullptr, nullptr));
+}
 
-            id Schedule_c::at_createAction(unsigned t, id plan) {
+id Schedule_c::at_createActionCall_(unsigned t, ActionFunction f, id a1) {
+    return insertedAt(t, newActionCall(getZone(), f, 1, a1, nullptr, nullptr));
+}
+
+id Schedule_c::at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2) {
+    return insertedAt(t, newActionCall(getZone(), f, 2, a1, a2, nullptr));
+}
+
+id Schedule_c::at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3) {
+    return insertedAt(t, newActionCall(getZone(), f, 3, a1, a2, a3));
+}
+
+id Schedule_c::at_createActionTo_message(unsigned t, id target, Sel m) {
+    return insertedAt(t, newActionTo(getZone(), target, m, 0, nullptr, nullptr, nullptr));
+}
+
+id Schedule_c::at_createActionTo_message_(unsigned t, id target, Sel m, id a1) {
+    return insertedAt(t, newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr));
+}
+
+id Schedule_c::at_createActionTo_message__(unsigned t, id target, Sel m, id a1, id a2) {
+    return insertedAt(t, newActionTo(getZone(), target, m, 2, a1, a2, nullptr));
+}
+
+id Schedule_c::at_createActionTo_message___(unsigned t, id target, Sel m, id a1, id a2, id a3) {
+    return insertedAt(t, newActionTo(getZone(), target, m, 3, a1, a2, a3));
+}
+
+id Schedule_c::at_createActionForEach_message(unsigned t, id target, Sel m) {
+    return insertedAt(t, newActionForEach(getZone(), target, m, 0, nullptr, nullptr, nullptr));
+}
+
+id Schedule_c::at_createActionForEach_message_(unsigned t, id target, Sel m, id a1) {
+    return insertedAt(t, newActionForEach(getZone(), target, m, 1, a1, nullptr, nullptr));
+}
+
+id Schedule_c::at_createActionForEach_message__(unsigned t, id target, Sel m, id a1, id a2) {
+    return insertedAt(t, newActionForEach(getZone(), target, m, 2, a1, a2, nullptr));
+}
+
+id Schedule_c::at_createActionForEach_message___(unsigned t, id target, Sel m, id a1, id a2,
+                                                 id a3) {
+    return insertedAt(t, newActionForEach(getZone(), target, m, 3, a1, a2, a3));
+}
+
+id Schedule_c::at_createAction(unsigned t, id plan) {
     if (!plan || !plan->respondsTo(MSG("_performPlan_"))) RAISE(InvalidArgument, nullptr);
     return at_createActionTo_message(t, plan, MSG("_performPlan_"));
 }
@@ -432,25 +454,7 @@ PlanParts Schedule_c::parts() {
             ScheduleIndex_c::classRecord()};
 }
 
-Activity_c* Schedule_c::activateIn(id context) {
-    return activatePlanIn(parts(), context, ScheduleActivity_c::classRecord(),
-                          ScheduleIndex_c::classRecord());
-}
-
-Activity_c* Schedule_c::_activateIn_(id context, Class* activityClass, Class* indexClass) {
-    checkPlanClasses(parts(), activityClass, indexClass);
-    return activatePlanIn(parts(), context, activityClass, indexClass);
-}
-
-Activity_c* Schedule_c::_createActivity_(id owner, Class* activityClass, Class* indexClass) {
-    checkPlanClasses(parts(), activityClass, indexClass);
-    Activity_c* ownerActivity = owner ? checkedActivity(owner, "_createActivity_:::") : nullptr;
-    if (ownerActivity && ownerActivity->currentSubactivity)
-        ownerActivity->attachSubactivity(nullptr);
-    Activity_c* made = createPlanActivity(parts(), ownerActivity, activityClass, indexClass);
-    if (ownerActivity) ownerActivity->attachSubactivity(made);
-    return made;
-}
+COHORT_PLAN_DEFS(Schedule_c)
 
 Activity_c* Schedule_c::_activateUnderCohort_(Class* activityClass, Class* indexClass, id cohort) {
     checkPlanClasses(parts(), activityClass, indexClass);
@@ -460,34 +464,30 @@ Activity_c* Schedule_c::_activateUnderCohort_(Class* activityClass, Class* index
     return activateUnderCohort(this, activityClass, indexClass, c);
 }
 
-void Schedule_c::_performPlan_() {
-    performPlan(parts());
-}
-
 // ---- Descriptions and drop ------------------------------------------------------------
 
-void Schedule_c::describeForEach(id outputStream) {
-    entries()->forEachMember([&](id e) {
+namespace {
+
+// "at time: %lu action is:" and the member's description, for each entry.
+void describeEntries(Schedule_c* s, id outputStream, Sel describeMessage) {
+    s->entries()->forEachMember([&](id e) {
+        MapEntry* entry = entryOfLinks(reinterpret_cast<MemberLinks*>(e));
         char text[48];
-        std::snprintf(text, sizeof text, "at time: %lu action is:",
-                      static_cast<unsigned long>(
-                          timeOf(entryOfLinks(reinterpret_cast<MemberLinks*>(e))->key)));
+        std::snprintf(text, sizeof text,
+                      "at time: %lu action is:", static_cast<unsigned long>(timeOf(entry->key)));
         catC(outputStream, text);
-        entryOfLinks(reinterpret_cast<MemberLinks*>(e))
-            ->member->perform_with(MSG("describe:"), outputStream);
+        entry->member->perform_with(describeMessage, outputStream);
     });
+}
+
+} // namespace
+
+void Schedule_c::describeForEach(id outputStream) {
+    describeEntries(this, outputStream, MSG("describe:"));
 }
 
 void Schedule_c::describeForEachID(id outputStream) {
-    entries()->forEachMember([&](id e) {
-        char text[48];
-        std::snprintf(text, sizeof text, "at time: %lu action is:",
-                      static_cast<unsigned long>(
-                          timeOf(entryOfLinks(reinterpret_cast<MemberLinks*>(e))->key)));
-        catC(outputStream, text);
-        entryOfLinks(reinterpret_cast<MemberLinks*>(e))
-            ->member->perform_with(MSG("describeID:"), outputStream);
-    });
+    describeEntries(this, outputStream, MSG("describeID:"));
 }
 
 void Schedule_c::drop() {

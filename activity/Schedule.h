@@ -63,12 +63,7 @@ class Schedule_c : public Map_c {
     using Map_c::remove;
     id remove(id anAction) override;
 
-    Activity_c* activate() { return activateIn(nullptr); }
-    Activity_c* activateIn(id context);
-    Activity_c* _activateIn_(id context, Class* activityClass, Class* indexClass);
-    Activity_c* _createActivity_(id owner, Class* activityClass, Class* indexClass);
-    Activity_c* _activateUnderCohort_(Class* activityClass, Class* indexClass, id cohort);
-    void _performPlan_();
+    COHORT_PLAN_DECLS
 
     void describeForEach(id outputStream);
     void describeForEachID(id outputStream);
@@ -88,7 +83,6 @@ class Schedule_c : public Map_c {
     id copy(id aZone) override;
 
     // ---- For the engine ----------------------------------------------------------
-    PlanParts parts();
     // The insertion routine of every create message (and of merging).
     void insertAction(uint32_t t, CAction* action);
     // A new concurrent entry's action, with its group.
@@ -97,10 +91,8 @@ class Schedule_c : public Map_c {
     void removeEntry(MapEntry* entry);
     // Frees an entry's member, with the actions of its group.
     static void releaseMember(CAction* member);
-    id addCreatedAction(CAction* action) {
-        insertAction(0, action);
-        return action;
-    }
+    id insertedAt(uint32_t t, CAction* action);
+    id addCreatedAction(CAction* action) { return insertedAt(0, action); }
 
   private:
     void retimeActivities(MapEntry* entry, uint32_t t);
