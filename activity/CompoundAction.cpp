@@ -105,6 +105,12 @@ void performPlan(const PlanParts& parts) {
               parts.plan->isa->name);
     // Refused before anything is made: the owner runs one sub-activity.
     if (owner->currentSubactivity) owner->attachSubactivity(nullptr);
+    // A plan inside itself would nest activities until the stack runs out.
+    for (Activity_c* a = owner; a; a = a->topLevelAction ? nullptr : a->ownerActivity)
+        if (a->walker && a->walker->plan() == parts.plan)
+            RAISE(InvalidOperation,
+                  "> %s is performed inside itself: a plan cannot contain itself\n",
+                  parts.plan->isa->name);
     Activity_c* sub = createPlanActivity(parts, owner, parts.activityClass, parts.indexClass);
     owner->attachSubactivity(sub);
 }

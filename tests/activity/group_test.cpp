@@ -93,6 +93,12 @@ TEST_F(GroupTest, PlanInsideAPlanRunsAtItsPosition) {
     EXPECT_EQ(joinedLog(), "X A B C X");
     run->drop();
     EXPECT_DEATH(outer->createAction(x), "event raised for error: InvalidArgument");
+
+    // A plan inside itself, directly or through another, is refused when run.
+    inner->createAction(outer);
+    Activity_c* loop = outer->activate();
+    EXPECT_DEATH(loop->run(), "> ActionGroup_c is performed inside itself");
+    loop->drop();
 }
 
 TEST_F(GroupTest, DropIsRefusedWhileAnActivityExists) {
