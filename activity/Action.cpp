@@ -16,23 +16,6 @@ COHORT_DEFINE_CLASS(CAction) {
     c.ivar<&CAction::ownerActions>("ownerActions");
 }
 
-void setDefaultOrder(uint32_t& bits, id order) {
-    if (order && order == Concurrent)
-        bits |= OrderConcurrentBit;
-    else if (order && order == Sequential)
-        bits &= ~uint32_t{OrderConcurrentBit | OrderRandomizedBit};
-    else if (order && order == Randomized)
-        bits |= OrderRandomizedBit;
-    else
-        RAISE(InvalidArgument, nullptr);
-}
-
-id defaultOrderOf(uint32_t bits) {
-    if (bits & OrderConcurrentBit) return Concurrent;
-    if (bits & OrderRandomizedBit) return Randomized;
-    return Sequential;
-}
-
 int ownerActionsLocation() {
     static const int location = [] {
         auto p = &CAction::ownerActions;

@@ -11,6 +11,24 @@ COHORT_DEFINE_CLASS(CompoundAction_c) {
     c.ivar<&CompoundAction_c::activityRefs>("activityRefs");
 }
 
+// The order routine of plans and for-each actions alike.
+void setDefaultOrder(uint32_t& bits, id order) {
+    if (order && order == Concurrent)
+        bits |= OrderConcurrentBit;
+    else if (order && order == Sequential)
+        bits &= ~uint32_t{OrderConcurrentBit | OrderRandomizedBit};
+    else if (order && order == Randomized)
+        bits |= OrderRandomizedBit;
+    else
+        RAISE(InvalidArgument, nullptr);
+}
+
+id defaultOrderOf(uint32_t bits) {
+    if (bits & OrderConcurrentBit) return Concurrent;
+    if (bits & OrderRandomizedBit) return Randomized;
+    return Sequential;
+}
+
 void checkPlanClasses(const PlanParts& parts, Class* activityClass, Class* indexClass) {
     // A script may name any class here; only the plan's own kinds (or
     // subclasses of them) fit its index and loop.
