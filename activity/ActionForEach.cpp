@@ -3,6 +3,7 @@
 #include "collections/Collection_any.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
+#include "collections/ListIndex.h"
 
 namespace cohort {
 
@@ -62,6 +63,7 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
     index->activity = performer;
     index->collection = collection;
     index->memberIndex = memberIndex;
+    index->listWalk = dynamic_cast<ListIndex_any*>(memberIndex);
     int n = action->getNArgs();
     auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
@@ -107,7 +109,17 @@ CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a
 // ---- The walk -----------------------------------------------------------------------
 
 CAction* ForEachIndex_c::nextAction(Symbol_c** status) {
-    id member = memberIndex ? memberIndex->next() : nullptr;
+    id member;
+    ListIndex_any* walk = listWalk;
+    if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
+        walk->link->next != walk->list()->firstLink) [[likely]] {
+        // From one member to the next, as ListIndex_any::next goes.
+        walk->link = walk->link->next;
+        ++walk->position;
+        member = walk->list()->memberOf(walk->link);
+    } else {
+        member = memberIndex ? memberIndex->next() : nullptr;
+    }
     memberAction->target = member;
     if (!member) {
         *status = Completed;

@@ -12,6 +12,7 @@
 namespace cohort {
 
 class Index_any;
+class ListIndex_any;
 
 class ActionForEach_0 : public ActionTo_0 {
     COHORT_CLASS(ActionForEach_0, ActionTo_0)
@@ -51,6 +52,9 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     Index_any* memberIndex = nullptr;
     ActionTo_0* memberAction = nullptr;
     id collection = nullptr;
+    // The list index, when the walk is over a list in its own order: its
+    // common step is taken here, without a call.
+    ListIndex_any* listWalk = nullptr;
 
     id get();
     id getLoc();
