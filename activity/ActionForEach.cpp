@@ -69,6 +69,10 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
                  action->argAt(2));
     index->memberAction = member;
+    index->nargs = static_cast<unsigned>(n);
+    for (int i = 0; i < n; ++i)
+        index->args[i] = action->argAt(i);
+    walk->memberWalk = index;
 
     performer->attachSubactivity(walk);
 }
@@ -107,26 +111,6 @@ CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a
 }
 
 // ---- The walk -----------------------------------------------------------------------
-
-CAction* ForEachIndex_c::nextAction(Symbol_c** status) {
-    id member;
-    ListIndex_any* walk = listWalk;
-    if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
-        walk->link->next != walk->list()->firstLink) [[likely]] {
-        // From one member to the next, as ListIndex_any::next goes.
-        walk->link = walk->link->next;
-        ++walk->position;
-        member = walk->list()->memberOf(walk->link);
-    } else {
-        member = memberIndex ? memberIndex->next() : nullptr;
-    }
-    memberAction->target = member;
-    if (!member) {
-        *status = Completed;
-        return nullptr;
-    }
-    return memberAction;
-}
 
 CAction* ForEachIndex_c::currentAction() {
     return memberAction->target ? memberAction : nullptr;

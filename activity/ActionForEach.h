@@ -8,6 +8,7 @@
 
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
+#include "collections/ListIndex.h"
 
 namespace cohort {
 
@@ -55,12 +56,41 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The list index, when the walk is over a list in its own order: its
     // common step is taken here, without a call.
     ListIndex_any* listWalk = nullptr;
+    // The per-member send, taken by the run loop without a call either.
+    id args[3] = {};
+    unsigned nargs = 0;
+
+    // The walk's steps, inline: the run loop of a for-each activity takes
+    // them directly (a member costs a step, a break check and a send).
+    CAction* nextMember(Symbol_c** status) {
+        id member;
+        ListIndex_any* walk = listWalk;
+        if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
+            walk->link->next != walk->list()->firstLink) [[likely]] {
+            // From one member to the next, as ListIndex_any::next goes.
+            walk->link = walk->link->next;
+            ++walk->position;
+            member = walk->list()->memberOf(walk->link);
+        } else {
+            member = memberIndex ? memberIndex->next() : nullptr;
+        }
+        memberAction->target = member;
+        if (!member) {
+            *status = Completed;
+            return nullptr;
+        }
+        return memberAction;
+    }
+    void performMember() {
+        sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
+                   args[1], args[2], nargs);
+    }
 
     id get();
     id getLoc();
     id getHoldType() { return nullptr; }
 
-    CAction* nextAction(Symbol_c** status) override;
+    CAction* nextAction(Symbol_c** status) override { return nextMember(status); }
     CAction* currentAction() override;
     void moveToEnd() override;
     id plan() override { return collection; }

@@ -1,6 +1,7 @@
 #include "activity/Activity.h"
 
 #include "activity/Action.h"
+#include "activity/ActionForEach.h"
 #include "activity/BreakFunctions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
@@ -108,7 +109,7 @@ Symbol_c* Activity_c::runLoop() {
                     return Stopped;
                 }
             }
-            action = walker->nextAction(&status);
+            action = memberWalk ? memberWalk->nextMember(&status) : walker->nextAction(&status);
             if (!action) return endCheck();
         }
         if (breakFunction && breakFunction(this)) {
@@ -116,7 +117,10 @@ Symbol_c* Activity_c::runLoop() {
             if (status == Terminated) return complete();
             return status;
         }
-        action->performAction(this);
+        if (memberWalk)
+            memberWalk->performMember();
+        else
+            action->performAction(this);
         action = nullptr;
         if (immediateReturnFlag) {
             immediateReturnFlag = 0;

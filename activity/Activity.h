@@ -23,6 +23,7 @@
 namespace cohort {
 
 class CAction;
+class ForEachIndex_c;
 
 class Activity_c : public Object_s {
     COHORT_CLASS(Activity_c, Object_s)
@@ -40,6 +41,9 @@ class Activity_c : public Object_s {
     // activity are under way (it must not be dropped meanwhile).
     ActivityIndex* walker = nullptr;
     unsigned loopDepth = 0;
+    // The same index when this is a for-each walk, whose steps the loop
+    // takes without calls.
+    ForEachIndex_c* memberWalk = nullptr;
 
     // ---- Run control (top-level activities) --------------------------------
     Symbol_c* run();

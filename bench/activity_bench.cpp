@@ -101,8 +101,11 @@ void ForEachThroughSchedule(benchmark::State& state) {
     s->drop();
 }
 
-BENCHMARK(PlainLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ForEachThroughSchedule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each contender right after its baseline, on the same agents.
+BENCHMARK(PlainLoop)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachThroughSchedule)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachThroughSchedule)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Events at random times ------------------------------------------------------
 
