@@ -191,11 +191,18 @@ void ScheduleInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(ScheduleRun)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PriorityQueueRun)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond);
+// Each size of the schedule right after the event loop of the same size.
+void eventPairs() {
+    for (int64_t n = 1000; n <= 1000000; n *= 10) {
+        benchmark::RegisterBenchmark("PriorityQueueRun", PriorityQueueRun)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ScheduleRun", ScheduleRun)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+[[maybe_unused]] const bool pairsRegistered = (eventPairs(), true);
 BENCHMARK(ScheduleInsert)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
