@@ -185,3 +185,60 @@ TEST_F(GroupTest, OnlyFreeActionsJoinAGroup) {
 
 } // namespace
 } // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+// Replaces the action after it while the group runs.
+struct Swapper : CreateDrop {
+    COHORT_CLASS(Swapper, CreateDrop)
+    ActionGroup_c* group = nullptr;
+    id replacement = nullptr;
+    id swapped = nullptr;
+    void swapNext() {
+        eventLog().push_back("swap");
+        swapped = group->atOffset_put(1, replacement);
+    }
+};
+COHORT_DEFINE_CLASS(Swapper) {
+    c.method<&Swapper::swapNext>("swapNext");
+}
+
+TEST_F(GroupTest, MembersReplacedAndDeletedAroundARun) {
+    auto* g = static_cast<ActionGroup_c*>(newGroup());
+    auto* spare = static_cast<ActionGroup_c*>(newGroup());
+    auto* s = cohort::create<Swapper>(zone);
+    s->group = g;
+    g->createActionTo_message(s, MSG("swapNext"));
+    g->createActionTo_message(Agent::make(zone, "old"), MSG("step"));
+    s->replacement = spare->createActionTo_message(Agent::make(zone, "new"), MSG("step"));
+    spare->remove(s->replacement);
+    Activity_c* run = g->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "swap new");
+    run->drop();
+    static_cast<Object_s*>(s->swapped)->drop();
+
+    // A walk's current member is its per-member action, aimed at the member.
+    List_any* list = newList();
+    Agent* m = Agent::make(zone, "m");
+    list->addLast(m);
+    auto* w = static_cast<ActionGroup_c*>(newGroup());
+    w->createActionForEach_message(list, MSG("step"));
+    Activity_c* walking = w->activate();
+    walking->step(); // inside the walk, stopped before m
+    auto* each = static_cast<ForEachActivity_c*>(walking->currentSubactivity);
+    ASSERT_NE(each, nullptr);
+    id member = each->getCurrentMember();
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->perform(MSG("getTarget")), m);
+    walking->terminate();
+    walking->run();
+    walking->drop();
+
+    g->deleteAll();
+    EXPECT_EQ(g->getCount(), 0u);
+}
+
+} // namespace
+} // namespace cohort::test
