@@ -64,6 +64,7 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
     index->collection = collection;
     index->memberIndex = memberIndex;
     index->listWalk = dynamic_cast<ListIndex_any*>(memberIndex);
+    index->collectionWatch = watchTarget(collection);
     int n = action->getNArgs();
     auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
@@ -125,11 +126,14 @@ id ForEachIndex_c::getLoc() {
 }
 
 void ForEachIndex_c::moveToEnd() {
-    if (memberIndex && memberIndex->getLoc() != End) memberIndex->setLoc(End);
+    bool gone = collectionWatch && !collectionWatch->target;
+    if (memberIndex && !gone && memberIndex->getLoc() != End) memberIndex->setLoc(End);
     memberAction->target = nullptr;
 }
 
 void ForEachIndex_c::mapAllocations(MapAllocations* record) {
+    unwatchTarget(collectionWatch);
+    collectionWatch = nullptr;
     if (memberIndex) mapComponent(record, memberIndex);
     memberIndex = nullptr;
     if (memberAction) mapComponent(record, memberAction);

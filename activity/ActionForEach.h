@@ -59,14 +59,18 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The per-member send, taken by the run loop without a call either.
     id args[3] = {};
     unsigned nargs = 0;
+    // Learns of the collection's drop: the walk then ends where it is.
+    TargetWatch* collectionWatch = nullptr;
 
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
     CAction* nextMember(Symbol_c** status) {
         id member;
         ListIndex_any* walk = listWalk;
-        if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
-            walk->link->next != walk->list()->firstLink) [[likely]] {
+        if (collectionWatch && !collectionWatch->target) [[unlikely]] {
+            member = nullptr;
+        } else if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
+                   walk->link->next != walk->list()->firstLink) [[likely]] {
             // From one member to the next, as ListIndex_any::next goes.
             walk->link = walk->link->next;
             ++walk->position;

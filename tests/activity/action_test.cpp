@@ -164,3 +164,38 @@ TEST_F(ActionTest, TargetDroppedBeforePerformanceIsSkipped) {
 
 } // namespace
 } // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+struct ListDropper : CreateDrop {
+    COHORT_CLASS(ListDropper, CreateDrop)
+    List_any* list = nullptr;
+    void step() {
+        eventLog().push_back("drop list");
+        list->drop();
+    }
+};
+COHORT_DEFINE_CLASS(ListDropper) {
+    c.method<&ListDropper::step>("step");
+}
+
+TEST_F(ActionTest, WalkEndsWhenItsCollectionIsDropped) {
+    List_any* list = newList();
+    auto* dropper = cohort::create<ListDropper>(zone);
+    dropper->list = list;
+    list->addLast(Agent::make(zone, "p"));
+    list->addLast(dropper);
+    list->addLast(Agent::make(zone, "q"));
+    auto* g = static_cast<ActionGroup_c*>(newGroup());
+    id each = g->createActionForEach_message(list, MSG("step"));
+    g->createActionTo_message(Agent::make(zone, "after"), MSG("step"));
+    Activity_c* run = g->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "p drop list after");
+    EXPECT_EQ(each->perform(MSG("getTarget")), nullptr);
+    run->drop();
+}
+
+} // namespace
+} // namespace cohort::test
