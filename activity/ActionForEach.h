@@ -72,9 +72,12 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
         } else if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
                    walk->link->next != walk->list()->firstLink) [[likely]] {
             // From one member to the next, as ListIndex_any::next goes.
-            walk->link = walk->link->next;
+            MemberLinks* at = walk->link->next;
+            walk->link = at;
             ++walk->position;
-            member = walk->list()->memberOf(walk->link);
+            // The member after this one, asked for while this one works.
+            __builtin_prefetch(at->next);
+            member = walk->list()->memberOf(at);
         } else {
             member = memberIndex ? memberIndex->next() : nullptr;
         }
@@ -84,6 +87,22 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             return nullptr;
         }
         return memberAction;
+    }
+    // Sends to member after member while nothing needs the run loop: no
+    // break function to ask, no sub-activity attached, no immediate return.
+    // Answers the next member's action when the loop must treat it, or null
+    // at the end of the walk; `stopped` tells that the last send left
+    // something for the loop (a sub-activity, an immediate return).
+    CAction* sendWhileQuiet(Activity_c* a, bool& stopped) {
+        for (;;) {
+            CAction* next = nextMember(&a->status);
+            if (!next || a->breakFunction) return next;
+            performMember();
+            if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]] {
+                stopped = true;
+                return nullptr;
+            }
+        }
     }
     void performMember() {
         sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],

@@ -109,7 +109,20 @@ Symbol_c* Activity_c::runLoop() {
                     return Stopped;
                 }
             }
-            action = memberWalk ? memberWalk->nextMember(&status) : walker->nextAction(&status);
+            if (memberWalk) {
+                // A walk's members go back to back while nothing needs this loop.
+                bool stopped = false;
+                action = memberWalk->sendWhileQuiet(this, stopped);
+                if (stopped) {
+                    if (immediateReturnFlag) {
+                        immediateReturnFlag = 0;
+                        return Holding;
+                    }
+                    continue;
+                }
+            } else {
+                action = walker->nextAction(&status);
+            }
             if (!action) return endCheck();
         }
         if (breakFunction && breakFunction(this)) {
