@@ -12,8 +12,10 @@
 // next action (ScheduleIndex_c::nextAction walks the schedule's times),
 // checks the break function and calls the action's performAction(); an
 // ActionTo_N sends its message through its own method cache, and an
-// ActionForEach_N attaches a ForEachActivity_c whose index hands the loop one
-// per-member action after another.
+// ActionForEach_N attaches a ForEachActivity_c, which runLoop() runs next:
+// its ForEachIndex_c moves one action from member to member and sends it
+// (sendWhileQuiet), handing each member back to the loop only when a break
+// function is to be asked first.
 #pragma once
 
 #include "activity/ActivityIndex.h"
