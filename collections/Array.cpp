@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collections/TypePredicates.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/LispOut.h"
+
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Array_c) {
@@ -11,6 +16,7 @@ COHORT_DEFINE_CLASS(Array_c) {
     c.classMethod<&Array_c::create_setMemberBlock_setCount>("create:setMemberBlock:setCount:");
     c.creating();
     c.method<&Array_c::setInitialValue>("setInitialValue:");
+    c.method<&Array_c::lispInCreate>("lispInCreate:");
     c.method<&Array_c::createEnd>("createEnd");
     c.setting();
     c.method<&Array_c::setCount>("setCount:");
@@ -20,6 +26,9 @@ COHORT_DEFINE_CLASS(Array_c) {
     c.method<&Array_c::getMemberBlock>("getMemberBlock");
     c.method<&Array_c::getDefaultMember>("getDefaultMember");
     c.method<&Array_c::mapAllocations>("mapAllocations:");
+    c.method<&Array_c::lispIn>("lispIn:");
+    c.method<&Array_c::lispOutDeep>("lispOutDeep:");
+    c.method<&Array_c::lispOutShallow>("lispOutShallow:");
     c.ivar<&Array_c::block>("block");
 }
 
@@ -301,6 +310,69 @@ int ArrayIndex_c::compare(id otherIndex) {
         static_cast<int>(reinterpret_cast<intptr_t>(otherIndex->perform(MSG("getOffset")))) ==
             getOffset();
     return same ? 0 : 1;
+}
+
+// ---- Archive form --------------------------------------------------------------------
+
+namespace {
+
+// Slot by slot: an index walk would stop at the first empty slot.
+void lispOutArray(Array_c* array, id outputStream, Sel memberMessage) {
+    ArchiveWriteGuard guard(array);
+    catC(outputStream, "(make-instance '");
+    catC(outputStream, array->getTypeName());
+    for (unsigned i = 0; i < array->count; ++i) {
+        if (id member = array->block[i])
+            member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, " nil");
+    }
+    array->_lispOutAttr_(outputStream);
+    if (id member = array->hasDefault() ? array->getDefaultMember() : nullptr) {
+        catC(outputStream, " #:default-member ");
+        member->perform_with(memberMessage, outputStream);
+    }
+    catC(outputStream, ")");
+}
+
+} // namespace
+
+id Array_c::lispInCreate(id pairList) {
+    unsigned slots = 0;
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (!keywordp(item)) {
+            ++slots;
+            return;
+        }
+        if (std::strcmp(static_cast<ArchiverKeyword_c*>(item)->getKeywordName(),
+                        "default-member") == 0) {
+            id value = index->next();
+            if (!value) archiveError("missing value");
+            setDefaultMember(lispInMember(getZone(), value));
+        } else {
+            lispInOtherKeyword(index, item);
+        }
+    });
+    setCount(slots);
+    return this;
+}
+
+void Array_c::lispIn(id pairList) {
+    int slot = 0;
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (keywordp(item)) {
+            index->next();
+            return;
+        }
+        atOffset_put(slot++, lispInMember(getZone(), item));
+    });
+}
+
+void Array_c::lispOutDeep(id outputStream) {
+    lispOutArray(this, outputStream, MSG("lispOutDeep:"));
+}
+void Array_c::lispOutShallow(id outputStream) {
+    lispOutArray(this, outputStream, MSG("lispOutShallow:"));
 }
 
 } // namespace cohort

@@ -53,6 +53,14 @@ class Array_c : public Collection_any {
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
 
+    // Archive form: the slots' forms in order (nil for an empty slot), the
+    // attributes and the default member. Reading it makes an array that
+    // owns its block, with one slot per form.
+    id lispInCreate(id pairList);
+    void lispIn(id pairList);
+    void lispOutDeep(id outputStream);
+    void lispOutShallow(id outputStream);
+
     bool isExternal() const { return bits & BitExternalBlock; }
     bool hasDefault() const { return bits & BitDefaultMember; }
 

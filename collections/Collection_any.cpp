@@ -1,5 +1,12 @@
 #include "collections/Collection_any.h"
 
+#include <cstring>
+
+#include "collections/TypePredicates.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/LispIn.h"
+
 #include <cstdio>
 
 #include "collections/CollectionsModule.h"
@@ -38,6 +45,8 @@ COHORT_DEFINE_CLASS(Collection_any) {
     c.method<&Collection_any::describeForEach>("describeForEach:");
     c.method<&Collection_any::describeForEachID>("describeForEachID:");
     c.method<&Collection_any::_lispOutAttr_>("_lispOutAttr_:");
+    c.setting();
+    c.method<&Collection_any::_lispInAttr_>("_lispInAttr_:");
     c.ivar<&Collection_any::count>("count");
     c.ivar<&Collection_any::bits>("bits");
 }
@@ -213,6 +222,29 @@ void Collection_any::describeForEachID(id outputStream) {
 
 void Collection_any::_lispOutAttr_(id outputStream) {
     if (getReplaceOnly()) catC(outputStream, " #:replace-only #t");
+}
+
+bool Collection_any::_lispInAttr_(id index) {
+    auto* walk = dynamic_cast<Index_any*>(index);
+    if (!walk) RAISE(InvalidArgument, "> _lispInAttr_: needs an index\n");
+    id keyword = walk->get();
+    if (!keywordp(keyword) ||
+        std::strcmp(static_cast<ArchiverKeyword_c*>(keyword)->getKeywordName(), "replace-only"))
+        return false;
+    setReplaceOnly(lispInBoolean(walk));
+    return true;
+}
+
+void Collection_any::lispInOtherKeyword(Index_any* index, id keyword) {
+    if (!_lispInAttr_(index))
+        archiveError("unknown keyword `%s'",
+                     static_cast<ArchiverKeyword_c*>(keyword)->getKeywordName());
+}
+
+id lispInMember(id aZone, id expression) {
+    if (valuep(expression) && static_cast<ArchiverValue_c*>(expression)->getValueType() == '@')
+        return nullptr;
+    return lispIn(aZone, expression);
 }
 
 } // namespace cohort

@@ -76,6 +76,16 @@ class Collection_any : public CreateDrop_s {
 
     // Archive attribute of every collection: " #:replace-only #t".
     void _lispOutAttr_(id outputStream);
+    // "(make-instance 'Type" and each member's form (" nil" for none), the
+    // attributes, what `extra` writes, then ")".
+    template <class Extra>
+    void lispOutCollection(id outputStream, Sel memberMessage, Extra&& extra);
+    // Reads the attribute at the keyword where `index` stands; answers
+    // whether the keyword was one of the attributes.
+    bool _lispInAttr_(id index);
+    // Reads a keyword at creation that is not the collection's own: an
+    // attribute, or "unknown keyword".
+    void lispInOtherKeyword(Index_any* index, id keyword);
 
     // ---- Shared by subclasses ----------------------------------------------
     // An index from begin: in scratchZone standing at `offset`; raises
@@ -88,6 +98,13 @@ class Collection_any : public CreateDrop_s {
     void walkMembers(F&& f);
 };
 
+// Walks the items of an archive pair list: f(index, item) for each, where f
+// reads what follows a keyword through the index itself.
+template <class F> void walkArchiveItems(id pairList, F&& f);
+
+// The archive form of a member or a key, built in `aZone`.
+id lispInMember(id aZone, id expression);
+
 // The component zone of a zone (itself for a component zone or a zone that
 // was never completed), where collections put their internal objects.
 id componentZoneOf(id aZone);
@@ -98,8 +115,34 @@ Zone_c* zoneOf(const Object_s* object);
 } // namespace cohort
 
 #include "collections/Index_any.h"
+#include "defobj/LispOut.h"
 
 namespace cohort {
+
+template <class F> void walkArchiveItems(id pairList, F&& f) {
+    id items = pairList && pairList->respondsTo(MSG("begin:")) ? pairList : nullptr;
+    if (!items) RAISE(InvalidArgument, "> archive pair list is not a list\n");
+    auto* index = static_cast<Index_any*>(items->perform_with(MSG("begin:"), scratchZone));
+    for (id item; (item = index->next());)
+        f(index, item);
+    index->drop();
+}
+
+template <class Extra>
+void Collection_any::lispOutCollection(id outputStream, Sel memberMessage, Extra&& extra) {
+    ArchiveWriteGuard guard(this);
+    catC(outputStream, "(make-instance '");
+    catC(outputStream, getTypeName());
+    walkMembers([&](id member) {
+        if (member)
+            member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, " nil");
+    });
+    _lispOutAttr_(outputStream);
+    extra();
+    catC(outputStream, ")");
+}
 
 template <class F>
 void Collection_any::walkMembers(F&& f) {

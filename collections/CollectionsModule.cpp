@@ -14,6 +14,8 @@
 #include "collections/Permutation.h"
 #include "collections/Set.h"
 #include "collections/String.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/InputStream.h"
 
 namespace cohort {
 
@@ -48,13 +50,11 @@ const TypeDecl collectionsTypes[] = {
     {"Map", &Map, "KeyedCollection CREATABLE"},
     {"MapIndex", &MapIndex, "KeyedCollectionIndex"},
     {"OutputStream", &OutputStream, "Create Drop CREATABLE"},
-    // The archive reader's classes come later; until then these types are
-    // declared without CREATABLE so start-up does not warn about them.
-    {"InputStream", &InputStream, "Create Drop"},
-    {"ArchiverKeyword", &ArchiverKeyword, "Create Drop"},
-    {"ArchiverArray", &ArchiverArray, "Create Drop"},
-    {"ArchiverValue", &ArchiverValue, "Create Drop"},
-    {"ArchiverPair", &ArchiverPair, "Create Drop"},
+    {"InputStream", &InputStream, "Create Drop CREATABLE"},
+    {"ArchiverKeyword", &ArchiverKeyword, "Create Drop CREATABLE"},
+    {"ArchiverArray", &ArchiverArray, "Create Drop CREATABLE"},
+    {"ArchiverValue", &ArchiverValue, "Create Drop CREATABLE"},
+    {"ArchiverPair", &ArchiverPair, "Create Drop CREATABLE"},
     {"String", &String, "Create Drop Copy CREATABLE"},
     {"ListShuffler", &ListShuffler, "Create Drop CREATABLE"},
     {"PermutationItem", &PermutationItem, "CREATABLE Create"},
@@ -90,6 +90,11 @@ Class* (*const collectionsClasses[])() = {
     &Collection_any::classRecord,
     &Index_any::classRecord,
     &PermutedIndex_c::classRecord,
+    &InputStream_c::classRecord,
+    &ArchiverKeyword_c::classRecord,
+    &ArchiverArray_c::classRecord,
+    &ArchiverValue_c::classRecord,
+    &ArchiverPair_c::classRecord,
     &List_any::classRecord,
     &ListIndex_any::classRecord,
     &List_linked::classRecord,
@@ -118,7 +123,12 @@ void collectionsImplement() {
     setTypeImplemented(Set_c::classRecord(), Set);
     setTypeImplemented(OrderedSet_c::classRecord(), OrderedSet);
     setTypeImplemented(String_c::classRecord(), String);
+    setTypeImplemented(InputStream_c::classRecord(), InputStream);
     setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
+    setTypeImplemented(ArchiverKeyword_c::classRecord(), ArchiverKeyword);
+    setTypeImplemented(ArchiverValue_c::classRecord(), ArchiverValue);
+    setTypeImplemented(ArchiverArray_c::classRecord(), ArchiverArray);
+    setTypeImplemented(ArchiverPair_c::classRecord(), ArchiverPair);
     setTypeImplemented(Permutation_c::classRecord(), Permutation);
     setTypeImplemented(PermutationItem_c::classRecord(), PermutationItem);
     setTypeImplemented(PermutedIndex_c::classRecord(), PermutedIndex);

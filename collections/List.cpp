@@ -1,16 +1,23 @@
 #include "collections/List.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "collections/CollectionsModule.h"
 #include "collections/ListIndex.h"
+#include "collections/TypePredicates.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
 
 namespace cohort {
 
 COHORT_DEFINE_CLASS(List_any) {
     c.creating();
     c.method<&List_any::setDequeOnly>("setDequeOnly:");
+    c.method<&List_any::lispInCreate>("lispInCreate:");
     c.setting();
     c.method<&List_any::setCountPerBlock>("setCountPerBlock:");
     c.using_();
@@ -27,6 +34,7 @@ COHORT_DEFINE_CLASS(List_any) {
     c.method<&List_any::mapAllocations>("mapAllocations:");
     c.method<&List_any::lispOutDeep>("lispOutDeep:");
     c.method<&List_any::lispOutShallow>("lispOutShallow:");
+    c.method<&List_any::lispIn>("lispIn:");
     c.ivar<&List_any::firstLink>("firstLink");
 }
 
@@ -320,19 +328,61 @@ void List_any::mapAllocations(MapAllocations* record) {
 namespace cohort {
 
 void List_any::lispOut(id outputStream, Sel memberMessage) {
-    catC(outputStream, "(make-instance '");
-    catC(outputStream, getTypeName());
-    forEachMember([&](id member) { member->perform_with(memberMessage, outputStream); });
-    _lispOutAttr_(outputStream);
-    if (memberLinked()) {
+    lispOutCollection(outputStream, memberMessage, [&] {
+        if (!memberLinked()) return;
         char text[48];
         std::snprintf(text, sizeof text, " #:index-from-member-loc %d", getIndexFromMemberLoc());
         catC(outputStream, text);
-    }
-    catC(outputStream, ")");
+    });
 }
 
 void List_any::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
 void List_any::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
+
+id List_any::lispInCreate(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (!keywordp(item)) return;
+        const char* name = static_cast<ArchiverKeyword_c*>(item)->getKeywordName();
+        if (std::strcmp(name, "index-from-member-loc") == 0) {
+            setIndexFromMemberLoc(lispInInteger(index));
+        } else if (std::strcmp(name, "initial-value-set") == 0) {
+            id value = index->next();
+            if (!value) archiveError("missing value");
+            setInitialValue(cohort::lispIn(getZone(), value));
+        } else {
+            lispInOtherKeyword(index, item);
+        }
+    });
+    return this;
+}
+
+namespace {
+
+// Whether `object` declares a member-link record at `offset` from its start:
+// a member-linked list stores its links there.
+bool hasLinksAt(id object, int offset) {
+    for (const Class* c = object->getClass(); c; c = c->superclass)
+        for (const Ivar& v : c->ivarList)
+            if (v.type == MemberLinks::cohortTypeCode && static_cast<long>(v.offset) == offset)
+                return true;
+    return false;
+}
+
+} // namespace
+
+void List_any::lispIn(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (keywordp(item)) {
+            index->next();
+            return;
+        }
+        id member = cohort::lispIn(getZone(), item);
+        // Text may name any class: links go only where a member keeps them.
+        if (memberLinked() && !hasLinksAt(member, getIndexFromMemberLoc()))
+            archiveError("> %s has no member links at offset %d for this list\n", member->name(),
+                         getIndexFromMemberLoc());
+        addLast(member);
+    });
+}
 
 } // namespace cohort

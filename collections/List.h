@@ -33,6 +33,10 @@ class List_any : public Collection_any {
     void setDequeOnly(bool dequeOnly);
     id createEnd() override;
 
+    // Archive input at creation: the member location, an initial value and
+    // the attributes.
+    id lispInCreate(id pairList);
+
     // ---- Both phases -------------------------------------------------------
     void setCountPerBlock(int countPerBlock);
 
@@ -67,6 +71,8 @@ class List_any : public Collection_any {
     // Archive form: the members' own forms, deep or shallow.
     void lispOutDeep(id outputStream);
     void lispOutShallow(id outputStream);
+    // Adds the members of an archive form, each built in the list's zone.
+    void lispIn(id pairList);
 
     // ---- For the indexes and the zones ---------------------------------------
     bool memberLinked() const { return hasMemberLoc(); }

@@ -7,13 +7,19 @@
 #include "collections/List.h"
 #include "collections/ListIndex.h"
 #include "collections/MapIndex.h"
+#include "collections/String.h"
 #include "collections/TypePredicates.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
 
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Map_c) {
     c.creating();
     c.method<&Map_c::setCompareFunction>("setCompareFunction:");
+    c.method<&Map_c::lispInCreate>("lispInCreate:");
     c.using_();
     c.method<&Map_c::getCompareFunction>("getCompareFunction");
     c.method<&Map_c::at>("at:");
@@ -31,6 +37,7 @@ COHORT_DEFINE_CLASS(Map_c) {
     c.method<&Map_c::mapAllocations>("mapAllocations:");
     c.method<&Map_c::lispOutDeep>("lispOutDeep:");
     c.method<&Map_c::lispOutShallow>("lispOutShallow:");
+    c.method<&Map_c::lispIn>("lispIn:");
     c.ivar<&Map_c::list>("list");
     c.ivar<&Map_c::compareFunc>("compareFunc");
 }
@@ -161,6 +168,10 @@ MapEntry* Map_c::findOrInsert(id key, bool& inserted) {
 
 void Map_c::releaseEntry(MapEntry* entry) {
     mapTreeErase(root, entry);
+    if (bits & BitOwnedKeyTexts) {
+        auto* text = reinterpret_cast<char*>(entry->key);
+        getZone()->freeBlock_blockSize(text, std::strlen(text) + 1);
+    }
     getZone()->freeBlock_blockSize(entry, sizeof(MapEntry));
     --count;
 }
@@ -304,6 +315,10 @@ void Map_c::mapAllocations(MapAllocations* record) {
     MemberLinks* links = l->firstLink;
     for (uint32_t n = l->count; n; --n) {
         MemberLinks* next = links->next;
+        if (bits & BitOwnedKeyTexts) {
+            auto* text = reinterpret_cast<char*>(reinterpret_cast<MapEntry*>(links)->key);
+            mapBlock(record, text, std::strlen(text) + 1);
+        }
         mapBlock(record, links, sizeof(MapEntry));
         links = next;
     }
@@ -315,6 +330,7 @@ void Map_c::mapAllocations(MapAllocations* record) {
 void Map_c::lispOut(id outputStream, Sel memberMessage) {
     const char* functionName = compareFunctionName(compareFunc);
     if (compareFunc && !functionName) RAISE(InvalidArgument, "Unknown compare function");
+    ArchiveWriteGuard guard(this);
     catC(outputStream, "(make-instance '");
     catC(outputStream, getTypeName());
     entries()->forEachMember([&](id e) {
@@ -324,9 +340,7 @@ void Map_c::lispOut(id outputStream, Sel memberMessage) {
         if (objectKeys()) {
             entry->key->perform_with(memberMessage, outputStream);
         } else if (compareFunc == &compareCStrings) {
-            catC(outputStream, "\"");
-            catC(outputStream, reinterpret_cast<const char*>(entry->key));
-            catC(outputStream, "\"");
+            lispOutQuoted(outputStream, reinterpret_cast<const char*>(entry->key));
         } else if (compareFunc == &compareIntegers) {
             std::snprintf(number, sizeof number, "%d", asSigned(entry->key));
             catC(outputStream, number);
@@ -335,7 +349,10 @@ void Map_c::lispOut(id outputStream, Sel memberMessage) {
             catC(outputStream, number);
         }
         catC(outputStream, " ");
-        entry->member->perform_with(memberMessage, outputStream);
+        if (entry->member)
+            entry->member->perform_with(memberMessage, outputStream);
+        else
+            catC(outputStream, "nil");
         catC(outputStream, ")");
     });
     _lispOutAttr_(outputStream);
@@ -348,5 +365,64 @@ void Map_c::lispOut(id outputStream, Sel memberMessage) {
 
 void Map_c::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
 void Map_c::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
+
+id Map_c::lispInCreate(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (!keywordp(item)) return;
+        if (std::strcmp(static_cast<ArchiverKeyword_c*>(item)->getKeywordName(),
+                        "compare-function") == 0)
+            setCompareFunctionByName(this, lispInKeyword(index));
+        else
+            lispInOtherKeyword(index, item);
+    });
+    return this;
+}
+
+// Keys are read as the compare function takes them: integers under the
+// integer functions, texts under compare-c-strings, objects otherwise; any
+// other key would be compared as what it is not.
+void Map_c::lispIn(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (keywordp(item)) {
+            index->next();
+            return;
+        }
+        if (!pairp(item)) archiveError("Expecting quoted dotted pair or cons expression");
+        id car = static_cast<ArchiverPair_c*>(item)->getCar();
+        id cdr = static_cast<ArchiverPair_c*>(item)->getCdr();
+        bool integerKeys =
+            compareFunc == &compareIntegers || compareFunc == &compareUnsignedIntegers;
+        // The member first: nothing the map would own is made before it.
+        id member = lispInMember(getZone(), cdr);
+        id key;
+        if (valuep(car)) {
+            auto* value = static_cast<ArchiverValue_c*>(car);
+            if (value->getValueType() != 'i') archiveError("ArchiverValue not integer");
+            if (!integerKeys)
+                archiveError("> integer key in a map without an integer compare function\n");
+            key = asWord(value->getInteger());
+        } else if (integerKeys) {
+            archiveError("ArchiverValue not integer");
+            return;
+        } else if (stringp(car) && compareFunc == &compareCStrings) {
+            const char* text = static_cast<String_c*>(car)->getC();
+            size_t n = std::strlen(text) + 1;
+            auto* copy = static_cast<char*>(getZone()->allocBlock(n));
+            std::memcpy(copy, text, n);
+            key = asWord(copy);
+            bits |= BitOwnedKeyTexts;
+            zbits |= ZoneBitAllocations;
+        } else if (compareFunc == &compareCStrings) {
+            archiveError("> key of a compare-c-strings map not a string\n");
+            return;
+        } else if (stringp(car)) {
+            key = static_cast<String_c*>(car)->copy(getZone());
+        } else {
+            key = cohort::lispIn(getZone(), car);
+        }
+        if (!at_insert(key, member) && (bits & BitOwnedKeyTexts))
+            getZone()->freeBlock_blockSize(key, std::strlen(reinterpret_cast<char*>(key)) + 1);
+    });
+}
 
 } // namespace cohort

@@ -38,6 +38,9 @@ id asWord(T value) {
     else return reinterpret_cast<id>(static_cast<intptr_t>(value));
 }
 
+// The keys are texts the map copied from an archive and owns.
+constexpr uint32_t BitOwnedKeyTexts = 0x100;
+
 class Map_c : public Collection_any {
     COHORT_CLASS(Map_c, Collection_any)
 
@@ -47,6 +50,8 @@ class Map_c : public Collection_any {
 
     // ---- Creating phase ----------------------------------------------------
     void setCompareFunction(MapCompareFunction function) { compareFunc = function; }
+    // Archive input at creation: the compare function and the attributes.
+    id lispInCreate(id pairList);
     id createEnd() override;
 
     // ---- Using phase -------------------------------------------------------
@@ -73,6 +78,8 @@ class Map_c : public Collection_any {
     // Archive form: (cons key member) per entry, then the options.
     void lispOutDeep(id outputStream);
     void lispOutShallow(id outputStream);
+    // Inserts the (key . member) pairs of an archive form.
+    void lispIn(id pairList);
 
     // ---- For the indexes and subclasses ------------------------------------
     List_any* entries() const { return reinterpret_cast<List_any*>(list); }

@@ -3,11 +3,18 @@
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
+#include "collections/TypePredicates.h"
+#include "defobj/ArchiveExpressions.h"
 
 namespace cohort {
 
 COHORT_DEFINE_CLASS(Set_c) {
+    c.creating();
+    c.method<&Set_c::lispInCreate>("lispInCreate:");
     c.using_();
+    c.method<&Set_c::lispIn>("lispIn:");
+    c.method<&Set_c::lispOutDeep>("lispOutDeep:");
+    c.method<&Set_c::lispOutShallow>("lispOutShallow:");
     c.method<&Set_c::add>("add:");
     c.method<&Set_c::at>("at:");
     c.method<&Set_c::replace>("replace:");
@@ -97,6 +104,31 @@ id SetIndex_c::setOffset(int offset) { return memberIndex()->setOffset(offset); 
 
 void SetIndex_c::mapAllocations(MapAllocations* record) {
     if (listIndex) mapComponent(record, listIndex);
+}
+
+// ---- Archive form --------------------------------------------------------------------
+
+id Set_c::lispInCreate(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (keywordp(item)) lispInOtherKeyword(index, item);
+    });
+    return this;
+}
+
+void Set_c::lispIn(id pairList) {
+    walkArchiveItems(pairList, [&](Index_any* index, id item) {
+        if (keywordp(item))
+            index->next();
+        else
+            add(lispInMember(getZone(), item));
+    });
+}
+
+void Set_c::lispOutDeep(id outputStream) {
+    lispOutCollection(outputStream, MSG("lispOutDeep:"), [] {});
+}
+void Set_c::lispOutShallow(id outputStream) {
+    lispOutCollection(outputStream, MSG("lispOutShallow:"), [] {});
 }
 
 } // namespace cohort

@@ -31,6 +31,12 @@ class Set_c : public Collection_any {
 
     void mapAllocations(MapAllocations* record) override;
 
+    // Archive form: the members' forms and the attributes.
+    id lispInCreate(id pairList);
+    void lispIn(id pairList);
+    void lispOutDeep(id outputStream);
+    void lispOutShallow(id outputStream);
+
     List_any* members() const { return reinterpret_cast<List_any*>(list); }
 
   private:

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collections/List.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/LispOut.h"
+
 namespace cohort {
 
 COHORT_DEFINE_CLASS(String_c) {
@@ -119,12 +123,13 @@ void String_c::describe(id outputStream) {
     }
 }
 
+// The text is escaped so that a double quote or backslash in it reads back.
 void String_c::lispOutShallow(id stream) {
     cohort::catC(stream, "(make-instance '");
     cohort::catC(stream, getTypeName());
-    cohort::catC(stream, " \"");
-    cohort::catC(stream, string);
-    cohort::catC(stream, "\")");
+    cohort::catC(stream, " ");
+    lispOutQuoted(stream, string);
+    cohort::catC(stream, ")");
 }
 
 void String_c::lispOutDeep(id stream) {
@@ -132,10 +137,13 @@ void String_c::lispOutDeep(id stream) {
 }
 
 void String_c::lispIn(id expression) {
-    id first = expression ? expression->perform(MSG("getFirst")) : nullptr;
+    auto* list = dynamic_cast<List_any*>(expression);
+    id first = list && list->count ? list->getFirst() : nullptr;
     auto* text = dynamic_cast<String_c*>(first);
-    if (!text) RAISE(InvalidArgument, "> argument not a string\n");
-    setC(text->string);
+    if (!text)
+        archiveError("> argument not a string\n");
+    else
+        setC(text->string);
 }
 
 void String_c::hdf5OutShallow(id) {

@@ -2,8 +2,11 @@
 #include <cstring>
 #include <new>
 
+#include "defobj/Application.h"
+#include "defobj/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/HDF5.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
 #include "defobj/Zone.h"
@@ -92,12 +95,13 @@ const SymbolDecl defobjSymbols[] = {
 };
 
 Class* (*const defobjClasses[])() = {
-    &Object_s::classRecord,     &Customize_s::classRecord,     &CreateDrop_s::classRecord,
-    &CreateDrop::classRecord,   &CreateBy_c::classRecord,      &Create_bycopy::classRecord,
-    &Create_bysend::classRecord, &Create_byboth::classRecord,  &Symbol_c::classRecord,
-    &EventType_c::classRecord,  &Warning_c::classRecord,       &Error_c::classRecord,
-    &Zone_c::classRecord,       &ComponentZone_c::classRecord, &Type_c::classRecord,
-    &ProgramModule_c::classRecord, &Arguments_c::classRecord,
+    &Object_s::classRecord,        &Customize_s::classRecord,     &CreateDrop_s::classRecord,
+    &CreateDrop::classRecord,      &CreateBy_c::classRecord,      &Create_bycopy::classRecord,
+    &Create_bysend::classRecord,   &Create_byboth::classRecord,   &Symbol_c::classRecord,
+    &EventType_c::classRecord,     &Warning_c::classRecord,       &Error_c::classRecord,
+    &Zone_c::classRecord,          &ComponentZone_c::classRecord, &Type_c::classRecord,
+    &ProgramModule_c::classRecord, &Arguments_c::classRecord,     &Archiver_c::classRecord,
+    &Application::classRecord,     &HDF5_c::classRecord,          &HDF5CompoundType_c::classRecord,
 };
 
 void defobjImplement() {
@@ -107,6 +111,9 @@ void defobjImplement() {
     setTypeImplemented(Warning_c::classRecord(), Warning);
     setTypeImplemented(Error_c::classRecord(), Error);
     setTypeImplemented(Arguments_c::classRecord(), Arguments);
+    setTypeImplemented(Archiver_c::classRecord(), Archiver);
+    setTypeImplemented(HDF5_c::classRecord(), HDF5);
+    setTypeImplemented(HDF5CompoundType_c::classRecord(), HDF5CompoundType);
 }
 
 void defobjInitialize() {

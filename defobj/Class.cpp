@@ -224,7 +224,8 @@ Class* createClass(const char* name, Class* definingClass) {
     c->name = copy;
     c->superclass = definingClass;
     c->definingClass = definingClass;
-    c->info = (definingClass->info & ~(ClassIsSplit | ClassIsPhase | ClassIsCreatingPhase)) |
+    c->info = (definingClass->info &
+               ~(ClassIsSplit | ClassIsPhase | ClassIsCreatingPhase | ClassIsToolkit)) |
               ClassIsCreated;
     c->ivarList.clear();
     c->methodList.clear();

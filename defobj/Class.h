@@ -74,6 +74,7 @@ enum ClassInfo : unsigned long {
     ClassIsCustomizing = 1ul << 3,   // private copy of a class under customization
     ClassIsSplit = 1ul << 4,         // phase classes have been made for it
     ClassIsCreatingPhase = 1ul << 5, // the creating-phase class of a split
+    ClassIsToolkit = 1ul << 6,       // compiled into the toolkit library itself
 };
 
 class Class : public Object {

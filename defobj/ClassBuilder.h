@@ -250,12 +250,13 @@ Class* newClassRecord(const char* name, Class* superclass, long instanceSize,
 void finishClassRecord(Class* record);
 
 template <class C>
-Class* defineClass(const char* name) {
+Class* defineClass(const char* name, bool inToolkit) {
     Class* superclass = nullptr;
     if constexpr (!std::is_void_v<typename C::Superclass>)
         superclass = C::Superclass::classRecord();
     Class* record = newClassRecord(name, superclass, sizeof(C),
                                    std::is_abstract_v<C> ? nullptr : &ClassBuilder<C>::construct);
+    if (inToolkit) record->info |= ClassIsToolkit;
     ClassBuilder<C> builder(record);
     C::describeClass(builder);
     finishClassRecord(record);
@@ -268,6 +269,12 @@ struct ClassRegistration {
 
 } // namespace cohort
 
+// Classes compiled into the toolkit library are marked as such (the library
+// is built with COHORT_TOOLKIT_CLASS set); programs' classes are not.
+#ifndef COHORT_TOOLKIT_CLASS
+#define COHORT_TOOLKIT_CLASS false
+#endif
+
 #define COHORT_CLASS_CONCAT2(a, b) a##b
 #define COHORT_CLASS_CONCAT(a, b) COHORT_CLASS_CONCAT2(a, b)
 
@@ -275,7 +282,8 @@ struct ClassRegistration {
 // methods and instance variables through `c`.
 #define COHORT_DEFINE_CLASS(Cls)                                                                   \
     ::cohort::Class* Cls::classRecord() {                                                          \
-        static ::cohort::Class* const record = ::cohort::defineClass<Cls>(#Cls);                   \
+        static ::cohort::Class* const record =                                                     \
+            ::cohort::defineClass<Cls>(#Cls, COHORT_TOOLKIT_CLASS);                                \
         return record;                                                                             \
     }                                                                                              \
     static const ::cohort::ClassRegistration COHORT_CLASS_CONCAT(cohortRegistration_,              \

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
 #include "defobj/Zone.h"
@@ -26,6 +28,22 @@ ProgramModule_c* classGetOwner(Class* self) { return self->owner; }
 const Method* classGetMethodFor(Class* self, Sel m) { return m ? self->lookup(m) : nullptr; }
 Class* classGetDefiningClass(Class* self) { return self->definingClass; }
 Class* classGetNextPhase(Class* self) { return self->nextPhase; }
+
+// Classes made from archives write their make-class form and store
+// themselves in the archiver under their name; other classes cannot.
+void classLispOutShallow(Class* self, id stream) {
+    if (!archivedClassRecord(self))
+        RAISE(NotImplemented, "Classes not supported [%s]", self->name);
+    else
+        lispOutClass(self, stream);
+}
+void classUpdateArchiver(Class* self, id anArchiver) {
+    if (!archivedClassRecord(self) || !anArchiver)
+        RAISE(SubclassMustImplement, "updateArchiver:");
+    else
+        anArchiver->perform_with_with(MSG("putShallow:object:"),
+                                      reinterpret_cast<id>(const_cast<char*>(self->name)), self);
+}
 
 bool classConformsTo(Class* self, id anInterface) {
     auto* type = dynamic_cast<Type_c*>(anInterface);
@@ -51,6 +69,8 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.classMethod<&classGetMethodFor>("getMethodFor:");
     c.classMethod<&classGetDefiningClass>("getDefiningClass");
     c.classMethod<&classGetNextPhase>("getNextPhase");
+    c.classMethod<&classLispOutShallow>("lispOutShallow:");
+    c.classMethod<&classUpdateArchiver>("updateArchiver:");
     c.classMethod<&Object_s::alloc>("alloc");
 
     c.method<&Object_s::getClass>("getClass");
@@ -78,6 +98,12 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::shallowCopy>("shallowCopy");
     c.method<&Object_s::deepen>("deepen");
     c.method<&Object_s::deepCopy>("deepCopy");
+    c.method<&Object_s::lispInCreate>("lispInCreate:");
+    c.method<&Object_s::hdf5InCreate>("hdf5InCreate:");
+    c.method<&Object_s::lispIn>("lispIn:");
+    c.method<&Object_s::lispOutShallow>("lispOutShallow:");
+    c.method<&Object_s::lispOutDeep>("lispOutDeep:");
+    c.method<&Object_s::updateArchiver>("updateArchiver:");
 }
 
 // ---- Zone and drop --------------------------------------------------------------------
@@ -106,7 +132,24 @@ void Object_s::dropAllocations(bool componentFlag) {
     drop();
 }
 
-void Object_s::mapAllocations(MapAllocations*) {}
+// Instances of classes made from archives own the texts of their string
+// variables.
+void Object_s::mapAllocations(MapAllocations* record) {
+    if (archivedClassRecord(isa)) mapArchivedClassTexts(this, record);
+}
+
+void Object_s::lispIn(id pairList) {
+    lispInIvars(this, pairList);
+}
+void Object_s::lispOutShallow(id stream) {
+    lispOutObject(this, stream, false);
+}
+void Object_s::lispOutDeep(id stream) {
+    lispOutObject(this, stream, true);
+}
+void Object_s::updateArchiver(id) {
+    RAISE(SubclassMustImplement, "updateArchiver:");
+}
 
 void _obj_dropAlloc(MapAllocations* record, bool componentFlag) {
     if (componentFlag) {
@@ -189,6 +232,8 @@ void describeObjectLine(id object, id outputStream) {
 }
 
 void catC(id stream, const char* text) {
+    // Writers are reachable from scripts, which may give nil for the stream.
+    if (!stream) RAISE(InvalidArgument, "> output stream is nil\n");
     stream->perform_with(MSG("catC:"), reinterpret_cast<id>(const_cast<char*>(text)));
 }
 

@@ -109,6 +109,17 @@ class Object_s : public Object {
 
     void doesNotRecognize(Sel message) override;
 
+    // Archive forms (see LispIn.h and LispOut.h): hooks of the builder and
+    // the writers of every object's make-instance form.
+    id lispInCreate(id) { return this; }
+    id hdf5InCreate(id) { return this; }
+    void lispIn(id pairList);
+    void lispOutShallow(id stream);
+    void lispOutDeep(id stream);
+    // A client of the archiver stores itself with putDeep:object: or
+    // putShallow:object:; this one raises SubclassMustImplement.
+    void updateArchiver(id anArchiver);
+
   private:
     RefList* refList() const {
         return reinterpret_cast<RefList*>(zbits & ~static_cast<uintptr_t>(ZoneBitMask));

@@ -98,6 +98,21 @@ void EventType_c::raiseEvent_(const char* format, ...) {
 void EventType_c::vraiseEvent(const char*, va_list) {}
 
 namespace {
+void (*errorTrap)() = nullptr;
+const char* (*errorContext)() = nullptr;
+} // namespace
+
+void setErrorTrap(void (*trap)()) {
+    errorTrap = trap;
+}
+
+const char* (*setErrorContext(const char* (*context)()))() {
+    auto* previous = errorContext;
+    errorContext = context;
+    return previous;
+}
+
+namespace {
 
 // The one routine every report goes through.
 void report(bool isError, const char* symbolName, const char* messageString,
@@ -108,11 +123,17 @@ void report(bool isError, const char* symbolName, const char* messageString,
     if (function)
         std::fprintf(stderr, "*** function: %s(), file: %s, line: %d\n", function,
                      file ? file : "(null)", line);
-    if (format) std::vfprintf(stderr, format, args);
-    else if (messageString) std::vfprintf(stderr, messageString, args);
+    const char* text = format ? format : messageString;
+    if (text) std::vfprintf(stderr, text, args);
+    if (isError && errorContext) {
+        size_t n = text ? std::strlen(text) : 0;
+        if (n && text[n - 1] != '\n') std::fputc('\n', stderr);
+        std::fputs(errorContext(), stderr);
+    }
     if (isError) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
+        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);
@@ -129,6 +150,7 @@ void Warning_c::raiseEvent() {
     if (isError()) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
+        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "defobj/ValueText.h"
 #include "objectbase/Probe.h"
 #include "objectbase/ProbeLibrary.h"
 #include "objectbase/ProbeSupport.h"
@@ -292,20 +293,25 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size,
         charText(static_cast<int>(value), value, "%d '%c'", "%d");
         break;
     }
-    case 's': std::snprintf(buffer, size, "%hd", load<short>(at)); break;
-    case 'S': std::snprintf(buffer, size, "%hu", load<unsigned short>(at)); break;
-    case 'i': std::snprintf(buffer, size, "%d", load<int>(at)); break;
-    case 'I': std::snprintf(buffer, size, "%u", load<unsigned>(at)); break;
-    case 'l': std::snprintf(buffer, size, "%ld", load<long>(at)); break;
-    case 'L': std::snprintf(buffer, size, "%lu", load<unsigned long>(at)); break;
+    case 's':
+    case 'S':
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+        formatInteger(*probedType, at, buffer, size);
+        break;
     case 'f':
     case 'd': {
         double value = *probedType == 'f' ? load<float>(at) : load<double>(at);
         if (fullPrecision || !floatFormat)
-            std::snprintf(buffer, size, "%.*g",
-                          clampPrecision(fullPrecision ? theProbeLibrary()->getSavedPrecision()
-                                                       : theProbeLibrary()->getDisplayPrecision()),
-                          value);
+            std::snprintf(
+                buffer, size, "%s",
+                formatDecimal(*probedType, at, DecimalStyle::Precision,
+                              clampPrecision(fullPrecision
+                                                 ? theProbeLibrary()->getSavedPrecision()
+                                                 : theProbeLibrary()->getDisplayPrecision()))
+                    .c_str());
         else std::snprintf(buffer, size, floatFormat, value);
         break;
     }

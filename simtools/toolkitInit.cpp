@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "defobj/Archiver.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
 
@@ -35,9 +36,12 @@ void defobjInit(int argc, const char** argv, const char* version, const char* bu
     inhibitArchiverLoad = arguments->getInhibitArchiverLoadFlag() ||
                           std::getenv("COHORT_INHIBIT_ARCHIVER_LOAD") != nullptr;
 
-    // The archiver goes here: clear the HDF5 archiver slot, then make
-    // `archiver` in globalZone (createBegin:, setDefaultLispPath,
-    // setInhibitLoadFlag: inhibitArchiverLoad, createEnd).
+    hdf5Archiver = nullptr;
+    auto* begun = static_cast<Archiver_c*>(
+        Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), globalZone));
+    begun->setDefaultLispPath();
+    begun->setInhibitLoadFlag(inhibitArchiverLoad);
+    archiver = static_cast<Archiver_c*>(begun->createEnd());
 }
 
 void toolkitInitCore(int argc, const char** argv, const char* version, const char* bugAddress,

@@ -266,12 +266,15 @@ TEST_F(ProtocolTest, TheModuleIsRegistered) {
                      {Map, "Map_c.Creating"},
                      {Set, "Set_c.Creating"},
                      {OrderedSet, "OrderedSet_c.Creating"},
-                     {OutputStream, "OutputStream_c.Creating"}};
+                     {OutputStream, "OutputStream_c.Creating"},
+                     {InputStream, "InputStream_c.Creating"},
+                     {ArchiverKeyword, "ArchiverKeyword_c.Creating"}};
     for (const Creatable& c : creatable) EXPECT_STREQ(static_cast<Class*>(c.type)->name, c.creatingClass);
     EXPECT_EQ(static_cast<Type_c*>(findType("List"))->getImplementation(), List_any::classRecord());
     EXPECT_TRUE(findType("Collection")->includes(findType("ForEach")));
     EXPECT_TRUE(findType("Map")->includes(findType("Collection")));
-    EXPECT_FALSE(findType("InputStream")->isCreatable());
+    EXPECT_TRUE(findType("InputStream")->isCreatable());
+    EXPECT_FALSE(findType("ListIndex")->isCreatable());
 
     struct Named {
         Symbol_c* symbol;

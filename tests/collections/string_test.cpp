@@ -191,10 +191,11 @@ TEST_F(StringTest, ArchiveForms) {
     String_c* quoted = make("say \"hi\"");
     auto* sink = create<test::TextSink>(zone);
     quoted->lispOutShallow(sink);
-    EXPECT_EQ(sink->text, "(make-instance 'String \"say \"hi\"\")");
+    // Escaped, so that the reader gives the same text back.
+    EXPECT_EQ(sink->text, R"((make-instance 'String "say \"hi\""))");
     sink->text.clear();
     quoted->lispOutDeep(sink);
-    EXPECT_EQ(sink->text, "(make-instance 'String \"say \"hi\"\")");
+    EXPECT_EQ(sink->text, R"((make-instance 'String "say \"hi\""))");
 
     // Reading takes the text of the expression's first element.
     auto* expression = static_cast<List_any*>(createWith(List, zone));

@@ -1,0 +1,105 @@
+#include "defobj/Application.h"
+
+#include <cstring>
+
+#include "collections/List.h"
+#include "collections/Map.h"
+#include "collections/String.h"
+#include "defobj/ClassBuilder.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(Application) {
+    c.creating();
+    c.setting();
+    c.method<&Application::setName>("setName:");
+    c.using_();
+    c.method<&Application::getName>("getName");
+    c.method<&Application::getDeepMap>("getDeepMap");
+    c.method<&Application::getShallowMap>("getShallowMap");
+    c.ivar<&Application::name>("name");
+    c.ivar<&Application::deepMap>("deepMap");
+    c.ivar<&Application::shallowMap>("shallowMap");
+}
+
+namespace {
+
+Map_c* makeKeyMap(id zone) {
+    return static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
+}
+
+// A string object holding `key`, made where lookups are short-lived.
+String_c* lookupKey(const char* key) {
+    return static_cast<String_c*>(
+        String_c::create_setC(creationClass(String_c::classRecord()), scratchZone, key));
+}
+
+} // namespace
+
+id Application::createEnd() {
+    CreateDrop::createEnd();
+    if (!isCustomizing()) {
+        deepMap = makeKeyMap(getZone());
+        shallowMap = makeKeyMap(getZone());
+        zbits |= ZoneBitAllocations;
+    }
+    return this;
+}
+
+void Application::setName(const char* aName) {
+    if (!aName) RAISE(InvalidArgument, "> argument is nil\n");
+    size_t n = std::strlen(aName) + 1;
+    char* copy = static_cast<char*>(getZone()->allocBlock(n));
+    std::memcpy(copy, aName, n);
+    if (name) getZone()->freeBlock_blockSize(name, std::strlen(name) + 1);
+    name = copy;
+    zbits |= ZoneBitAllocations;
+}
+
+id Application::objectAt(Map_c* map, const char* key) {
+    if (!key) return nullptr;
+    String_c* probe = lookupKey(key);
+    id found = map->at(probe);
+    probe->drop();
+    return found;
+}
+
+void Application::putAt(Map_c* map, const char* key, id anObject) {
+    if (!key) RAISE(InvalidArgument, "> key is nil\n");
+    String_c* probe = lookupKey(key);
+    if (MapEntry* entry = map->findEntry(probe)) {
+        entry->member = anObject;
+        probe->drop();
+        return;
+    }
+    probe->drop();
+    id stored = String_c::create_setC(creationClass(String_c::classRecord()), map->getZone(), key);
+    map->at_insert(stored, anObject);
+}
+
+void Application::removeAt(Map_c* map, const char* key) {
+    if (!key) return;
+    String_c* probe = lookupKey(key);
+    MapEntry* entry = map->findEntry(probe);
+    id storedKey = entry ? entry->key : nullptr;
+    if (entry) map->removeKey(probe);
+    probe->drop();
+    if (storedKey) static_cast<Object_s*>(storedKey)->drop();
+}
+
+void Application::mapAllocations(MapAllocations* record) {
+    record->zone = getZone();
+    if (name) mapBlock(record, name, std::strlen(name) + 1);
+    name = nullptr;
+    for (Map_c** map : {&deepMap, &shallowMap}) {
+        if (!*map) continue;
+        Map_c* m = *map;
+        *map = nullptr;
+        // The keys are the map's own copies; the objects belong to others.
+        m->entries()->forEachMember(
+            [](id e) { static_cast<Object_s*>(reinterpret_cast<MapEntry*>(e)->key)->drop(); });
+        m->drop();
+    }
+}
+
+} // namespace cohort

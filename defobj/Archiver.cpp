@@ -1,0 +1,393 @@
+#include "defobj/Archiver.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "collections/CollectionsModule.h"
+#include "collections/List.h"
+#include "collections/Map.h"
+#include "collections/String.h"
+#include "collections/TypePredicates.h"
+#include "defobj/Application.h"
+#include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
+#include "defobj/Arguments.h"
+#include "defobj/ClassBuilder.h"
+#include "defobj/HDF5.h"
+#include "defobj/InputStream.h"
+#include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
+#include "defobj/Module.h"
+
+namespace cohort {
+
+Archiver_c* archiver = nullptr;
+id hdf5Archiver = nullptr;
+
+COHORT_DEFINE_CLASS(Archiver_c) {
+    c.classMethod<&Archiver_c::createBegin>("createBegin:");
+    c.creating();
+    c.method<&Archiver_c::setInhibitLoadFlag>("setInhibitLoadFlag:");
+    c.method<&Archiver_c::setPath>("setPath:");
+    c.method<&Archiver_c::setHDF5Flag>("setHDF5Flag:");
+    c.method<&Archiver_c::setDefaultLispPath>("setDefaultLispPath");
+    c.method<&Archiver_c::setDefaultHDF5Path>("setDefaultHDF5Path");
+    c.method<&Archiver_c::createEnd>("createEnd");
+    c.using_();
+    c.method<&Archiver_c::getPath>("getPath");
+    c.method<&Archiver_c::getApplication>("getApplication");
+    c.method<&Archiver_c::registerClient>("registerClient:");
+    c.method<&Archiver_c::unregisterClient>("unregisterClient:");
+    c.method<&Archiver_c::putDeep_object>("putDeep:object:");
+    c.method<&Archiver_c::putShallow_object>("putShallow:object:");
+    c.method<&Archiver_c::getObject>("getObject:");
+    c.method<&Archiver_c::countObjects>("countObjects:");
+    c.method<&Archiver_c::updateArchiver>("updateArchiver");
+    c.method<&Archiver_c::save>("save");
+    c.method<&Archiver_c::mapAllocations>("mapAllocations:");
+    c.ivar<&Archiver_c::currentApplicationKey>("currentApplicationKey");
+    c.ivar<&Archiver_c::applicationMap>("applicationMap");
+    c.ivar<&Archiver_c::hdf5Flag>("hdf5Flag");
+    c.ivar<&Archiver_c::inhibitLoadFlag>("inhibitLoadFlag");
+    c.ivar<&Archiver_c::path>("path");
+    c.ivar<&Archiver_c::classes>("classes");
+    c.ivar<&Archiver_c::instances>("instances");
+}
+
+namespace {
+
+String_c* makeString(id zone, const char* text) {
+    return static_cast<String_c*>(
+        String_c::create_setC(creationClass(String_c::classRecord()), zone, text));
+}
+
+const char* textOf(id string) {
+    return static_cast<String_c*>(string)->getC();
+}
+const char* nameOf(id object) {
+    return object ? object->name() : "nil";
+}
+
+} // namespace
+
+// ---- Creating ------------------------------------------------------------------------
+
+id Archiver_c::createBegin(Class* type, id aZone) {
+    auto* a = static_cast<Archiver_c*>(CreateDrop_s::createBegin(type, aZone));
+    Zone_c* zone = a->getZone();
+    a->applicationMap =
+        static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
+    a->classes = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
+    a->instances = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
+    a->zbits |= ZoneBitAllocations;
+    return a;
+}
+
+void Archiver_c::setPath(const char* aPath) {
+    if (path) getZone()->freeBlock_blockSize(path, std::strlen(path) + 1);
+    path = nullptr;
+    if (!aPath) return;
+    size_t n = std::strlen(aPath) + 1;
+    path = static_cast<char*>(getZone()->allocBlock(n));
+    std::memcpy(path, aPath, n);
+}
+
+void Archiver_c::setDefaultLispPath() {
+    const char* home = std::getenv("HOME");
+    setPath(home ? (std::string(home) + "/.cohortArchiver").c_str() : nullptr);
+    hdf5Flag = false;
+}
+
+void Archiver_c::setDefaultHDF5Path() {
+    const char* home = std::getenv("HOME");
+    setPath(home ? (std::string(home) + "/cohortArchiver.hdf").c_str() : nullptr);
+    hdf5Flag = true;
+}
+
+id Archiver_c::createEnd() {
+    const char* appName = arguments ? arguments->getAppName() : nullptr;
+    const char* mode = arguments ? arguments->getAppModeString() : nullptr;
+    std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");
+    currentApplicationKey = makeString(getZone(), key.c_str());
+    CreateDrop_s::createEnd();
+    if (inhibitLoadFlag || !path) return this;
+    if (hdf5Flag) {
+        if (access(path, R_OK) == 0) hdf5NotAvailable();
+        return this;
+    }
+    FILE* file = std::fopen(path, "r");
+    if (!file) return this; // no archive yet
+    {
+        ArchiveSourceScope source(path);
+        auto* zone = static_cast<Zone_c*>(
+            CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
+        auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
+            creationClass(InputStream_c::classRecord()), zone, file));
+        id expression = stream->getExpr();
+        lispLoadArchiver(expression);
+        zone->drop();
+    }
+    std::fclose(file);
+    return this;
+}
+
+// ---- Loading ---------------------------------------------------------------------------
+
+namespace {
+
+// The items of a "(list ...)" expression after the word list.
+std::vector<id> pairListItems(id expression) {
+    if (!listp(expression)) archiveError("argument to processPairs not a list");
+    std::vector<id> items;
+    static_cast<List_any*>(expression)->forEachMember([&](id m) { items.push_back(m); });
+    if (items.empty() || !listWordp(items[0]))
+        archiveError("first string in processPairs not \"list\"");
+    items.erase(items.begin());
+    for (id item : items)
+        if (!pairp(item)) archiveError("Expecting a pair object");
+    return items;
+}
+
+// The key of a pair: a string, or a two-word list joined with "/".
+std::string pairKey(ArchiverPair_c* pair) {
+    id car = pair->getCar();
+    if (listp(car) && static_cast<List_any*>(car)->count == 2) {
+        id first = static_cast<List_any*>(car)->getFirst();
+        id second = static_cast<List_any*>(car)->getLast();
+        if (!stringp(first)) archiveError("first pair item not a string (%s)", nameOf(first));
+        if (!stringp(second)) archiveError("second pair item not a string (%s)", nameOf(second));
+        return std::string(textOf(first)) + "/" + textOf(second);
+    }
+    if (!stringp(car)) archiveError("key not a string");
+    return textOf(car);
+}
+
+} // namespace
+
+void Archiver_c::lispLoadArchiver(id expression) {
+    if (!listp(expression)) archiveError("argument to Archiver lispIn not a list");
+    auto* list = static_cast<List_any*>(expression);
+    id function = list->count ? list->getFirst() : nullptr;
+    if (!stringp(function)) archiveError("Archiver function not a string");
+    if (std::strcmp(textOf(function), "archiver") != 0)
+        archiveError("Archiver function name incorrect: [%s]", textOf(function));
+    id applications = list->count > 1 ? list->atOffset(1) : nullptr;
+    for (id item : pairListItems(applications)) {
+        auto* appPair = static_cast<ArchiverPair_c*>(item);
+        std::string appKey = pairKey(appPair);
+        noteBuildingExpression(appPair);
+        String_c* probe = makeString(scratchZone, appKey.c_str());
+        auto* app = static_cast<Application*>(applicationMap->at(probe));
+        probe->drop();
+        if (!app) {
+            app = static_cast<Application*>(
+                CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
+            app->setName(appKey.c_str());
+            app->createEnd();
+            applicationMap->at_insert(makeString(getZone(), appKey.c_str()), app);
+        }
+        for (id objectItem : pairListItems(appPair->getCdr())) {
+            auto* objectPair = static_cast<ArchiverPair_c*>(objectItem);
+            std::string key = pairKey(objectPair);
+            noteBuildingExpression(objectPair);
+            if (Application::objectAt(app->deepMap, key.c_str()))
+                archiveError("Duplicate object key `%s'", key.c_str());
+            id object = cohort::lispIn(getZone(), objectPair->getCdr());
+            Application::putAt(app->deepMap, key.c_str(), object);
+        }
+    }
+}
+
+// ---- Using -----------------------------------------------------------------------------
+
+Application* Archiver_c::getApplication() {
+    auto* app = static_cast<Application*>(applicationMap->at(currentApplicationKey));
+    if (app) return app;
+    app = static_cast<Application*>(
+        CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
+    app->setName(currentApplicationKey->getC());
+    app->createEnd();
+    applicationMap->at_insert(makeString(getZone(), currentApplicationKey->getC()), app);
+    return app;
+}
+
+void Archiver_c::registerClient(id anObject) {
+    if (!anObject) RAISE(InvalidArgument, "> argument is nil\n");
+    List_any* list = isClassRecord(anObject) ? classes : instances;
+    if (!list->contains(anObject)) list->addLast(anObject);
+}
+
+void Archiver_c::unregisterClient(id anObject) {
+    if (!anObject) return;
+    (isClassRecord(anObject) ? classes : instances)->remove(anObject);
+}
+
+void Archiver_c::putDeep_object(const char* key, id anObject) {
+    Application* app = getApplication();
+    Application::putAt(app->deepMap, key, anObject);
+    Application::removeAt(app->shallowMap, key);
+}
+
+void Archiver_c::putShallow_object(const char* key, id anObject) {
+    Application* app = getApplication();
+    Application::putAt(app->shallowMap, key, anObject);
+    Application::removeAt(app->deepMap, key);
+}
+
+id Archiver_c::getObject(const char* key) {
+    Application* app = getApplication();
+    if (id found = Application::objectAt(app->deepMap, key)) return found;
+    return Application::objectAt(app->shallowMap, key);
+}
+
+unsigned Archiver_c::countObjects(bool deepFlag) {
+    unsigned n = 0;
+    applicationMap->entries()->forEachMember([&](id e) {
+        auto* app = static_cast<Application*>(reinterpret_cast<MapEntry*>(e)->member);
+        n += (deepFlag ? app->deepMap : app->shallowMap)->count;
+    });
+    return n;
+}
+
+void Archiver_c::updateArchiver() {
+    // Clients may register or unregister others while they store themselves.
+    std::vector<id> clients;
+    classes->forEachMember([&](id c) { clients.push_back(c); });
+    for (id c : clients)
+        c->perform_with(MSG("updateArchiver:"), this);
+    clients.clear();
+    instances->forEachMember([&](id o) { clients.push_back(o); });
+    for (id o : clients)
+        o->perform_with(MSG("updateArchiver:"), this);
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+void Archiver_c::lispOutArchiver(id stream) {
+    catC(stream, "(archiver\n  (list");
+    applicationMap->entries()->forEachMember([&](id e) {
+        auto* entry = reinterpret_cast<MapEntry*>(e);
+        std::string key = textOf(entry->key);
+        size_t slash = key.find('/');
+        catC(stream, "\n    (cons '");
+        if (slash == std::string::npos) {
+            // A one-word key read from a file goes back as it came.
+            lispOutWord(stream, key.c_str());
+        } else {
+            catC(stream, "(");
+            lispOutWord(stream, key.substr(0, slash).c_str());
+            catC(stream, " ");
+            lispOutWord(stream, key.substr(slash + 1).c_str());
+            catC(stream, ")");
+        }
+        catC(stream, "\n      (list");
+        auto* app = static_cast<Application*>(entry->member);
+        for (Map_c* map : {app->shallowMap, app->deepMap}) {
+            bool deep = map == app->deepMap;
+            map->entries()->forEachMember([&](id o) {
+                auto* object = reinterpret_cast<MapEntry*>(o);
+                catC(stream, "\n        (cons '");
+                lispOutWord(stream, textOf(object->key));
+                catC(stream, "\n          ");
+                id value = object->member;
+                if (isArchivedClass(value))
+                    lispOutClass(static_cast<Class*>(value), stream);
+                else if (!value)
+                    catC(stream, "nil");
+                else
+                    value->perform_with(deep ? MSG("lispOutDeep:") : MSG("lispOutShallow:"),
+                                        stream);
+                catC(stream, ")");
+            });
+        }
+        catC(stream, "))");
+    });
+    catC(stream, "))\n");
+}
+
+namespace {
+
+// The file the archive replaces: through a symbolic link to its target.
+std::string targetOf(const char* path) {
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved)) return resolved;
+    return path;
+}
+
+} // namespace
+
+// The archive is written to a new file beside the old one, flushed to the
+// disk and only then renamed over it: a save that fails half-way leaves the
+// old archive as it was.
+void Archiver_c::save() {
+    updateArchiver();
+    if (hdf5Flag) {
+        if (countObjects(true) + countObjects(false) > 0) hdf5NotAvailable();
+        return;
+    }
+    if (!path) RAISE(SaveError, "Cannot open lisp archive %s", "(null)");
+    std::string target = targetOf(path);
+    std::string temporary = target + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) RAISE(SaveError, "Cannot open lisp archive %s", path);
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        unlink(temporary.c_str());
+        RAISE(SaveError, "Cannot open lisp archive %s", path);
+    }
+    auto* stream = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
+        creationClass(OutputStream_c::classRecord()), scratchZone, file));
+    lispOutArchiver(stream);
+    stream->drop();
+    bool written = !std::ferror(file) && std::fflush(file) == 0 && fsync(fd) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        unlink(temporary.c_str());
+        RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(error));
+    }
+}
+
+void Archiver_c::mapAllocations(MapAllocations* record) {
+    record->zone = getZone();
+    if (path) mapBlock(record, path, std::strlen(path) + 1);
+    path = nullptr;
+    if (applicationMap) {
+        Map_c* map = applicationMap;
+        applicationMap = nullptr;
+        map->entries()->forEachMember([](id e) {
+            auto* entry = reinterpret_cast<MapEntry*>(e);
+            static_cast<Object_s*>(entry->key)->drop();
+            static_cast<Object_s*>(entry->member)->drop();
+        });
+        map->drop();
+    }
+    for (List_any** list : {&classes, &instances}) {
+        if (*list) (*list)->drop();
+        *list = nullptr;
+    }
+    if (currentApplicationKey) currentApplicationKey->drop();
+    currentApplicationKey = nullptr;
+}
+
+} // namespace cohort

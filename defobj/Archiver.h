@@ -1,0 +1,58 @@
+// The archiver: named parameter objects of the program kept between runs in
+// one text file, by application and mode.
+#pragma once
+
+#include "defobj/Create.h"
+
+namespace cohort {
+
+class Application;
+class List_any;
+class Map_c;
+class String_c;
+
+class Archiver_c : public CreateDrop_s {
+    COHORT_CLASS(Archiver_c, CreateDrop_s)
+
+    String_c* currentApplicationKey = nullptr; // application name "/" mode
+    Map_c* applicationMap = nullptr;           // key string object -> Application
+    bool hdf5Flag = false;
+    bool inhibitLoadFlag = false;
+    char* path = nullptr; // a copy in the archiver's zone, or null
+    List_any* classes = nullptr;
+    List_any* instances = nullptr;
+
+    // ---- Creating --------------------------------------------------------
+    static id createBegin(Class* type, id aZone);
+    void setInhibitLoadFlag(bool flag) { inhibitLoadFlag = flag; }
+    void setPath(const char* aPath);
+    void setHDF5Flag(bool flag) { hdf5Flag = flag; }
+    void setDefaultLispPath();
+    void setDefaultHDF5Path();
+    id createEnd() override;
+
+    // ---- Using -----------------------------------------------------------
+    const char* getPath() const { return path; }
+    Application* getApplication();
+    void registerClient(id anObject);
+    void unregisterClient(id anObject);
+    void putDeep_object(const char* key, id anObject);
+    void putShallow_object(const char* key, id anObject);
+    id getObject(const char* key);
+    unsigned countObjects(bool deepFlag);
+    void updateArchiver();
+    void save();
+    void mapAllocations(MapAllocations* record) override;
+
+    // Loads the archive expression `expression` into the application map
+    // (what createEnd does with the file's first expression).
+    void lispLoadArchiver(id expression);
+    // Writes the whole archive in the file format to `stream`.
+    void lispOutArchiver(id stream);
+};
+
+// The run's archiver, made by start-up; the HDF5 archiver slot stays nil.
+extern Archiver_c* archiver;
+extern id hdf5Archiver;
+
+} // namespace cohort

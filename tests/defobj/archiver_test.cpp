@@ -1,0 +1,251 @@
+// The archiver: its file format, loading at creation and at start-up, the
+// maps of an application, saving safely, and the reports of broken files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "ArchiveTestSupport.h"
+#include "collections/Map.h"
+#include "defobj/Application.h"
+#include "defobj/Archiver.h"
+#include "defobj/LispIn.h"
+#include "simtools/toolkitInit.h"
+
+using namespace cohort;
+using test::Params;
+
+namespace {
+
+class ArchiverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::ensureFoundation();
+        path = dir.file("archive");
+    }
+    void TearDown() override {
+        for (Archiver_c* a : made)
+            a->drop();
+    }
+
+    Archiver_c* make(bool inhibit = false) {
+        auto* a = static_cast<Archiver_c*>(
+            Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), globalZone));
+        a->setPath(path.c_str());
+        a->setInhibitLoadFlag(inhibit);
+        made.push_back(static_cast<Archiver_c*>(a->createEnd()));
+        return made.back();
+    }
+    Params* params(int count) {
+        auto* p = create<Params>(globalZone);
+        p->count = count;
+        return p;
+    }
+
+    test::TempDir dir;
+    std::string path;
+    std::vector<Archiver_c*> made;
+};
+
+using ArchiverDeathTest = ArchiverTest;
+
+TEST_F(ArchiverTest, SavingNothingWritesTheFrame) {
+    make()->save();
+    EXPECT_EQ(test::readFile(path), "(archiver\n  (list))\n");
+}
+
+TEST_F(ArchiverTest, SavedObjectsComeBackUnderTheirKeysInTheDeepMap) {
+    Archiver_c* a = make();
+    Params* p = params(5);
+    p->rate = 0.5;
+    p->other = params(6);
+    a->registerClient(p);
+    a->registerClient(p); // once only
+    a->putShallow_object("geometry", params(7));
+    a->save();
+    const std::string file = test::readFile(path);
+    const std::string expected =
+        "(archiver\n  (list\n    (cons '(cohort default)\n      (list\n        (cons 'geometry\n"
+        "          " +
+        test::writeObject(a->getObject("geometry"), false) +
+        ")\n        (cons 'params\n          " + test::writeObject(p, true) + ")))))\n";
+    EXPECT_EQ(file, expected);
+    EXPECT_NE(file.find("#:other (make-instance 'Params #:count 6"), std::string::npos);
+
+    Archiver_c* b = make();
+    EXPECT_EQ(b->countObjects(true), 2u);
+    EXPECT_EQ(b->countObjects(false), 0u);
+    auto* back = static_cast<Params*>(b->getObject("params"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->rate, 0.5);
+    EXPECT_EQ(static_cast<Params*>(back->other)->count, 6);
+    EXPECT_EQ(static_cast<Params*>(b->getObject("geometry"))->count, 7);
+    EXPECT_EQ(b->getObject("absent"), nullptr);
+    // Saved again, the file is the same but for the shallow object, now deep.
+    b->save();
+    EXPECT_EQ(test::readFile(path).size(), file.size());
+}
+
+TEST_F(ArchiverTest, OtherApplicationsKeepTheirSections) {
+    const std::string other = "\n    (cons '(zezudod batch)\n      (list\n        (cons 'k\n"
+                              "          (make-instance 'Params #:count 1))))";
+    test::writeFile(path, "(archiver\n  (list" + other + "))\n");
+    Archiver_c* a = make();
+    a->putDeep_object("mine", params(2));
+    a->save();
+    const std::string file = test::readFile(path);
+    EXPECT_EQ(file.find("\n    (cons '(cohort default)"), 17u); // key order
+    EXPECT_NE(file.find("(cons '(zezudod batch)\n      (list\n        (cons 'k\n          "
+                        "(make-instance 'Params #:count 1 "),
+              std::string::npos);
+}
+
+TEST_F(ArchiverTest, KeysLiveInOneMapOfTheApplication) {
+    Archiver_c* a = make();
+    Params *x = params(1), *y = params(2);
+    a->putDeep_object("k", x);
+    a->putShallow_object("k", y);
+    EXPECT_EQ(a->countObjects(true), 0u);
+    EXPECT_EQ(a->countObjects(false), 1u);
+    EXPECT_EQ(a->getObject("k"), y);
+    a->putDeep_object("k", x);
+    EXPECT_EQ(a->countObjects(true), 1u);
+    EXPECT_EQ(a->countObjects(false), 0u);
+    EXPECT_EQ(a->getObject("k"), x);
+    EXPECT_STREQ(a->getApplication()->getName(), "cohort/default");
+}
+
+TEST_F(ArchiverTest, KeysThatAreNotPlainWordsAreQuoted) {
+    Archiver_c* a = make();
+    for (const char* key : {"nodes", "two words", "42", "say \"x\""})
+        a->putDeep_object(key, params(3));
+    a->save();
+    EXPECT_NE(test::readFile(path).find("(cons '\"two words\""), std::string::npos);
+    Archiver_c* b = make();
+    for (const char* key : {"nodes", "two words", "42", "say \"x\""})
+        EXPECT_NE(b->getObject(key), nullptr) << key;
+}
+
+TEST_F(ArchiverTest, SaveReplacesTheFileThroughATemporaryOne) {
+    std::filesystem::create_directory(dir.file("real"));
+    const std::string target = dir.file("real/archive");
+    test::writeFile(target, "(archiver\n  (list))\n");
+    std::filesystem::create_symlink(target, path);
+    Archiver_c* a = make();
+    a->putDeep_object("k", params(4));
+    a->save();
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(test::readFile(target).find("'Params #:count 4"), std::string::npos);
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.file("real")))
+        files += !e.is_directory();
+    EXPECT_EQ(files, 1u); // no temporary file left
+}
+
+TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMustImplement) {
+    Archiver_c* a = make();
+    auto* made = static_cast<Class*>(lispIn(
+        globalZone, test::readText(globalZone, "(make-class 'ArchivedSetting #:level 'int)")));
+    a->registerClient(made);
+    a->save();
+    EXPECT_NE(test::readFile(path).find(
+                  "(cons 'ArchivedSetting\n          (make-class 'ArchivedSetting  #:level 'int))"),
+              std::string::npos);
+    EXPECT_EQ(make()->getObject("ArchivedSetting"), made); // the same declarations
+
+    Archiver_c* b = make();
+    b->registerClient(create<test::TextSink>(globalZone));
+    EXPECT_DEATH(b->save(), "SubclassMustImplement.*\n.*\nupdateArchiver:");
+}
+
+TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
+    test::writeFile(path, "(archiver (list (cons '(cohort default) (list (cons 'k broken");
+    EXPECT_EQ(make(true)->countObjects(true), 0u);
+}
+
+TEST_F(ArchiverDeathTest, AFailedSaveLeavesTheOldArchive) {
+    const std::string old = "(archiver\n  (list))\n";
+    test::writeFile(path, old);
+    Archiver_c* a = make();
+    // A zone refers back to itself through its component zone.
+    a->putDeep_object("bad", CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    EXPECT_DEATH(a->save(), "refers back to itself");
+    EXPECT_EQ(test::readFile(path), old);
+
+    path = dir.file("missing/archive");
+    EXPECT_DEATH(make()->save(), "Cannot open lisp archive .*missing/archive");
+}
+
+TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* report;
+    } cases[] = {
+        {"abc", "argument to Archiver lispIn not a list"},
+        {"(1)", "Archiver function not a string"},
+        {"(foo)", R"(Archiver function name incorrect: \[foo\])"},
+        {"(archiver 1)", "argument to processPairs not a list"},
+        {"(archiver (foo))", R"(first string in processPairs not "list")"},
+        {"(archiver (list 1))", "Expecting a pair object"},
+        {"(archiver (list (cons (1 b) (list))))",
+         R"(first pair item not a string \(ArchiverValue_c\))"},
+        {"(archiver (list (cons (a 1) (list))))", "second pair item not a string"},
+        {"(archiver (list (cons 1 (list))))", "key not a string"},
+        {"(archiver (list (cons '(a b) (list (cons 'k (make-instance 'Params))\n"
+         "(cons 'k (make-instance 'Params))))))",
+         "Duplicate object key `k'\n> in archive file .*archive, line 2"},
+        {"(archiver\n  (list\n    (cons '(a b)\n      (list\n        (cons 'x\n"
+         "          (make-instance 'Params #:nosuch 1))))))",
+         "could not find ivar `nosuch'\n> in archive file .*archive, line 6"},
+        {"(archiver\n (list\n  (cons 1", "unexpected EOF\n> in archive file .*archive, line 3"},
+        // Errors of the collections themselves are placed too.
+        {"(archiver (list (cons '(a b) (list (cons 'k\n"
+         "(make-instance 'List #:index-from-member-loc 5000))))))",
+         "value specified: 5000\n> in archive file .*archive, line 2"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, c.text);
+        EXPECT_DEATH(make(), c.report) << c.text;
+    }
+}
+
+TEST_F(ArchiverDeathTest, HDF5StorageIsNotAvailable) {
+    test::writeFile(path, "");
+    auto* a = static_cast<Archiver_c*>(
+        Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), globalZone));
+    a->setPath(path.c_str());
+    a->setHDF5Flag(true);
+    EXPECT_DEATH(a->createEnd(), "HDF5 serialization not available on this configuration");
+}
+
+// Start-up loads HOME/.cohortArchiver unless the option or the variable says
+// not to; a broken file ends the run with its name and line.
+TEST_F(ArchiverDeathTest, StartUpLoadsTheArchiveUnlessInhibited) {
+    test::writeFile(dir.file(".cohortArchiver"),
+                    "(archiver (list (cons '(zezudod default) (list (cons 'k\n"
+                    "(make-instance 'Params #:count 8))))))");
+    auto startUp = [&](const char* option, bool inhibitVariable) {
+        setenv("HOME", dir.path().c_str(), 1);
+        if (inhibitVariable)
+            setenv("COHORT_INHIBIT_ARCHIVER_LOAD", "", 1);
+        else
+            unsetenv("COHORT_INHIBIT_ARCHIVER_LOAD");
+        const char* argv[] = {"/bin/zezudod", option, nullptr};
+        toolkitInitBatch(option ? 2 : 1, argv);
+        auto* p = static_cast<Params*>(archiver->getObject("k"));
+        std::exit(p ? p->count : 0);
+    };
+    EXPECT_EXIT(startUp(nullptr, false), ::testing::ExitedWithCode(8), "");
+    EXPECT_EXIT(startUp(nullptr, true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(startUp("--no-init-file", false), ::testing::ExitedWithCode(0), "");
+
+    test::writeFile(dir.file(".cohortArchiver"),
+                    "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
+                    "'Params #:count 1.5))))))");
+    EXPECT_DEATH(startUp(nullptr, false),
+                 "does not fit ivar `count'.*\n> in archive file .*/.cohortArchiver, line 4");
+}
+
+} // namespace
