@@ -8,13 +8,15 @@ cd "$(dirname "$0")/.."
 seconds="${COHORT_FUZZ_SECONDS:-60}"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_FUZZ=ON \
   -DCOHORT_TESTS=OFF -DCOHORT_BENCHMARKS=OFF >/dev/null
-cmake --build build/fuzz --target archive_reader_fuzzer
+cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-for target in archive_reader; do
+# Each target with its dictionary: the archive text's words, PNG chunk names.
+for pair in archive_reader:archive png_reader:png; do
+  target="${pair%%:*}" dict="${pair##*:}"
   mkdir -p "$scratch/$target"
   # Errors of malformed input are reported on standard error: kept closed.
   (cd "$scratch" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzzer" -max_total_time="$seconds" \
-    -close_fd_mask=2 -dict="$OLDPWD/fuzz/archive.dict" "$scratch/$target" \
+    -close_fd_mask=2 -dict="$OLDPWD/fuzz/$dict.dict" "$scratch/$target" \
     "$OLDPWD/fuzz/corpus/$target")
 done

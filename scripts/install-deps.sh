@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6-dev
+  libpng-dev
   clang libclang-rt-14-dev
 )
 
