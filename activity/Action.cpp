@@ -85,7 +85,7 @@ void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsign
               messageName(message), m->argCount, given);
     cache.cls = target->isa;
     cache.method = m;
-    cache.generation = messageCacheGeneration;
+    cache.generation = currentDispatchGeneration();
     m->performEntry(target, message, a, b, c);
 }
 

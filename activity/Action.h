@@ -93,7 +93,7 @@ struct SendCache {
 // `cache`; a nil target receives nothing.
 void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsigned given);
 inline void sendCached(id target, Sel message, SendCache& cache, id a, id b, id c, unsigned given) {
-    if (target && cache.cls == target->isa && cache.generation == messageCacheGeneration)
+    if (target && cache.cls == target->isa && cache.generation == currentDispatchGeneration())
         [[likely]] {
         cache.method->performEntry(target, message, a, b, c);
         return;

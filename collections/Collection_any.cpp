@@ -162,37 +162,26 @@ void Collection_any::deleteAll() {
 
 namespace {
 
-// One send per member; the method is looked up again only when the class
-// changes from one member to the next.
-void sendToEach(Collection_any* collection, unsigned argCount, Sel message, id a, id b, id c) {
-    Class* cachedClass = nullptr;
-    const Method* cached = nullptr;
-    collection->walkMembers([&](id member) {
-        if (member->isa != cachedClass) {
-            cachedClass = member->isa;
-            cached = member->methodFor(message);
-        }
-        if (cached) {
-            cached->performEntry(member, message, a, b, c);
-            return;
-        }
-        // Not answered: the ordinary send reports it.
-        switch (argCount) {
-        case 0: member->perform(message); break;
-        case 1: member->perform_with(message, a); break;
-        case 2: member->perform_with_with(message, a, b); break;
-        default: member->perform_with_with_with(message, a, b, c); break;
-        }
-    });
+// One send per member through one call site: each class's method is found
+// once, however the members' classes alternate.
+void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
+    SendSite site(message);
+    collection->walkMembers([&](id member) { site.send(member, a, b, c); });
 }
 
 } // namespace
 
-void Collection_any::forEach(Sel message) { sendToEach(this, 0, message, nullptr, nullptr, nullptr); }
-void Collection_any::forEach_(Sel message, id a) { sendToEach(this, 1, message, a, nullptr, nullptr); }
-void Collection_any::forEach__(Sel message, id a, id b) { sendToEach(this, 2, message, a, b, nullptr); }
+void Collection_any::forEach(Sel message) {
+    sendToEach(this, message, nullptr, nullptr, nullptr);
+}
+void Collection_any::forEach_(Sel message, id a) {
+    sendToEach(this, message, a, nullptr, nullptr);
+}
+void Collection_any::forEach__(Sel message, id a, id b) {
+    sendToEach(this, message, a, b, nullptr);
+}
 void Collection_any::forEach___(Sel message, id a, id b, id c) {
-    sendToEach(this, 3, message, a, b, c);
+    sendToEach(this, message, a, b, c);
 }
 
 bool Collection_any::allSameClass() {

@@ -234,6 +234,8 @@ char* keepText(char*& slot, const char* text) {
 
 } // namespace
 
+const struct argp_option* standardArgumentOptions() { return standardOptions; }
+
 // ---- Owned texts ---------------------------------------------------------------------
 
 char* Arguments_c::copyText(const char* text) {

@@ -100,4 +100,8 @@ class Arguments_c : public CreateDrop {
 // The run's arguments object, made by start-up.
 extern Arguments_c* arguments;
 
+// The standard option table (varyseed, batch, mode, show-current-time,
+// no-init-file), ended by an all-zero record.
+const struct argp_option* standardArgumentOptions();
+
 } // namespace cohort

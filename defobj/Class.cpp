@@ -1,10 +1,12 @@
 #include "defobj/Class.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
 #include "defobj/Symbol.h"
@@ -14,9 +16,13 @@ namespace cohort {
 
 // ---- DispatchTable --------------------------------------------------------------
 
+std::atomic<uint32_t> dispatchGeneration{0};
+
 namespace {
-const Method* emptyBucket[32] = {};
+const DispatchSlot emptyBucket[32] = {};
 }
+
+const DispatchSlot DispatchTable::emptySlot{};
 
 DispatchTable::DispatchTable(const DispatchTable& other) { inherit(other); }
 
@@ -24,7 +30,7 @@ void DispatchTable::inherit(const DispatchTable& other) {
     if (count_) std::abort(); // only an empty table inherits
     count_ = other.count_;
     if (!count_) return;
-    buckets_ = static_cast<const Method***>(xmalloc(count_ * sizeof *buckets_));
+    buckets_ = static_cast<DispatchSlot**>(xmalloc(count_ * sizeof *buckets_));
     owned_ = static_cast<bool*>(xcalloc(count_, sizeof *owned_));
     std::memcpy(buckets_, other.buckets_, count_ * sizeof *buckets_);
 }
@@ -41,26 +47,43 @@ void DispatchTable::set(Sel message, const Method* method) {
     size_t bucket = i >> Shift;
     if (bucket >= count_) {
         size_t count = bucket + 1;
-        buckets_ = static_cast<const Method***>(std::realloc(buckets_, count * sizeof *buckets_));
+        buckets_ = static_cast<DispatchSlot**>(std::realloc(buckets_, count * sizeof *buckets_));
         owned_ = static_cast<bool*>(std::realloc(owned_, count * sizeof *owned_));
         if (!buckets_ || !owned_) std::abort();
         for (size_t b = count_; b < count; ++b) {
-            buckets_[b] = emptyBucket;
+            buckets_[b] = const_cast<DispatchSlot*>(emptyBucket); // copied before written
             owned_[b] = false;
         }
         count_ = count;
     }
     if (!owned_[bucket]) {
-        auto* copy = static_cast<const Method**>(xmalloc(Width * sizeof(Method*)));
-        std::memcpy(copy, buckets_[bucket], Width * sizeof(Method*));
+        auto* copy = static_cast<DispatchSlot*>(xmalloc(Width * sizeof(DispatchSlot)));
+        std::memcpy(copy, buckets_[bucket], Width * sizeof(DispatchSlot));
         buckets_[bucket] = copy;
         owned_[bucket] = true;
     }
-    buckets_[bucket][i & (Width - 1)] = method;
+    buckets_[bucket][i & (Width - 1)] =
+        DispatchSlot{method ? method->performEntry : nullptr, method};
+    dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
     clearMessageCaches();
 }
 
+void refuseWordSend(Object* self, Sel message, unsigned argCount) {
+    RAISE(InvalidArgument,
+          "> %s: %s takes %u arguments, more than perform: passes; send it with typed "
+          "arguments (performv)\n",
+          self->reportName(), messageName(message), argCount);
+    std::abort(); // errors do not return
+}
+
 // ---- Class ------------------------------------------------------------------------
+
+namespace {
+// Every class record from its construction to its destruction.
+constinit AddressSet classRecordSet;
+} // namespace
+
+Class::Class() { classRecordSet.insert(reinterpret_cast<uintptr_t>(this)); }
 
 Class::Class(const Class& other)
     : Object(), superclass(other.superclass), name(other.name), version(other.version),
@@ -72,14 +95,19 @@ Class::Class(const Class& other)
       createBy(other.createBy), customizedFrom(other.customizedFrom),
       phaseGroups(other.phaseGroups) {
     isa = other.isa;
+    classRecordSet.insert(reinterpret_cast<uintptr_t>(this));
+}
+
+// A class record that goes away (a customizing copy) may leave its address
+// to another: no call site may keep a method found for it.
+Class::~Class() {
+    classRecordSet.erase(reinterpret_cast<uintptr_t>(this));
+    dispatchGeneration.fetch_add(1, std::memory_order_relaxed);
+    clearMessageCaches();
 }
 
 // A phase class stands for the class it was split from: it is a kind of
 // that class and of that class's ancestors and their phase classes.
-// A class record that goes away (a customizing copy) may leave its address
-// to another: no send may find it in a cache.
-Class::~Class() { clearMessageCaches(); }
-
 bool Class::isSubclassOf(const Class* ancestor) const {
     if (!ancestor) return false;
     for (const Class* c = this; c; c = c->superclass) {
@@ -106,6 +134,12 @@ Class* Class::handle() {
 void Class::addMethod(const Method* method, Phase phase) {
     methodList.push_back(method);
     phaseGroups |= phaseBit(phase);
+    // One colon per argument: a send by name could not give the method what
+    // it takes otherwise.
+    if (method->name->argCount != method->argCount)
+        RAISE(SourceMessage,
+              "> class %s: message %s has %u keyword arguments, but its method takes %u\n",
+              name, method->name->name, method->name->argCount, method->argCount);
     dtable.set(method->name, method);
 }
 
@@ -246,13 +280,7 @@ Class* findCreatedClass(const char* name) {
 }
 
 bool isClassRecord(const void* p) {
-    if (!p) return false;
-    Registry& r = registry();
-    for (Class* c : r.classes)
-        if (p == c || p == c->meta() || p == c->creatingPhase || p == c->usingPhase) return true;
-    for (Class* c : r.created)
-        if (p == c) return true;
-    return isPhaseMarker(static_cast<const Class*>(p));
+    return classRecordSet.contains(reinterpret_cast<uintptr_t>(p));
 }
 
 void* ivarAddress(id object, const char* ivarName) {

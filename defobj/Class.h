@@ -2,6 +2,7 @@
 // metaclass has, with its instance variables, methods and dispatch table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@ class CreateBy_c;
 enum class Phase : uint8_t { Using, Creating, Setting, CreatingOnly, UsingOnly };
 constexpr unsigned phaseBit(Phase p) { return 1u << static_cast<unsigned>(p); }
 
-using PerformEntry = id (*)(Object* self, Sel message, id a, id b, id c);
 using InvokeEntry = void (*)(Object* self, const TypedValue* args, TypedValue* result);
 
 struct Method {
@@ -39,6 +39,13 @@ struct Ivar {
     bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
 };
 
+// A dispatch table entry: the method and, next to it, its perform: entry, so
+// that a send reaches the call one load sooner.
+struct DispatchSlot {
+    PerformEntry perform = nullptr;
+    const Method* method = nullptr;
+};
+
 // Message index -> method, in buckets of 32 that classes share until they
 // change them; a lookup is two loads and needs no hashing.
 class DispatchTable {
@@ -48,12 +55,13 @@ class DispatchTable {
     DispatchTable& operator=(const DispatchTable&) = delete;
     ~DispatchTable();
 
-    const Method* lookup(Sel message) const {
+    const DispatchSlot& slot(Sel message) const {
         uint32_t i = message->index;
         size_t bucket = i >> Shift;
-        if (bucket >= count_) return nullptr;
+        if (bucket >= count_) return emptySlot;
         return buckets_[bucket][i & (Width - 1)];
     }
+    const Method* lookup(Sel message) const { return slot(message).method; }
     void set(Sel message, const Method* method);
     // Starts an empty table as a copy of `other` (buckets shared until set).
     void inherit(const DispatchTable& other);
@@ -61,10 +69,18 @@ class DispatchTable {
   private:
     static constexpr unsigned Shift = 5;
     static constexpr unsigned Width = 1u << Shift;
-    const Method*** buckets_ = nullptr;
+    static const DispatchSlot emptySlot;
+    DispatchSlot** buckets_ = nullptr;
     bool* owned_ = nullptr;
     size_t count_ = 0;
 };
+
+// Counts changes to dispatch tables and class records that went away: what
+// a call site that keeps a method checks before it trusts it.
+extern std::atomic<uint32_t> dispatchGeneration;
+inline uint32_t currentDispatchGeneration() {
+    return dispatchGeneration.load(std::memory_order_relaxed);
+}
 
 // Bits of Class::info.
 enum ClassInfo : unsigned long {
@@ -105,7 +121,7 @@ class Class : public Object {
     Class* customizedFrom = nullptr;  // the class such a copy was made from
     unsigned phaseGroups = 0; // phaseBit() of every group the class declares
 
-    Class() = default;
+    Class();
     Class(const Class& other); // for run-time and customizing copies
     ~Class() override;
 
@@ -141,14 +157,15 @@ class Class : public Object {
 
 // ---- Sending by name (inline: on every hot path) -----------------------------
 
+// The message's shared cache, then the dispatch table. Call sites that send
+// one message over and over keep their own methods in a SendSite.
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
     if (message) [[likely]] {
-        if (message->cachedClass == isa) [[likely]]
-            return message->cachedMethod->performEntry(this, message, a, b, c);
-        if (const Method* m = isa->lookup(message)) [[likely]] {
-            message->cachedClass = isa;
-            message->cachedMethod = m;
-            return m->performEntry(this, message, a, b, c);
+        if (PerformEntry entry = message->cache.entryFor(isa)) [[likely]]
+            return entry(this, message, a, b, c);
+        if (PerformEntry entry = isa->dtable.slot(message).perform) [[likely]] {
+            message->cache.missed(isa, entry);
+            return entry(this, message, a, b, c);
         }
     }
     return sendUnrecognized(message, a, b, c, given);
@@ -172,8 +189,9 @@ id lookupClass(const char* name);
 Class* lookupCompiledClass(const char* name);
 void setClassLookupFallback(id (*fallback)(const char* name));
 
-// Whether `p` is any class record: compiled, metaclass, phase or created
-// class, or phase marker (never reads through `p`).
+// Whether `p` is any class record that exists: compiled, metaclass, phase,
+// created or customizing class, or phase marker (never reads through `p`;
+// constant time).
 bool isClassRecord(const void* p);
 
 // Objects of classes derived directly from Object live on the general heap;

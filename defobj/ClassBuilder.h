@@ -23,6 +23,39 @@
 namespace cohort {
 
 // ---- Conversions between C++ values, words and typed values ------------------
+//
+// perform: moves every argument and result in one word. A float or a double
+// travels bit for bit (a conversion to an integer would drop its fraction):
+// fromWord<double>(object->perform(MSG("getX"))) reads a double result back,
+// toWord(2.5) makes a double argument. A float fills the low 32 bits.
+
+template <class F>
+uintptr_t bitsOfFloating(F value) {
+    static_assert(sizeof(F) <= sizeof(uintptr_t), "a word cannot hold this floating type");
+    if constexpr (sizeof(F) == sizeof(uint32_t)) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    } else {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return static_cast<uintptr_t>(bits);
+    }
+}
+
+template <class F>
+F floatingFromBits(uintptr_t word) {
+    static_assert(sizeof(F) <= sizeof(uintptr_t), "a word cannot hold this floating type");
+    F value;
+    if constexpr (sizeof(F) == sizeof(uint32_t)) {
+        auto bits = static_cast<uint32_t>(word);
+        std::memcpy(&value, &bits, sizeof value);
+    } else {
+        auto bits = static_cast<uint64_t>(word);
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return value;
+}
 
 template <class T>
 T fromWord(id word) {
@@ -33,6 +66,8 @@ T fromWord(id word) {
         else return reinterpret_cast<U>(word);
     } else if constexpr (std::is_same_v<U, bool>) {
         return word != nullptr;
+    } else if constexpr (std::is_floating_point_v<U>) {
+        return floatingFromBits<U>(reinterpret_cast<uintptr_t>(word));
     } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
         return static_cast<U>(reinterpret_cast<intptr_t>(word));
     } else {
@@ -47,6 +82,8 @@ id toWord(T value) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
         if constexpr (std::is_base_of_v<Object, P>) return const_cast<P*>(value);
         else return reinterpret_cast<id>(const_cast<void*>(reinterpret_cast<const void*>(value)));
+    } else if constexpr (std::is_floating_point_v<U>) {
+        return reinterpret_cast<id>(bitsOfFloating(value));
     } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
         return reinterpret_cast<id>(static_cast<intptr_t>(value));
     } else {
@@ -60,7 +97,9 @@ T fromTyped(const TypedValue& t) {
     if constexpr (std::is_same_v<U, Sel>) return t.v.m;
     else if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
+        if constexpr (std::is_base_of_v<Class, P>)
+            return t.type == '#' ? static_cast<U>(t.v.c) : static_cast<U>(t.v.o);
+        else if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
         else if constexpr (std::is_same_v<P, char>) return const_cast<U>(t.v.s);
         else return reinterpret_cast<U>(t.v.p);
     } else if constexpr (std::is_same_v<U, bool>) {
@@ -134,16 +173,31 @@ decltype(auto) callWith(Object* self, Get&& arg, std::index_sequence<I...>) {
 }
 
 template <auto F>
-id performThunk(Object* self, Sel, id a, id b, id c) {
+id performWith(Object* self, id a, id b, id c) {
     using T = FnTraits<decltype(F)>;
     constexpr size_t n = std::tuple_size_v<typename T::Args>;
     const id words[3] = {a, b, c};
-    auto arg = [&]<class A>(size_t i) { return fromWord<A>(i < 3 ? words[i] : nullptr); };
+    auto arg = [&]<class A>(size_t i) { return fromWord<A>(words[i]); };
     if constexpr (std::is_void_v<typename T::Result>) {
         callWith<F>(self, arg, std::make_index_sequence<n>{});
         return nullptr;
     } else {
         return toWord(callWith<F>(self, arg, std::make_index_sequence<n>{}));
+    }
+}
+
+// perform: passes three arguments at most; a method that takes more is never
+// called with the rest made up (typed invocation calls it).
+[[noreturn]] void refuseWordSend(Object* self, Sel message, unsigned argCount);
+
+template <auto F>
+id performThunk(Object* self, Sel message, id a, id b, id c) {
+    using T = FnTraits<decltype(F)>;
+    constexpr size_t n = std::tuple_size_v<typename T::Args>;
+    if constexpr (n > 3) {
+        refuseWordSend(self, message, static_cast<unsigned>(n));
+    } else {
+        return performWith<F>(self, a, b, c);
     }
 }
 

@@ -1,6 +1,6 @@
-// The addresses of the live zone objects that no population lists (component
-// objects, and what the bootstrap zone made): with the populations, what
-// decides whether an address written in text names an object.
+// The addresses of the live zone objects, population and component objects
+// alike: what decides, in constant time and without reading through it,
+// whether an address written in text names an object.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +56,7 @@ class AddressSet {
     unsigned bits_ = 0;
 };
 
-// The live zone objects outside every population.
+// Every zone object that has been allocated and not yet freed.
 extern constinit AddressSet liveObjectSet;
 
 inline void noteLiveObject(const void* object) {

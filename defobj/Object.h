@@ -47,7 +47,9 @@ class Object {
 
     // Sends `message` with up to three word-sized arguments and answers the
     // word-sized result. A message the class does not answer goes to
-    // `forward`, and from there to `doesNotRecognize`.
+    // `forward`, and from there to `doesNotRecognize`. Floats and doubles
+    // travel bit for bit (toWord, fromWord<double>); a method of more than
+    // three arguments is refused (performv sends it).
     // (Inline: defined in Class.h.)
     inline id perform(Sel message);
     inline id perform_with(Sel message, id a);
@@ -85,7 +87,9 @@ class Object {
     const char* reportName() const;
 
   private:
-    inline id send(Sel message, id a, id b, id c, unsigned given);
+    friend class SendSite;
+    // Inlined at every call: the cached send is a few loads and a call.
+    [[gnu::always_inline]] inline id send(Sel message, id a, id b, id c, unsigned given);
     // A message the class does not answer: forward it.
     id sendUnrecognized(Sel message, id a, id b, id c, unsigned given);
 };

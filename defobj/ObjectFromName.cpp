@@ -11,36 +11,12 @@
 
 namespace cohort {
 
-namespace {
-
-bool isZone(id object) { return object->isa->compiledClass() == Zone_c::classRecord(); }
-
-// Searches a zone's population, and the zones within it, for `target`
-// without ever reading through `target` itself. (Population objects are
-// not kept in the set of live objects: that would tax every creation.)
-bool zoneHolds(Zone_c* zone, const void* target) {
-    if (zone == target || zone->getComponentZone() == target) return true;
-    bool found = false;
-    zone->forEachInPopulation([&](id member) {
-        if (found) return;
-        if (member == target) found = true;
-        else if (isZone(member)) found = zoneHolds(static_cast<Zone_c*>(member), target);
-    });
-    return found;
+// Constant time whatever the number of objects: a lookup in the set of live
+// zone objects, in the class records and in the heap objects.
+bool isLiveObject(const void* address) {
+    return address && (isLiveZoneObject(address) || isClassRecord(address) ||
+                       isHeapObject(address) || address == bootstrapZone);
 }
-
-bool isLiveObject(const void* target) {
-    if (!target) return false;
-    // Component objects and the bootstrap zone's objects are in the set.
-    if (isLiveZoneObject(target) || isClassRecord(target) || isHeapObject(target) ||
-        target == bootstrapZone)
-        return true;
-    for (Zone_c* root : {globalZone, internalZone, scratchZone ? scratchZone->baseZone : nullptr})
-        if (root && zoneHolds(root, target)) return true;
-    return false;
-}
-
-} // namespace
 
 id objectFromNameOrNull(const char* text, bool* recognized) {
     if (recognized) *recognized = false;

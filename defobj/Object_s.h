@@ -143,6 +143,10 @@ id objectFromName(const char* text);
 // tells a nil name (true) from text that names no live object or class.
 id objectFromNameOrNull(const char* text, bool* recognized = nullptr);
 
+// Whether `address` is a live object: a zone object not yet freed, a class
+// record, a heap object. Never reads through it; constant time.
+bool isLiveObject(const void* address);
+
 // Debugging routines, callable from a debugger or a script.
 void xsetname(id object, const char* name);
 void xprint(id object);

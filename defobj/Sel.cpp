@@ -30,8 +30,10 @@ Sel internMessage(const char* name) {
     uint32_t colons = 0;
     for (char c : text)
         if (c == ':') ++colons;
-    MessageName& m = t.names.emplace_back(
-        MessageName{text.c_str(), static_cast<uint32_t>(t.names.size()), colons, nullptr, nullptr});
+    MessageName& m = t.names.emplace_back();
+    m.name = text.c_str();
+    m.index = static_cast<uint32_t>(t.names.size() - 1);
+    m.argCount = colons;
     t.byText.emplace(std::string_view(text), &m);
     return &m;
 }
@@ -47,14 +49,8 @@ const char* messageName(Sel sel) { return sel ? sel->name : "(null)"; }
 
 uint32_t messageCount() { return static_cast<uint32_t>(table().names.size()); }
 
-uint32_t messageCacheGeneration = 0;
-
 void clearMessageCaches() {
-    ++messageCacheGeneration;
-    for (MessageName& m : table().names) {
-        m.cachedClass = nullptr;
-        m.cachedMethod = nullptr;
-    }
+    for (const MessageName& m : table().names) m.cache.clear();
 }
 
 } // namespace cohort

@@ -7,29 +7,19 @@
 
 #include <cstdint>
 
+#include "defobj/SharedSendCache.h"
+
 namespace cohort {
 
-class Class;
-struct Method;
-
 struct MessageName {
-    const char* name;  // the interned text, never freed
-    uint32_t index;    // dense number, the key of every dispatch table
-    uint32_t argCount; // the number of colons
-
-    // The class this message was last sent to and the method found there: a
-    // one-entry cache that makes a repeated send a compare and a call. Any
-    // change to a dispatch table clears every such cache.
-    mutable const Class* cachedClass = nullptr;
-    mutable const Method* cachedMethod = nullptr;
+    const char* name = nullptr; // the interned text, never freed
+    uint32_t index = 0;         // dense number, the key of every dispatch table
+    uint32_t argCount = 0;      // the number of colons
+    SharedSendCache cache;      // perform:'s class and entry
 };
 
-// Forgets every message's cached method (a dispatch table changed).
+// Forgets every message's cached entry (a dispatch table changed).
 void clearMessageCaches();
-
-// Counts the calls of clearMessageCaches: call sites that keep a cache of
-// their own (actions, for-each walks) compare it to learn their entry is stale.
-extern uint32_t messageCacheGeneration;
 
 using Sel = const MessageName*;
 

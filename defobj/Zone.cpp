@@ -157,8 +157,8 @@ id Zone_c::newPopulationObject(Class* aClass, const void* source) {
         populationTotal += static_cast<uint32_t>(size);
     } else {
         links->next = links->prev = nullptr;
-        noteLiveObject(memory); // no population to find it in
     }
+    noteLiveObject(memory);
     if (source) return static_cast<id>(std::memcpy(memory, source, size));
     std::memset(memory, 0, size);
     return constructIn(memory, aClass);
@@ -193,9 +193,8 @@ void Zone_c::freeIVars(id anObject) {
     if (links->next) {
         static_cast<List_any*>(population)->unlink(links);
         populationTotal -= static_cast<uint32_t>(size);
-    } else {
-        noteFreedObject(anObject);
     }
+    noteFreedObject(anObject);
     destroy(anObject);
     std::memset(links, 0xFF, sizeof(PopulationLinks) + size);
     xfree(links);

@@ -8,6 +8,7 @@
 #include "defobj/Object.h"
 #include "defobj/Object_s.h"
 #include "defobj/OutputStream.h"
+#include "defobj/SendSite.h"
 #include "defobj/Sel.h"
 #include "defobj/Symbol.h"
 #include "defobj/TypeCode.h"

@@ -87,6 +87,9 @@ bool wholeWord(const char* word, const char* end) {
     return *end == '\0';
 }
 
+// long is the 64-bit integer of q and Q here, as of l and L.
+static_assert(sizeof(long) == sizeof(int64_t));
+
 bool parseSigned(const char* word, long* out) {
     errno = 0;
     char* end = nullptr;
@@ -147,6 +150,26 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         out->v.o = object;
         return true;
     }
+    case '#': {
+        // A class by its name or its address name, or nil.
+        id found = objectForTclName(interp, word);
+        if (found == notAnObject() || (found && !isClassRecord(found))) {
+            setResult(interp, format("tclBridge: %s names no class", word));
+            return false;
+        }
+        out->v.c = static_cast<Class*>(found);
+        return true;
+    }
+    case ':': {
+        // Never interned from text: a name no code uses names no method.
+        Sel message = findMessage(word);
+        if (!message) {
+            setResult(interp, format("tclBridge: %s names no message", word));
+            return false;
+        }
+        out->v.m = message;
+        return true;
+    }
     case 'i':
         if (!parseSigned(word, &l)) return unconvertible();
         out->v.i = static_cast<int>(l);
@@ -168,10 +191,12 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         out->v.u = static_cast<unsigned char>(l);
         return true;
     case 'l':
+    case 'q':
         if (!parseSigned(word, &l)) return unconvertible();
         out->v.i = l;
         return true;
     case 'L':
+    case 'Q':
         if (!parseUnsigned(word, &u)) return unconvertible();
         out->v.u = u;
         return true;
@@ -213,15 +238,48 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
     }
 }
 
+// A class comes back as its name when the name finds it again, otherwise
+// (a phase or customized class) as its address name.
+const char* classTclName(Class* aClass) {
+    if (aClass && lookupClass(aClass->name) != aClass) return objectTclName(aClass);
+    return aClass ? aClass->name : "nil";
+}
+
+// An answered address that names nothing of its kind: an error, never read.
+bool refuseAnswer(Tcl_Interp* interp, Sel message, const void* answer, const char* kind) {
+    setResult(interp, format("tclBridge: %s answered 0x%" PRIxPTR ", which is not %s",
+                             messageName(message), reinterpret_cast<uintptr_t>(answer), kind));
+    return false;
+}
+
 // Sets the result from a method's result by its type code.
-bool convertResult(Tcl_Interp* interp, const std::string& type, const TypedValue& r) {
+bool convertResult(Tcl_Interp* interp, Sel message, const std::string& type,
+                   const TypedValue& r) {
     const char* code = bareCode(type.c_str());
     switch (*code) {
     case '*':
         setResult(interp, r.v.s ? r.v.s : "");
         return true;
     case '@':
+        // Naming the object reads it: a word that is no live object (what
+        // perform: answers for a number) must not be read.
+        if (r.v.o && !isLiveObject(r.v.o))
+            return refuseAnswer(interp, message, r.v.o, "a live object");
         setResult(interp, objectTclName(r.v.o));
+        return true;
+    case '#':
+        if (r.v.c && !isClassRecord(r.v.c))
+            return refuseAnswer(interp, message, r.v.c, "a class");
+        setResult(interp, classTclName(r.v.c));
+        return true;
+    case ':':
+        setResult(interp, r.v.m ? messageName(r.v.m) : "");
+        return true;
+    case 'q':
+        setResult(interp, format("%" PRId64, r.v.i));
+        return true;
+    case 'Q':
+        setResult(interp, format("%" PRIu64, r.v.u));
         return true;
     case 'i':
     case 's':
@@ -446,7 +504,7 @@ int dispatchObjectCommand(void* clientData, Tcl_Interp* interp, int objc,
         if (!convertArgument(interp, words[i], method->argTypes[i], &args[i])) return TCL_ERROR;
 
     TypedValue result = receiver->performv(sel, ArgFrame{args.data(), method->argCount});
-    return convertResult(interp, method->resultType, result) ? TCL_OK : TCL_ERROR;
+    return convertResult(interp, sel, method->resultType, result) ? TCL_OK : TCL_ERROR;
 }
 
 // ---- Installation -------------------------------------------------------------------------

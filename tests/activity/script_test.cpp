@@ -43,8 +43,7 @@ Outcome runScript(const std::string& text) {
     return o;
 }
 
-// Needs the bridge to turn a word into a message name (type code ":").
-TEST(EngineScriptTest, DISABLED_ScriptMakesRunsStopsStepsAndTerminatesASchedule) {
+TEST(EngineScriptTest, ScriptMakesRunsStopsStepsAndTerminatesASchedule) {
     Outcome o = runScript(R"(
 set l [List create: globalZone]
 foreach i {1 2 3 4 5 6} { $l addLast: $l }

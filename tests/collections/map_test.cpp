@@ -107,8 +107,8 @@ TEST_F(MapTest, InsertReplaceAndRemoveByKey) {
 
 TEST_F(MapTest, FindOrInsertGivesTheEntrysSlots) {
     Map_c* m = makeMap(&compareUnsignedIntegers);
-    Bead* first = bead(1);
-    id* slot = &reinterpret_cast<id&>(first);
+    id first = bead(1);
+    id* slot = &first;
     EXPECT_TRUE(m->at_memberSlot(asWord(7), &slot)); // initial member given
     id* found = nullptr;
     EXPECT_FALSE(m->at_memberSlot(asWord(7), &found));

@@ -224,4 +224,25 @@ TEST_F(ObjectTest, ObjectFromNameDecodesOnlyLiveObjects) {
     p->drop();
 }
 
+TEST_F(ObjectTest, ADroppedZoneTakesTheNamesOfAllItsObjectsAlong) {
+    Zone_c* inner = create<Zone_c>(zone);
+    id objects[] = {create<Plain>(inner), create<Plain>(inner),
+                    inner->allocIVarsComponent(Plain::classRecord()), inner};
+    std::vector<std::string> names;
+    for (id o : objects) names.push_back(getObjectName(o));
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(objectFromNameOrNull(names[i].c_str()), objects[i]) << names[i];
+    inner->freeIVarsComponent(objects[2]);
+    inner->drop();
+    for (const std::string& name : names) {
+        bool recognized = true;
+        EXPECT_EQ(objectFromNameOrNull(name.c_str(), &recognized), nullptr) << name;
+        EXPECT_FALSE(recognized) << name;
+    }
+    // Class records of every kind are live objects.
+    Class* made = createClass("PlainMadeAtRunTime", Plain::classRecord());
+    for (Class* c : {made, Plain::classRecord()->meta(), creationClass(Zone_c::classRecord())})
+        EXPECT_EQ(objectFromNameOrNull(getObjectName(c)), c) << c->name;
+}
+
 } // namespace

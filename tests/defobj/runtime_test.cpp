@@ -1,7 +1,9 @@
 // Reflection, message sending and typed invocation.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "TestSupport.h"
 
@@ -32,6 +34,9 @@ class Gadget : public CreateDrop {
     unsigned long long big() const { return 1ull << 40; }
     float third() const { return 1.0f / 3; }
     short negative() const { return -7; }
+    double getWeight() const { return weight; }
+    void setWeight(double w) { weight = w; }
+    float halve(float f) const { return f / 2; }
 };
 
 COHORT_DEFINE_CLASS(Gadget) {
@@ -45,6 +50,9 @@ COHORT_DEFINE_CLASS(Gadget) {
     c.method<&Gadget::big>("big");
     c.method<&Gadget::third>("third");
     c.method<&Gadget::negative>("negative");
+    c.method<&Gadget::getWeight>("getWeight");
+    c.method<&Gadget::setWeight>("setWeight:");
+    c.method<&Gadget::halve>("halve:");
     c.ivar<&Gadget::size>("size");
     c.ivar<&Gadget::weight>("weight");
     c.ivar<&Gadget::peer>("peer");
@@ -102,6 +110,89 @@ TEST_F(RuntimeTest, SendsAlternatingBetweenClassesFindEachClassesMethod) {
     made->addMethod(makeMethod<&Gadget::negative>("getSize", Phase::Using, false));
     EXPECT_EQ(reinterpret_cast<intptr_t>(extra->perform(MSG("getSize"))), -7);
     for (Object_s* o : std::initializer_list<Object_s*>{small, big, extra}) o->drop();
+}
+
+TEST_F(RuntimeTest, PerformCarriesFloatingValuesBitForBit) {
+    Gadget* g = make();
+    for (double d : {2.75, -0.0, 1e300, 5e-324, 0.1}) {
+        g->perform_with(MSG("setWeight:"), toWord(d));
+        EXPECT_EQ(std::memcmp(&g->weight, &d, sizeof d), 0) << d;
+        double back = fromWord<double>(g->perform(MSG("getWeight")));
+        EXPECT_EQ(std::memcmp(&back, &d, sizeof d), 0) << d;
+    }
+    EXPECT_EQ(fromWord<float>(g->perform_with(MSG("halve:"), toWord(0.1f))), 0.05f);
+    g->drop();
+}
+
+TEST_F(RuntimeTest, PerformRefusesMethodsOfMoreThanThreeArguments) {
+    Gadget* g = make();
+    // Typed invocation calls them (TypedInvocationConvertsEveryKind).
+    EXPECT_DEATH(g->perform_with_with_with(MSG("mix:b:o:f:q:c:m:s:"), nullptr, nullptr, nullptr),
+                 "InvalidArgument\n.*\n> Gadget: mix:b:o:f:q:c:m:s: takes 8 arguments, more "
+                 "than perform: passes; send it with typed arguments \\(performv\\)\n");
+    g->drop();
+}
+
+// Registered by hand, in the test: its message name and method disagree.
+class Misnamed : public CreateDrop {
+    COHORT_CLASS(Misnamed, CreateDrop)
+    void nothing() {}
+};
+void Misnamed::describeClass(ClassBuilder<Misnamed>& c) {
+    c.method<&Misnamed::nothing>("oops:with:");
+}
+Class* Misnamed::classRecord() {
+    static Class* const record = defineClass<Misnamed>("Misnamed", false);
+    return record;
+}
+
+TEST_F(RuntimeTest, RegistrationRefusesAMessageNameOfAnotherArity) {
+    EXPECT_DEATH(Misnamed::classRecord(),
+                 "SourceMessage\n.*\n> class Misnamed: message oops:with: has 2 keyword "
+                 "arguments, but its method takes 0\n");
+}
+
+TEST_F(RuntimeTest, SendSitesKeepEachClassesMethodUntilTablesChange) {
+    Gadget* small = make();
+    auto* big = create<BigGadget>(globalZone);
+    Class* made = createClass("GadgetForSites", Gadget::classRecord());
+    auto* extra = static_cast<Gadget*>(globalZone->allocIVars(made));
+    small->size = big->size = 1;
+    SendSite site(MSG("getSize"));
+    // Three classes take turns at a site that keeps two.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reinterpret_cast<intptr_t>(site.send(small)), 1);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(site.send(big)), 1001);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(site.send(extra)), 0);
+        EXPECT_EQ(site.methodFor(big), BigGadget::classRecord()->lookup(MSG("getSize")));
+    }
+    made->addMethod(makeMethod<&Gadget::negative>("getSize", Phase::Using, false));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(site.send(extra)), -7);
+    SendSite unanswered(MSG("frobnicate"));
+    EXPECT_DEATH(unanswered.send(small), "Gadget does not recognize frobnicate");
+    for (Object_s* o : std::initializer_list<Object_s*>{small, big, extra}) o->drop();
+}
+
+TEST_F(RuntimeTest, SendsFromSeveralThreadsFindTheirOwnMethods) {
+    Gadget* small = make();
+    auto* big = create<BigGadget>(globalZone);
+    small->size = big->size = 1;
+    Sel getSize = MSG("getSize");
+    std::atomic<int> wrong{0};
+    auto work = [&](bool bigFirst) {
+        for (int i = 0; i < 20000; ++i) {
+            bool isBig = (i % 3 == 0) == bigFirst;
+            id answer = (isBig ? static_cast<Gadget*>(big) : small)->perform(getSize);
+            if (reinterpret_cast<intptr_t>(answer) != (isBig ? 1001 : 1)) ++wrong;
+        }
+    };
+    std::thread a(work, true), b(work, false);
+    work(true);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
+    small->drop();
+    big->drop();
 }
 
 TEST_F(RuntimeTest, UnrecognizedMessageIsAnInvalidArgumentReport) {

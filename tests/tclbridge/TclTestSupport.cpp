@@ -39,6 +39,12 @@ COHORT_DEFINE_CLASS(Gauge) {
     c.method<&Gauge::setI_L_D_S_O>("setI:L:D:S:O:");
     c.method<&Gauge::setWide>("setWide:");
     c.method<&Gauge::getWide>("getWide");
+    c.method<&Gauge::setUWide>("setUWide:");
+    c.method<&Gauge::getUWide>("getUWide");
+    c.method<&Gauge::setKind>("setKind:");
+    c.method<&Gauge::getKind>("getKind");
+    c.method<&Gauge::setMessage>("setMessage:");
+    c.method<&Gauge::getMessage>("getMessage");
 }
 
 void Gauge::setText(const char* v) {

@@ -64,9 +64,18 @@ class Gauge : public CreateDrop {
     void* getPointer() const { return pointer; }
     // Five arguments of five kinds.
     void setI_L_D_S_O(int vi, long vl, double vd, const char* vs, id vo);
-    // Codes outside the bridge's tables.
-    void setWide(long long) {}
-    long long getWide() const { return 1; }
+    long long wide = 0;
+    unsigned long long uwide = 0;
+    Class* kind = nullptr;
+    Sel message = nullptr;
+    void setWide(long long v) { wide = v; }
+    long long getWide() const { return wide; }
+    void setUWide(unsigned long long v) { uwide = v; }
+    unsigned long long getUWide() const { return uwide; }
+    void setKind(Class* v) { kind = v; }
+    Class* getKind() const { return kind; }
+    void setMessage(Sel v) { message = v; }
+    Sel getMessage() const { return message; }
 };
 
 class TclTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "TclTestSupport.h"
+#include "collections/List.h"
 #include "tclbridge/TclBridge.h"
 #include "tclbridge/TclBridgeList.h"
 #include "tclbridge/TclObject.h"
@@ -40,12 +41,19 @@ TEST_F(BridgeTest, ConvertsEveryArgumentAndResultTypeCode) {
         {"setDouble:", "1e-3", "getDouble", "0.001"},
         {"setText:", "{hello world}", "getText", "hello world"},
         {"setObject:", "nil", "getObject", "nil"},
+        {"setWide:", "-9000000000000000000", "getWide", "-9000000000000000000"}, // q
+        {"setUWide:", "18446744073709551615", "getUWide", "18446744073709551615"}, // Q
+        {"setKind:", "Zone_c", "getKind", "Zone_c"},      // #: by name
+        {"setKind:", "nil", "getKind", "nil"},
+        {"setMessage:", "getInt", "getMessage", "getInt"}, // :
     };
     for (const Conversion& row : table) {
         SCOPED_TRACE(row.setter + std::string(" ") + row.word);
         EXPECT_EQ(run(std::string("gauge ") + row.setter + " " + row.word), "");
         EXPECT_EQ(run(std::string("gauge ") + row.getter), row.answer);
     }
+    EXPECT_EQ(gauge->message, MSG("getInt"));
+    EXPECT_EQ(gauge->uwide, ~0ull);
     EXPECT_EQ(gauge->c, 'x');
     EXPECT_EQ(gauge->l, -9000000000L);
     EXPECT_STREQ(gauge->text, "hello world");
@@ -83,6 +91,26 @@ TEST_F(BridgeTest, ObjectArgumentsInEveryNameForm) {
     }
     EXPECT_EQ(run("gauge setObject: " + plainName + "; gauge getObject"), bridgeName);
     other->drop();
+}
+
+TEST_F(BridgeTest, ClassAndObjectResultsComeBackAsWordsThatFindThemAgain) {
+    // A compiled class by its name; a phase class (a type's handle) and a
+    // class made at run time by whatever word decodes to them again.
+    Class* classes[] = {Gauge::classRecord(), creationClass(List_linked::classRecord()),
+                        createClass("GaugeMadeAtRunTime", Gauge::classRecord())};
+    for (Class* c : classes) {
+        SCOPED_TRACE(c->name);
+        gauge->kind = c;
+        std::string word = run("gauge getKind");
+        gauge->kind = nullptr;
+        run("gauge setKind: " + word);
+        EXPECT_EQ(gauge->kind, c) << word;
+    }
+    gauge->kind = Gauge::classRecord();
+    EXPECT_EQ(run("gauge getKind"), "Gauge");
+    // perform: answers a word: an object comes back by name.
+    gauge->object = gauge;
+    EXPECT_EQ(run("gauge perform: getObject"), nameOf(gauge));
 }
 
 TEST_F(BridgeTest, KeywordWordsBuildTheMessageAndTheOthersAreArguments) {
@@ -142,6 +170,20 @@ TEST_F(BridgeTest, EveryClassIsACommand) {
 
 TEST_F(BridgeTest, ErrorResultsAreTclErrorsThatScriptsCatch) {
     const std::string longName(300, 'm');
+    // Every code a C++ method can have converts; a class made at run time
+    // may still carry one that does not.
+    static Class* odd = [] {
+        Class* made = createClass("OddGauge", Gauge::classRecord());
+        auto* set = makeMethod<&Gauge::setInt>("setOdd:", Phase::Using, false);
+        set->argTypes[0] = "{?=i}";
+        auto* get = makeMethod<&Gauge::getInt>("getOdd", Phase::Using, false);
+        get->resultType = "{?=i}";
+        made->addMethod(set);
+        made->addMethod(get);
+        return made;
+    }();
+    auto* oddOne = static_cast<Gauge*>(globalZone->allocIVars(odd));
+    tcl->registerObject_withName(oddOne, "odd");
     struct {
         std::string script;
         std::string result;
@@ -157,8 +199,16 @@ TEST_F(BridgeTest, ErrorResultsAreTclErrorsThatScriptsCatch) {
         {"gauge setPointer: 1234", "tclBridge: cannot convert \"1234\" to type ^v"},
         {"gauge setObject: bogus", "Expected objc object, got bogus instead.\n"},
         {"gauge setObject: Gauge@0x0x10", "Expected objc object, got Gauge@0x0x10 instead.\n"},
-        {"gauge setWide: 5", "Tcl can't handle arg type q"},
-        {"gauge getWide", "Tcl can't handle ret type q"},
+        {"gauge setWide: 1.5", "tclBridge: cannot convert \"1.5\" to type q"},
+        {"gauge setUWide: 18446744073709551616",
+         "tclBridge: cannot convert \"18446744073709551616\" to type Q"},
+        {"gauge setKind: bogus", "tclBridge: bogus names no class"},
+        {"gauge setKind: gauge", "tclBridge: gauge names no class"},
+        {"gauge setMessage: neverSentByAnyone", "tclBridge: neverSentByAnyone names no message"},
+        {"gauge setInt: 7; gauge perform: getInt",
+         "tclBridge: perform: answered 0x7, which is not a live object"},
+        {"odd setOdd: 1", "Tcl can't handle arg type {?=i}"},
+        {"odd getOdd", "Tcl can't handle ret type {?=i}"},
         {"tclBridge_msg_send nil getInt", "tclBridge: message getInt sent to nil"},
         {"tclBridge_msg_send bogus getInt", "tclBridge: bogus not recognized as an object"},
         {"Gauge@0x0x10 getInt", "tclBridge: Gauge@0x0x10 not recognized as an object"},
@@ -173,8 +223,9 @@ TEST_F(BridgeTest, ErrorResultsAreTclErrorsThatScriptsCatch) {
         EXPECT_EQ(run("set message"), row.result);
     }
     std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("Tcl can't handle arg type q"), std::string::npos);
-    EXPECT_NE(printed.find("Tcl can't handle ret type q"), std::string::npos);
+    EXPECT_NE(printed.find("Tcl can't handle arg type {?=i}"), std::string::npos);
+    EXPECT_NE(printed.find("Tcl can't handle ret type {?=i}"), std::string::npos);
+    oddOne->drop();
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(fails("gauge frobnicate"), "object does not respond to method");

@@ -117,6 +117,39 @@ TEST(CohortTclshTest, InteractiveInputWithPrompts) {
     EXPECT_NE(o.err.find("object does not respond to method"), std::string::npos) << o.err;
 }
 
+TEST(CohortTclshTest, StandardOptionsBeforeTheScriptAndTheScriptsWordsAfterIt) {
+    std::string path = script("args.tcl", "puts \"$argc {$argv}\"\n"
+                                          "puts [arguments getAppModeString]\n"
+                                          "puts [arguments getVarySeedFlag]\n");
+    struct {
+        std::string words;
+        std::string out;
+    } table[] = {
+        {path, "0 {}\ndefault\n0\n"},
+        {"-s -m demo.lisp " + path + " a -b --help c", "4 {a -b --help c}\ndemo\n1\n"},
+        {"-bsmquick " + path + " x", "1 {x}\nquick\n1\n"},
+        {"--mode first -- " + path + " --version", "1 {--version}\nfirst\n0\n"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.words);
+        Outcome o = runShell(row.words);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, row.out);
+    }
+
+    Outcome version = runShell("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "cohort-tclsh 1.4.1 (Cohort 1.4.1)\n");
+    Outcome help = runShell("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("-b, --batch"), std::string::npos) << help.out;
+    EXPECT_NE(runShell("--usage").out.find("[--varyseed]"), std::string::npos);
+    Outcome wrong = runShell("--bogus " + path);
+    EXPECT_EQ(wrong.status, 64);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("unrecognized option '--bogus'"), std::string::npos) << wrong.err;
+}
+
 TEST(CohortTclshTest, AFailingScriptEndsWithStatusOne) {
     std::string path = script("fail.tcl", "puts before\nerror {something broke}\nputs after\n");
     Outcome o = runShell(path);
