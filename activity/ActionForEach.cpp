@@ -1,0 +1,147 @@
+#include "activity/ActionForEach.h"
+
+#include "collections/Collection_any.h"
+#include "collections/CollectionsModule.h"
+#include "collections/Index_any.h"
+#include "collections/ListIndex.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(ActionForEach_0) {
+    c.method<&ActionForEach_0::setDefaultOrder>("setDefaultOrder:");
+}
+COHORT_DEFINE_CLASS(ActionForEach_1) {
+    c.method<&ActionForEach_1::setDefaultOrder>("setDefaultOrder:");
+}
+COHORT_DEFINE_CLASS(ActionForEach_2) {
+    c.method<&ActionForEach_2::setDefaultOrder>("setDefaultOrder:");
+}
+COHORT_DEFINE_CLASS(ActionForEach_3) {
+    c.method<&ActionForEach_3::setDefaultOrder>("setDefaultOrder:");
+}
+COHORT_DEFINE_CLASS(ForEachActivity_c) {
+    c.method<&ForEachActivity_c::getCurrentMember>("getCurrentMember");
+}
+COHORT_DEFINE_CLASS(ForEachIndex_c) {
+    c.method<&ForEachIndex_c::get>("get");
+    c.method<&ForEachIndex_c::getLoc>("getLoc");
+    c.method<&ForEachIndex_c::getHoldType>("getHoldType");
+}
+
+namespace {
+
+// Attaches the walk of `action`'s collection to `performer`.
+void startWalk(ActionTo_0* action, Activity_c* performer) {
+    Zone_c* zone = performer->getZone();
+    id collection = action->liveTarget();
+    // Made before anything is attached: a collection that cannot be walked
+    // stops here, with nothing half built.
+    id made = nullptr;
+    if (collection) {
+        bool permuted = action->bits & OrderRandomizedBit;
+        made = collection->perform_with(permuted ? MSG("beginPermuted:") : MSG("begin:"),
+                                        componentZoneOf(zone));
+    }
+    auto* memberIndex = dynamic_cast<Index_any*>(made);
+    if (collection && !memberIndex)
+        RAISE(InvalidArgument, "> %s cannot be walked by a for-each action\n",
+              collection->isa->name);
+
+    auto* walk = static_cast<ForEachActivity_c*>(
+        zone->allocIVarsComponent(ForEachActivity_c::classRecord()));
+    auto* index =
+        static_cast<ForEachIndex_c*>(zone->allocIVarsComponent(ForEachIndex_c::classRecord()));
+    walk->zbits |= ZoneBitAllocations;
+    index->zbits |= ZoneBitAllocations;
+
+    walk->ownerActivity = performer;
+    walk->status = Initialized;
+    walk->breakFunction = performer->breakFunction;
+    walk->currentIndex = index;
+    walk->walker = index;
+
+    index->activity = performer;
+    index->collection = collection;
+    index->memberIndex = memberIndex;
+    index->listWalk = dynamic_cast<ListIndex_any*>(memberIndex);
+    index->collectionWatch = watchTarget(collection);
+    int n = action->getNArgs();
+    auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
+    fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
+                 action->argAt(2));
+    index->memberAction = member;
+    index->nargs = static_cast<unsigned>(n);
+    for (int i = 0; i < n; ++i)
+        index->args[i] = action->argAt(i);
+    walk->memberWalk = index;
+
+    performer->attachSubactivity(walk);
+}
+
+void describeForEach(ActionTo_0* action, id outputStream, void (*message)(ActionTo_0*, id)) {
+    catC(outputStream, "[[foreach: ");
+    catObjectText(outputStream, action->liveTarget());
+    catC(outputStream, "]");
+    message(action, outputStream);
+    catC(outputStream, "]\n");
+}
+
+} // namespace
+
+// describeMessage is protected: reached through a derived class.
+#define COHORT_FOR_EACH_METHODS(Cls)                                                               \
+    void Cls::performAction(Activity_c* activity) {                                                \
+        startWalk(this, activity);                                                                 \
+    }                                                                                              \
+    void Cls::describe(id outputStream) {                                                          \
+        describeForEach(this, outputStream,                                                        \
+                        [](ActionTo_0* a, id s) { static_cast<Cls*>(a)->describeMessage(s); });    \
+    }
+COHORT_FOR_EACH_METHODS(ActionForEach_0)
+COHORT_FOR_EACH_METHODS(ActionForEach_1)
+COHORT_FOR_EACH_METHODS(ActionForEach_2)
+COHORT_FOR_EACH_METHODS(ActionForEach_3)
+#undef COHORT_FOR_EACH_METHODS
+
+CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a1, id a2, id a3) {
+    Class* classes[] = {ActionForEach_0::classRecord(), ActionForEach_1::classRecord(),
+                        ActionForEach_2::classRecord(), ActionForEach_3::classRecord()};
+    auto* action = static_cast<ActionTo_0*>(zone->allocIVarsComponent(classes[n]));
+    fillActionTo(action, collection, selector, n, a1, a2, a3);
+    return action;
+}
+
+// ---- The walk -----------------------------------------------------------------------
+
+CAction* ForEachIndex_c::currentAction() {
+    return memberAction->target ? memberAction : nullptr;
+}
+
+id ForEachIndex_c::get() {
+    return currentAction();
+}
+
+id ForEachIndex_c::getLoc() {
+    return memberIndex ? memberIndex->getLoc() : End;
+}
+
+void ForEachIndex_c::moveToEnd() {
+    bool gone = collectionWatch && !collectionWatch->target;
+    if (memberIndex && !gone && memberIndex->getLoc() != End) memberIndex->setLoc(End);
+    memberAction->target = nullptr;
+}
+
+void ForEachIndex_c::mapAllocations(MapAllocations* record) {
+    unwatchTarget(collectionWatch);
+    collectionWatch = nullptr;
+    if (memberIndex) mapComponent(record, memberIndex);
+    memberIndex = nullptr;
+    if (memberAction) mapComponent(record, memberAction);
+    memberAction = nullptr;
+}
+
+id ForEachActivity_c::getCurrentMember() {
+    return walker ? walker->currentAction() : nullptr;
+}
+
+} // namespace cohort

@@ -1,0 +1,127 @@
+// For-each actions: a message sent to every member of a collection.
+//
+// Performing one attaches a ForEachActivity_c to the performing activity;
+// its index hands the run loop one per-member action after another, a
+// single ActionTo_N whose target it moves from member to member, so the
+// walk keeps one method cache for the whole collection.
+#pragma once
+
+#include "activity/ActionTo.h"
+#include "activity/Activity.h"
+#include "collections/ListIndex.h"
+
+namespace cohort {
+
+class Index_any;
+class ListIndex_any;
+
+class ActionForEach_0 : public ActionTo_0 {
+    COHORT_CLASS(ActionForEach_0, ActionTo_0)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_1 : public ActionTo_1 {
+    COHORT_CLASS(ActionForEach_1, ActionTo_1)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_2 : public ActionTo_2 {
+    COHORT_CLASS(ActionForEach_2, ActionTo_2)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+class ActionForEach_3 : public ActionTo_3 {
+    COHORT_CLASS(ActionForEach_3, ActionTo_3)
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void performAction(Activity_c* activity) override;
+    void describe(id outputStream) override;
+};
+
+class ForEachActivity_c : public Activity_c {
+    COHORT_CLASS(ForEachActivity_c, Activity_c)
+
+    id getCurrentMember();
+};
+
+class ForEachIndex_c : public Object_s, public ActivityIndex {
+    COHORT_CLASS(ForEachIndex_c, Object_s)
+
+    Activity_c* activity = nullptr;
+    Index_any* memberIndex = nullptr;
+    ActionTo_0* memberAction = nullptr;
+    id collection = nullptr;
+    // The list index, when the walk is over a list in its own order: its
+    // common step is taken here, without a call.
+    ListIndex_any* listWalk = nullptr;
+    // The per-member send, taken by the run loop without a call either.
+    id args[3] = {};
+    unsigned nargs = 0;
+    // Learns of the collection's drop: the walk then ends where it is.
+    TargetWatch* collectionWatch = nullptr;
+
+    // The walk's steps, inline: the run loop of a for-each activity takes
+    // them directly (a member costs a step, a break check and a send).
+    CAction* nextMember(Symbol_c** status) {
+        id member;
+        ListIndex_any* walk = listWalk;
+        if (collectionWatch && !collectionWatch->target) [[unlikely]] {
+            member = nullptr;
+        } else if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
+                   walk->link->next != walk->list()->firstLink) [[likely]] {
+            // From one member to the next, as ListIndex_any::next goes.
+            MemberLinks* at = walk->link->next;
+            walk->link = at;
+            ++walk->position;
+            // The member after this one, asked for while this one works.
+            __builtin_prefetch(at->next);
+            member = walk->list()->memberOf(at);
+        } else {
+            member = memberIndex ? memberIndex->next() : nullptr;
+        }
+        memberAction->target = member;
+        if (!member) {
+            *status = Completed;
+            return nullptr;
+        }
+        return memberAction;
+    }
+    // Sends to member after member while nothing needs the run loop: no
+    // break function to ask, no sub-activity attached, no immediate return.
+    // Answers the next member's action when the loop must treat it, or null
+    // at the end of the walk; `stopped` tells that the last send left
+    // something for the loop (a sub-activity, an immediate return).
+    CAction* sendWhileQuiet(Activity_c* a, bool& stopped) {
+        for (;;) {
+            CAction* next = nextMember(&a->status);
+            if (!next || a->breakFunction) return next;
+            performMember();
+            if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]] {
+                stopped = true;
+                return nullptr;
+            }
+        }
+    }
+    void performMember() {
+        sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
+                   args[1], args[2], nargs);
+    }
+
+    id get();
+    id getLoc();
+    id getHoldType() { return nullptr; }
+
+    CAction* nextAction(Symbol_c** status) override { return nextMember(status); }
+    CAction* currentAction() override;
+    void moveToEnd() override;
+    id plan() override { return collection; }
+    void setActivity(Activity_c* a) override { activity = a; }
+    void mapAllocations(MapAllocations* record) override;
+};
+
+// A new for-each action of `n` arguments, a component object in `zone`.
+CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a1, id a2, id a3);
+
+} // namespace cohort

@@ -1,0 +1,67 @@
+// Action groups: ordered sets of actions performed one after another in a
+// single step (sequentially, or in a fresh random order per activation);
+// and the concurrent group a schedule keeps for the actions of one time.
+#pragma once
+
+#include "activity/ActionCreating.h"
+#include "activity/CompoundAction.h"
+#include "collections/OrderedSet.h"
+
+namespace cohort {
+
+class ActionGroup_c : public OrderedSet_c {
+    COHORT_CLASS(ActionGroup_c, OrderedSet_c)
+
+    id activityRefs = nullptr;
+
+    // ---- Creating ------------------------------------------------------------
+    void setAutoDrop(bool flag);
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    id createEnd() override;
+
+    // ---- Using -----------------------------------------------------------------
+    bool getAutoDrop() const { return bits & AutoDropBit; }
+    id getDefaultOrder() const { return defaultOrderOf(bits); }
+    COHORT_ACTION_CREATING_DECLS
+    COHORT_PLAN_DECLS
+    id _createPermutedIndex_(id aZone);
+    void describeForEach(id outputStream);
+    Class* indexClass() override;
+    void drop() override;
+    void mapAllocations(MapAllocations* record) override;
+
+    // Members come and go through these alone: only free actions may join,
+    // and an action that leaves is first stepped over by every running walk.
+    void addFirst(id anObject);
+    void addLast(id anObject);
+    id add(id anObject);
+    id atOffset_put(int offset, id anObject) override;
+    using OrderedSet_c::remove;
+    id remove(id anObject) override;
+    id removeFirst();
+    id removeLast();
+    void removeAll() override;
+    void deleteAll() override;
+
+    // ---- For the engine ----------------------------------------------------------
+    // Appends an action made by a create message.
+    id addCreatedAction(CAction* action);
+    // Unlinks `action`, first moving every index standing on it back.
+    void detachAction(CAction* action);
+};
+
+class ConcurrentGroup_c : public ActionGroup_c {
+    COHORT_CLASS(ConcurrentGroup_c, ActionGroup_c)
+
+    CAction* actionConcurrent = nullptr;
+
+    void _setActionConcurrent_(id anAction);
+    id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
+    // Its actions belong to the schedule that holds it.
+    void mapAllocations(MapAllocations* record) override;
+};
+
+// `anObject` as an action that no plan holds; anything else raises.
+CAction* checkedFreeAction(id anObject, const char* message);
+
+} // namespace cohort

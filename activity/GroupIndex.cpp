@@ -1,0 +1,91 @@
+#include "activity/GroupIndex.h"
+
+#include "activity/ActionGroup.h"
+#include "collections/CollectionsModule.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(GroupIndex_c) {
+    c.method<&GroupIndex_c::getHoldType>("getHoldType");
+    c.ivar<&GroupIndex_c::activity>("activity");
+}
+COHORT_DEFINE_CLASS(GroupPermutedIndex_c) {
+    c.method<&GroupPermutedIndex_c::getHoldType>("getHoldType");
+    c.ivar<&GroupPermutedIndex_c::activity>("activity");
+}
+
+ActionGroup_c* GroupIndex_c::group() const {
+    return static_cast<ActionGroup_c*>(collection);
+}
+
+CAction* GroupIndex_c::nextAction(Symbol_c** status) {
+    ActionGroup_c* g = group();
+    if (g->getAutoDrop() && position > 0) {
+        // The action just performed goes.
+        auto* done = static_cast<CAction*>(get());
+        g->detachAction(done);
+        done->release();
+    }
+    auto* action = static_cast<CAction*>(next());
+    if (!action) *status = Completed;
+    return action;
+}
+
+CAction* GroupIndex_c::currentAction() {
+    return static_cast<CAction*>(get());
+}
+
+void stepIndexBack(ListIndex_any* index, MemberLinks* leaving) {
+    if (index->position == 0 || index->link != leaving) return;
+    // As remove would leave it: Removed, after the predecessor.
+    int32_t at = index->position > 0 ? index->position : -index->position;
+    if (leaving == index->list()->firstLink) {
+        index->link = locLink(Start);
+        index->position = -1;
+    } else {
+        index->link = leaving->prev;
+        if (at != ListIndex_any::Unrecorded && index->position < 0) --at;
+        index->position = -at;
+    }
+}
+
+void GroupIndex_c::memberLeaving(MemberLinks* links) {
+    stepIndexBack(this, links);
+}
+
+void GroupIndex_c::drop() {
+    leaveActivitySet(group()->activityRefs, activity);
+    ListIndex_mlinks::drop();
+}
+
+CAction* GroupPermutedIndex_c::nextAction(Symbol_c** status) {
+    auto* action = static_cast<CAction*>(next());
+    if (!action) *status = Completed;
+    return action;
+}
+
+CAction* GroupPermutedIndex_c::currentAction() {
+    return static_cast<CAction*>(get());
+}
+
+id GroupPermutedIndex_c::plan() {
+    return static_cast<Permutation_c*>(collection)->getCollection();
+}
+
+void GroupPermutedIndex_c::memberLeaving(id member) {
+    auto* p = static_cast<Permutation_c*>(collection);
+    for (unsigned i = 0; i < p->getCount(); ++i) {
+        PermutationItem_c* item = p->itemAt(i);
+        if (item && item->item == member) {
+            item->item = nullptr;
+            item->position = -1;
+        }
+    }
+}
+
+void GroupPermutedIndex_c::drop() {
+    if (auto* g = dynamic_cast<ActionGroup_c*>(plan())) leaveActivitySet(g->activityRefs, activity);
+    PermutedIndex_c::drop();
+}
+
+} // namespace cohort

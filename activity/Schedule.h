@@ -1,0 +1,120 @@
+// Schedules: maps from times (unsigned 32-bit ticks) to actions.
+//
+// All actions at one time form one entry: a single action, or an
+// ActionConcurrent_c whose concurrent group holds them in insertion order.
+// A schedule may repeat with a period (its repeat interval), measure its
+// times from its activation (relative time) and outlive running empty
+// (keep-empty). Entries stay logarithmic to find, insert and remove: the map
+// is a red-black tree threaded by the list its indexes walk.
+#pragma once
+
+#include "activity/ActionCreating.h"
+#include "activity/CompoundAction.h"
+#include "collections/Map.h"
+
+namespace cohort {
+
+class ActionConcurrent_c;
+class ScheduleIndex_c;
+
+class Schedule_c : public Map_c {
+    COHORT_CLASS(Schedule_c, Map_c)
+
+    id activityRefs = nullptr;
+    id concurrentGroupType = nullptr;
+    uint32_t repeatInterval = 0;
+    unsigned char keepEmptyFlag = 1;
+
+    static id create_setRepeatInterval(Class* type, id aZone, unsigned interval);
+
+    // ---- Creating and setting ------------------------------------------------
+    void setAutoDrop(bool flag);
+    void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void setRepeatInterval(unsigned interval);
+    void setRelativeTime(bool flag);
+    void setSingletonGroups(bool flag);
+    void setConcurrentGroupType(id aType) { concurrentGroupType = aType; }
+    id createEnd() override;
+
+    // ---- Using -------------------------------------------------------------------
+    unsigned getRepeatInterval() const { return repeatInterval; }
+    id getConcurrentGroupType() const { return concurrentGroupType; }
+    bool getRelativeTime() const { return bits & RelativeTimeBit; }
+    bool getSingletonGroups() const { return bits & SingletonGroupsBit; }
+    bool getAutoDrop() const { return bits & AutoDropBit; }
+    id getDefaultOrder() const { return defaultOrderOf(bits); }
+    id setKeepEmptyFlag(bool flag);
+
+    COHORT_ACTION_CREATING_DECLS
+    id at_createActionCall(unsigned t, ActionFunction f);
+    id at_createActionCall_(unsigned t, ActionFunction f, id a1);
+    id at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2);
+    id at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3);
+    id at_createActionTo_message(unsigned t, id target, Sel message);
+    id at_createActionTo_message_(unsigned t, id target, Sel message, id a1);
+    id at_createActionTo_message__(unsigned t, id target, Sel message, id a1, id a2);
+    id at_createActionTo_message___(unsigned t, id target, Sel message, id a1, id a2, id a3);
+    id at_createActionForEach_message(unsigned t, id target, Sel message);
+    id at_createActionForEach_message_(unsigned t, id target, Sel message, id a1);
+    id at_createActionForEach_message__(unsigned t, id target, Sel message, id a1, id a2);
+    id at_createActionForEach_message___(unsigned t, id target, Sel message, id a1, id a2, id a3);
+    id at_createAction(unsigned t, id plan);
+    id insertGroup(unsigned t);
+    using Map_c::remove;
+    id remove(id anAction) override;
+
+    COHORT_PLAN_DECLS
+
+    void describeForEach(id outputStream);
+    void describeForEachID(id outputStream);
+    void drop() override;
+    void mapAllocations(MapAllocations* record) override;
+
+    // Entries change only through the schedule's own messages.
+    bool at_insert(id key, id anObject);
+    id refuseEntryChange(id key, id anObject);
+    bool refuseSlots(id key, id** keySlot, id** memberSlot);
+    id begin(id aZone) override;
+    id removeKey(id key);
+    void removeAll() override;
+    void deleteAll() override;
+    id atOffset_put(int offset, id anObject) override;
+    using Collection_any::copy;
+    id copy(id aZone) override;
+
+    // ---- For the engine ----------------------------------------------------------
+    // The insertion routine of every create message (and of merging).
+    void insertAction(uint32_t t, CAction* action);
+    // A new concurrent entry's action, with its group.
+    ActionConcurrent_c* createConcurrentEntry();
+    // Takes an entry out, first moving every index standing on it back.
+    void removeEntry(MapEntry* entry);
+    // Frees an entry's member, with the actions of its group.
+    static void releaseMember(CAction* member);
+    id insertedAt(uint32_t t, CAction* action);
+    id addCreatedAction(CAction* action) { return insertedAt(0, action); }
+
+  private:
+    void retimeActivities(MapEntry* entry, uint32_t t);
+    bool creating() const;
+};
+
+class ConcurrentSchedule_c : public Schedule_c {
+    COHORT_CLASS(ConcurrentSchedule_c, Schedule_c)
+
+    CAction* actionConcurrent = nullptr;
+
+    ConcurrentSchedule_c() { keepEmptyFlag = 0; }
+    void _setActionConcurrent_(id anAction);
+    id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
+    void addLast(id anAction);
+};
+
+class ActivationOrder_c : public ConcurrentSchedule_c {
+    COHORT_CLASS(ActivationOrder_c, ConcurrentSchedule_c)
+};
+
+// Adds `action` to a concurrent group of any kind.
+void appendToGroup(id group, CAction* action);
+
+} // namespace cohort

@@ -1,0 +1,307 @@
+#include "activity/ScheduleActivity.h"
+
+#include <cstdio>
+
+#include "activity/ActionConcurrent.h"
+#include "activity/CompoundAction.h"
+#include "activity/Schedule.h"
+#include "collections/CollectionsModule.h"
+#include "collections/ListIndex.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(ScheduleActivity_c) {
+    c.method<&ScheduleActivity_c::getCurrentTime>("getCurrentTime");
+    c.method<&ScheduleActivity_c::stepUntil>("stepUntil:");
+    c.ivar<&ScheduleActivity_c::activationNumber>("activationNumber");
+}
+
+COHORT_DEFINE_CLASS(ScheduleIndex_c) {
+    c.method<&ScheduleIndex_c::getCurrentTime>("getCurrentTime");
+    c.method<&ScheduleIndex_c::setCurrentTime>("setCurrentTime:");
+    c.method<&ScheduleIndex_c::getHoldType>("getHoldType");
+    c.method<&ScheduleIndex_c::replace>("replace:");
+    c.method<&ScheduleIndex_c::replace>("put:");
+    c.ivar<&ScheduleIndex_c::currentTime>("currentTime");
+    c.ivar<&ScheduleIndex_c::startTime>("startTime");
+}
+
+COHORT_DEFINE_CLASS(ActionChanged_c) {}
+
+// ---- Schedule activities ------------------------------------------------------------
+
+unsigned ScheduleActivity_c::getCurrentTime() {
+    auto* index = dynamic_cast<ScheduleIndex_c*>(currentIndex);
+    return index ? index->currentTime : 0;
+}
+
+Symbol_c* ScheduleActivity_c::stepUntil(unsigned time) {
+    Symbol_c* last = nullptr;
+    while (getCurrentTime() < time) {
+        last = next();
+        if (last == Completed) break;
+    }
+    return last ? last : status;
+}
+
+void ScheduleActivity_c::mapAllocations(MapAllocations* record) {
+    if (mergeAction && cohortActivity && cohortActivity->currentIndex) {
+        id sync = static_cast<ScheduleIndex_c*>(cohortActivity->currentIndex)->collection;
+        CAction* merge = mergeAction;
+        mergeAction = nullptr;
+        if (merge->inPlan()) sync->perform_with(MSG("remove:"), merge);
+    }
+    Activity_c::mapAllocations(record);
+}
+
+// ---- Schedule indexes -----------------------------------------------------------------
+
+Schedule_c* ScheduleIndex_c::schedule() const {
+    return static_cast<Schedule_c*>(collection);
+}
+ListIndex_any* ScheduleIndex_c::entryWalk() const {
+    return static_cast<ListIndex_any*>(listIndex);
+}
+
+void ScheduleIndex_c::setActivity(Activity_c* a) {
+    activity = dynamic_cast<ScheduleActivity_c*>(a);
+}
+
+id ScheduleIndex_c::get() {
+    if (currentAction_ == Removed || currentAction_ == Completed) return nullptr;
+    return currentAction_;
+}
+
+bool ScheduleIndex_c::passedRemoved() {
+    return currentAction_ == Removed;
+}
+
+unsigned ScheduleIndex_c::getCurrentTime() {
+    id key = getKey();
+    if (entryWalk()->getLoc() == Start || !key) return startTime;
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key)) + startTime;
+}
+
+namespace {
+
+uint32_t keyTime(id key) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+}
+
+// Drops a pending entry-changed action that will not be performed.
+void forgetChange(ScheduleIndex_c* index) {
+    if (auto* changed = dynamic_cast<ActionChanged_c*>(index->currentAction_)) {
+        index->currentAction_ = nullptr;
+        changed->release();
+    }
+}
+
+} // namespace
+
+CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
+    Schedule_c* s = schedule();
+    // 1. The entry the index stands on may have changed since it was handed out.
+    if (currentAction_ && currentAction_ != Removed && entryWalk()->position > 0) {
+        id member = MapIndex_c::get();
+        if (member != currentAction_) {
+            if (auto* group = dynamic_cast<ActionConcurrent_c*>(member)) {
+                auto* changed = static_cast<ActionChanged_c*>(
+                    activity->getZone()->allocIVarsComponent(ActionChanged_c::classRecord()));
+                changed->actionAtIndex = group;
+                currentAction_ = changed;
+                zbits |= ZoneBitAllocations;
+                return changed;
+            }
+        } else if (s->getAutoDrop()) {
+            auto* entry = reinterpret_cast<MapEntry*>(entryWalk()->get());
+            auto* done = static_cast<CAction*>(entry->member);
+            s->removeEntry(entry);
+            Schedule_c::releaseMember(done);
+        }
+    }
+    // 2.-4. The next entry, past the end into the next period when repeating.
+    id key = nullptr;
+    id member = MapIndex_c::next(&key);
+    if (member) {
+        currentTime = keyTime(key);
+        if (s->bits & RelativeTimeBit) currentTime += startTime;
+        // Entries and actions lie wherever they were made: ask for the next
+        // ones now, so that a long walk does not wait on memory at each step.
+        MemberLinks* after = entryWalk()->link->next;
+        __builtin_prefetch(after->next);
+        __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
+    } else if (uint32_t period = s->repeatInterval) {
+        startTime += period;
+        if (startTime < currentTime)
+            RAISE(SourceMessage, "> schedule did not complete soon enough for its scheduled "
+                                 "repeat\n");
+        setLoc(Start);
+        member = MapIndex_c::next(&key);
+        if (member) currentTime = keyTime(key) + startTime;
+    }
+    currentAction_ = member;
+    // 5. Inside a model container: one time per turn, then wait for its clock.
+    Activity_c* cohort = activity ? activity->cohortActivity : nullptr;
+    if (cohort && (member || cohort->status == Initialized)) {
+        mergeAtTime(activity, currentTime);
+        if (member)
+            *status = Holding;
+        else
+            setLoc(Start);
+        return nullptr;
+    }
+    if (!member) *status = Completed;
+    return static_cast<CAction*>(member);
+}
+
+void ScheduleIndex_c::moveToEnd() {
+    forgetChange(this);
+    if (getLoc() != End) setLoc(End);
+    currentAction_ = nullptr;
+}
+
+id ScheduleIndex_c::remove() {
+    if (!currentAction_ || currentAction_ == Removed || entryWalk()->position <= 0)
+        RAISE(InvalidIndexLoc, nullptr);
+    Schedule_c* s = schedule();
+    auto* entry = reinterpret_cast<MapEntry*>(entryWalk()->get());
+    id member = entry->member;
+    if (member != currentAction_ && !dynamic_cast<ActionChanged_c*>(currentAction_)) {
+        // The entry became a group: its first action is the one handed out.
+        auto* c = static_cast<ActionConcurrent_c*>(member);
+        id first = c->concurrentGroup->perform(MSG("getFirst"));
+        c->concurrentGroup->perform_with(MSG("remove:"), first);
+        static_cast<CAction*>(first)->owner = nullptr;
+        MapIndex_c::prev();
+        currentAction_ = Removed;
+        return first;
+    }
+    forgetChange(this);
+    s->removeEntry(entry);
+    currentAction_ = Removed;
+    static_cast<CAction*>(member)->owner = nullptr;
+    return member;
+}
+
+id ScheduleIndex_c::setCurrentTime(unsigned time) {
+    forgetChange(this);
+    currentAction_ = setKey(reinterpret_cast<id>(static_cast<uintptr_t>(time)));
+    currentTime = time;
+    return this;
+}
+
+id ScheduleIndex_c::replace(id) {
+    RAISE(InvalidOperation, "> a schedule index cannot replace the schedule's actions\n");
+    return nullptr;
+}
+
+void ScheduleIndex_c::entryLeaving(MapEntry* entry) {
+    ListIndex_any* walk = entryWalk();
+    bool on = walk->position > 0 && walk->link == &entry->links;
+    stepIndexBack(walk, &entry->links);
+    if (on) {
+        forgetChange(this);
+        currentAction_ = Removed;
+    }
+}
+
+void ScheduleIndex_c::moveOnto(MapEntry* entry, uint32_t t) {
+    forgetChange(this);
+    entryWalk()->link = &entry->links;
+    entryWalk()->position = ListIndex_any::Unrecorded;
+    currentAction_ = entry->member;
+    currentTime = t;
+}
+
+void ScheduleIndex_c::revive(uint32_t t) {
+    forgetChange(this);
+    setLoc(Start);
+    currentAction_ = nullptr;
+    currentTime = t;
+    uint32_t period = schedule()->repeatInterval;
+    if (startTime > t) startTime -= period;
+}
+
+void ScheduleIndex_c::describe(id outputStream) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Current Time: %d \nStart Time: %d \n",
+                  static_cast<int>(currentTime), static_cast<int>(startTime));
+    catC(outputStream, text);
+    schedule()->describeForEach(outputStream);
+}
+
+void ScheduleIndex_c::drop() {
+    leaveActivitySet(schedule()->activityRefs, activity);
+    MapIndex_c::drop();
+}
+
+void ScheduleIndex_c::mapAllocations(MapAllocations* record) {
+    forgetChange(this);
+    MapIndex_c::mapAllocations(record);
+}
+
+// ---- Entry changed --------------------------------------------------------------------
+
+void ActionChanged_c::performAction(Activity_c* performer) {
+    // Only the walk that handed it out may perform it, once.
+    auto* index = dynamic_cast<ScheduleIndex_c*>(performer->currentIndex);
+    if (!index || index->currentAction_ != this)
+        RAISE(InvalidOperation, "> an entry-changed action is performed only by its own walk\n");
+    CAction* group = actionAtIndex;
+    index->currentAction_ = group;
+    group->performAction(performer);
+    // The group's first action is the single one that already ran.
+    if (Activity_c* sub = performer->currentSubactivity) {
+        Symbol_c* ignored = sub->status;
+        sub->walker->nextAction(&ignored);
+    }
+    release();
+}
+
+void ActionChanged_c::describe(id outputStream) {
+    catObjectText(outputStream, actionAtIndex);
+    catC(outputStream, " ");
+}
+
+// ---- Model containers ---------------------------------------------------------------
+
+void mergeAtTime(ScheduleActivity_c* activity, uint32_t t) {
+    Activity_c* cohort = activity->cohortActivity;
+    if (!cohort || !activity->mergeAction) return;
+    auto* sync = static_cast<ScheduleIndex_c*>(cohort->currentIndex)->schedule();
+    sync->insertAction(t, activity->mergeAction);
+}
+
+void moveMergeAction(ScheduleActivity_c* activity, uint32_t from, uint32_t t) {
+    Activity_c* cohort = activity->cohortActivity;
+    if (!cohort || !activity->mergeAction) return;
+    auto* clock = static_cast<ScheduleIndex_c*>(cohort->currentIndex);
+    if (clock->currentTime > t) clock->currentTime = t;
+    Schedule_c* sync = clock->schedule();
+    MapEntry* entry = sync->findEntry(reinterpret_cast<id>(static_cast<uintptr_t>(from)));
+    if (!entry) return;
+    CAction* merge = activity->mergeAction;
+    if (entry->member == merge) {
+        sync->removeEntry(entry);
+    } else if (auto* c = dynamic_cast<ActionConcurrent_c*>(entry->member);
+               c && merge->owner == c->concurrentGroup) {
+        c->concurrentGroup->perform_with(MSG("remove:"), merge);
+    } else {
+        RAISE(InvalidOperation, "> MergeSchedule is invalid. There is no"
+                                "> mergeAction for schedule where action"
+                                "> should be inserted!");
+    }
+    merge->owner = nullptr;
+    sync->insertAction(t, merge);
+}
+
+Activity_c* activateUnderCohort(Schedule_c* schedule, Class* activityClass, Class* indexClass,
+                                Activity_c* cohort) {
+    // Merge actions come with model containers; until a container supplies
+    // its own activity class, no cohort activity exists to get here.
+    (void)schedule, (void)activityClass, (void)indexClass, (void)cohort;
+    RAISE(NotImplemented, "> activation under a model container is not available\n");
+    return nullptr;
+}
+
+} // namespace cohort

@@ -1,0 +1,46 @@
+#include "activity/TargetWatch.h"
+
+#include <unordered_map>
+
+namespace cohort {
+
+namespace {
+
+std::unordered_map<const Object*, TargetWatch*>& watches() {
+    static auto* table = new std::unordered_map<const Object*, TargetWatch*>; // whole run
+    return *table;
+}
+
+void targetDropped(id object, id, void* argument) {
+    auto* watch = static_cast<TargetWatch*>(argument);
+    watch->target = nullptr;
+    watch->ref = nullptr;
+    // A new object may come to live at the same address.
+    watches().erase(object);
+    if (!watch->watchers) delete watch;
+}
+
+} // namespace
+
+TargetWatch* watchTarget(id target) {
+    auto* watched = dynamic_cast<Object_s*>(target);
+    if (!watched) return nullptr;
+    TargetWatch*& watch = watches()[watched];
+    if (!watch) {
+        watch = new TargetWatch{watched, nullptr, 0};
+        watch->ref = watched->addRef_withArgument(&targetDropped, watch);
+    }
+    ++watch->watchers;
+    return watch;
+}
+
+void unwatchTarget(TargetWatch* watch) {
+    if (!watch || --watch->watchers) return;
+    if (watch->target) {
+        static_cast<Object_s*>(watch->target)->removeRef(watch->ref);
+        watches().erase(watch->target);
+    }
+    delete watch;
+}
+
+} // namespace cohort

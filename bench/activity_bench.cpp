@@ -1,0 +1,210 @@
+// The engine against hand-written loops: a for-each action over a million
+// agents against a plain virtual-call loop (one class, and two classes
+// alternating), and a schedule of N actions at N random times against a
+// std::priority_queue event loop. Allocation counters show that running
+// allocates nothing per action.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "activity/activity.h"
+#include "collections/collections.h"
+#include "simtools/toolkitInit.h"
+
+using namespace cohort;
+using cohort::bench::allocationCount;
+using cohort::bench::reportAllocations;
+
+namespace cohort {
+
+// Agents with a virtual step: the model's usual shape.
+class Walker : public CreateDrop {
+    COHORT_CLASS(Walker, CreateDrop)
+    uint64_t position = 0;
+    virtual void step() { position += 1; }
+};
+class Runner : public Walker {
+    COHORT_CLASS(Runner, Walker)
+    void step() override { position += 2; }
+};
+COHORT_DEFINE_CLASS(Walker) {
+    c.method<&Walker::step>("step");
+}
+COHORT_DEFINE_CLASS(Runner) {
+    c.method<&Runner::step>("step");
+}
+
+} // namespace cohort
+
+namespace {
+
+Zone_c* benchZone() {
+    static Zone_c* zone = [] {
+        static const char* argv[] = {"activity_bench", nullptr};
+        toolkitInitBatch(1, argv);
+        return static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    }();
+    return zone;
+}
+
+constexpr int Agents = 1000000;
+
+struct Population {
+    std::vector<Walker*> agents;
+    List_any* list = nullptr;
+};
+
+// The same agents for both contenders; `mixed` alternates the two classes.
+Population& population(bool mixed) {
+    static Population made[2];
+    Population& p = made[mixed];
+    if (!p.list) {
+        Zone_c* zone = benchZone();
+        p.list = static_cast<List_any*>(createWith(List, zone));
+        for (int i = 0; i < Agents; ++i) {
+            Walker* w =
+                mixed && (i & 1) ? cohort::create<Runner>(zone) : cohort::create<Walker>(zone);
+            p.agents.push_back(w);
+            p.list->addLast(w);
+        }
+    }
+    return p;
+}
+
+void PlainLoop(benchmark::State& state) {
+    Population& p = population(state.range(0));
+    for (auto _ : state)
+        for (Walker* w : p.agents)
+            w->step();
+    state.SetItemsProcessed(state.iterations() * Agents);
+}
+
+void ForEachThroughSchedule(benchmark::State& state) {
+    Population& p = population(state.range(0));
+    Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
+    s->at_createActionForEach_message(0, p.list, MSG("step"));
+    long before = allocationCount();
+    for (auto _ : state) {
+        Activity_c* run = s->activate();
+        run->run();
+        run->drop();
+    }
+    reportAllocations(state, before, "allocs/agent", Agents);
+    state.SetItemsProcessed(state.iterations() * Agents);
+    s->drop();
+}
+
+// Each contender right after its baseline, on the same agents.
+BENCHMARK(PlainLoop)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachThroughSchedule)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachThroughSchedule)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- Events at random times ------------------------------------------------------
+
+// n distinct times in random order.
+std::vector<uint32_t> randomTimes(size_t n) {
+    std::mt19937 random(static_cast<uint32_t>(n));
+    std::vector<uint32_t> times;
+    times.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        times.push_back(static_cast<uint32_t>(i) * 2654435761u % 0xfffffffbu);
+    std::shuffle(times.begin(), times.end(), random);
+    return times;
+}
+
+Walker* eventTarget() {
+    static Walker* w = cohort::create<Walker>(benchZone());
+    return w;
+}
+
+void ScheduleRun(benchmark::State& state) {
+    size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> times = randomTimes(n);
+    Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
+    Walker* w = eventTarget();
+    for (uint32_t t : times)
+        s->at_createActionTo_message(t, w, MSG("step"));
+    long before = allocationCount();
+    for (auto _ : state) {
+        Activity_c* run = s->activate();
+        run->run();
+        run->drop();
+    }
+    reportAllocations(state, before, "allocs/action", static_cast<double>(n));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    s->deleteAll();
+    s->drop();
+}
+
+struct Event {
+    uint32_t time;
+    uint64_t sequence;
+    std::function<void()>* callback;
+    bool operator>(const Event& o) const {
+        return time != o.time ? time > o.time : sequence > o.sequence;
+    }
+};
+
+void PriorityQueueRun(benchmark::State& state) {
+    size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> times = randomTimes(n);
+    Walker* w = eventTarget();
+    std::function<void()> callback = [w] { w->step(); };
+    std::priority_queue<Event, std::vector<Event>, std::greater<>> filled;
+    uint64_t sequence = 0;
+    for (uint32_t t : times)
+        filled.push({t, sequence++, &callback});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto queue = filled;
+        state.ResumeTiming();
+        while (!queue.empty()) {
+            Event e = queue.top();
+            queue.pop();
+            (*e.callback)();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Building the schedule: N insertions at random times (logarithmic each).
+void ScheduleInsert(benchmark::State& state) {
+    size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> times = randomTimes(n);
+    Walker* w = eventTarget();
+    for (auto _ : state) {
+        Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
+        for (uint32_t t : times)
+            s->at_createActionTo_message(t, w, MSG("step"));
+        state.PauseTiming();
+        s->drop();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Each size of the schedule right after the event loop of the same size.
+void eventPairs() {
+    for (int64_t n = 1000; n <= 1000000; n *= 10) {
+        benchmark::RegisterBenchmark("PriorityQueueRun", PriorityQueueRun)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ScheduleRun", ScheduleRun)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+[[maybe_unused]] const bool pairsRegistered = (eventPairs(), true);
+BENCHMARK(ScheduleInsert)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,369 @@
+// Schedules: entries by time, concurrent groups, repeat intervals and
+// relative time, insertion and removal (also while running), the walk of
+// time by a schedule activity, and the errors.
+#include "ActivityTestSupport.h"
+
+namespace cohort::test {
+namespace {
+
+using ScheduleTest = ActivityTest;
+
+std::vector<unsigned> times(Schedule_c* s) {
+    std::vector<unsigned> keys;
+    s->entries()->forEachMember([&](id e) {
+        keys.push_back(static_cast<unsigned>(
+            reinterpret_cast<uintptr_t>(reinterpret_cast<MapEntry*>(e)->key)));
+    });
+    return keys;
+}
+
+TEST_F(ScheduleTest, EntriesConcurrentGroupsAndOwners) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    id at5 = s->at_createActionTo_message(5, a, MSG("step"));
+    s->at_createActionTo_message(1, a, MSG("step"));
+    s->at_createActionTo_message(3, a, MSG("step"));
+    EXPECT_EQ(times(s), (std::vector<unsigned>{1, 3, 5}));
+    EXPECT_EQ(at5->perform(MSG("getOwner")), s);
+
+    id second = s->at_createActionTo_message_(5, a, MSG("stepWith:"), a);
+    id third = s->at_createActionCall(5, reinterpret_cast<ActionFunction>(&noteCall));
+    auto* c = dynamic_cast<ActionConcurrent_c*>(s->at(reinterpret_cast<id>(uintptr_t{5})));
+    ASSERT_NE(c, nullptr);
+    auto* group = static_cast<ActionGroup_c*>(c->concurrentGroup);
+    EXPECT_EQ(group->getCount(), 3u);
+    EXPECT_EQ(group->getFirst(), at5);
+    EXPECT_EQ(group->getLast(), third);
+    for (id action : {at5, second, third})
+        EXPECT_EQ(action->perform(MSG("getOwner")), group);
+    EXPECT_EQ(s->insertGroup(5), group);
+    EXPECT_EQ(s->getCount(), 3u);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "[%p: ConcurrentGroup_c (concurrent group)]\n",
+                  static_cast<void*>(group));
+    EXPECT_EQ(describe(c), expected);
+
+    // With singleton groups even a single action sits in a group.
+    id proto = Schedule->perform_with(MSG("createBegin:"), zone);
+    proto->perform_with(MSG("setSingletonGroups:"), reinterpret_cast<id>(intptr_t{1}));
+    auto* singles = static_cast<Schedule_c*>(proto->perform(MSG("createEnd")));
+    id alone = singles->at_createActionTo_message(2, a, MSG("step"));
+    EXPECT_NE(dynamic_cast<ActionConcurrent_c*>(singles->at(reinterpret_cast<id>(uintptr_t{2}))),
+              nullptr);
+    EXPECT_NE(alone->perform(MSG("getOwner")), singles);
+}
+
+TEST_F(ScheduleTest, RepeatIntervalAndRelativeTime) {
+    Schedule_c* s = newSchedule(10);
+    EXPECT_EQ(s->getRepeatInterval(), 10u);
+    EXPECT_TRUE(s->getRelativeTime());
+    Agent* a = Agent::make(zone, "a");
+    s->at_createActionTo_message(0, a, MSG("step"));
+    s->at_createActionTo_message(9, a, MSG("step"));
+    EXPECT_DEATH(s->at_createActionTo_message(10, a, MSG("step")),
+                 "> cannot insert action at time greater than or equal to repeat interval");
+    s->setRepeatInterval(20); // a repeating schedule may change its period
+    EXPECT_DEATH(s->setRepeatInterval(0), "> repeat interval must be greater than zero");
+    EXPECT_DEATH(newSchedule()->setRepeatInterval(3),
+                 "> cannot specify a repeat interval after schedule created without it");
+
+    id proto = Schedule->perform_with(MSG("createBegin:"), zone);
+    proto->perform_with(MSG("setRelativeTime:"), nullptr);
+    proto->perform_with(MSG("setRepeatInterval:"), reinterpret_cast<id>(uintptr_t{4}));
+    EXPECT_DEATH(proto->perform(MSG("createEnd")),
+                 "> cannot specify both a repeat interval and absolute time");
+
+    EXPECT_TRUE(newSchedule()->keepEmptyFlag);
+    EXPECT_FALSE(static_cast<Schedule_c*>(createWith(ConcurrentSchedule, zone))->keepEmptyFlag);
+    EXPECT_DEATH(createWith(ConcurrentSchedule, zone)->perform_with(MSG("addLast:"), a),
+                 "> A concurrent schedule requires either that a subclass override the method\n");
+}
+
+TEST_F(ScheduleTest, RemovingActions) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    id single = s->at_createActionTo_message(1, a, MSG("step"));
+    id first = s->at_createActionTo_message(2, a, MSG("step"));
+    id second = s->at_createActionTo_message(2, a, MSG("step"));
+    EXPECT_EQ(s->remove(second), second);
+    auto* c = static_cast<ActionConcurrent_c*>(s->at(reinterpret_cast<id>(uintptr_t{2})));
+    EXPECT_EQ(static_cast<Collection_any*>(c->concurrentGroup)->getCount(), 1u);
+    EXPECT_EQ(s->remove(first), first);
+    EXPECT_EQ(times(s), std::vector<unsigned>{1});
+    EXPECT_EQ(s->remove(single), single);
+    EXPECT_EQ(s->getCount(), 0u);
+    // Removed actions are the caller's to drop.
+    for (id removed : {single, first, second})
+        static_cast<Object_s*>(removed)->drop();
+
+    EXPECT_DEATH(s->remove(a), "> object to be removed from schedule is not an action");
+    Schedule_c* other = newSchedule();
+    id elsewhere = other->at_createActionTo_message(3, a, MSG("step"));
+    other->at_createActionTo_message(3, a, MSG("step"));
+    EXPECT_DEATH(s->remove(elsewhere),
+                 "> action to be removed from schedule does not belong to schedule");
+    EXPECT_DEATH(s->perform_with_with(MSG("at:insert:"), nullptr, a),
+                 "> at:insert: takes an action, not Agent");
+}
+
+TEST_F(ScheduleTest, TopLevelRunWalksTimesInOrder) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    Agent* b = Agent::make(zone, "b");
+    s->at_createActionTo_message(5, b, MSG("stepTimed"));
+    s->at_createActionTo_message(1, a, MSG("stepTimed"));
+    s->at_createActionTo_message(3, a, MSG("stepTimed"));
+    s->at_createActionTo_message(3, b, MSG("stepTimed"));
+    auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "a@1 a@3 b@3 b@5");
+    EXPECT_EQ(run->getCurrentTime(), 5u);
+    run->drop();
+
+    Schedule_c* ten = newSchedule();
+    for (unsigned t = 1; t <= 10; ++t)
+        ten->at_createActionTo_message(t, a, MSG("step"));
+    auto* stepping = static_cast<ScheduleActivity_c*>(ten->activate());
+    EXPECT_EQ(stepping->stepUntil(5), Stopped);
+    EXPECT_EQ(stepping->getCurrentTime(), 5u);
+    EXPECT_EQ(stepping->stepUntil(50), Completed);
+    stepping->drop();
+}
+
+TEST_F(ScheduleTest, RepeatingScheduleRunsPeriodAfterPeriod) {
+    Schedule_c* s = newSchedule(10);
+    Agent* a = Agent::make(zone, "a");
+    s->at_createActionTo_message(0, a, MSG("stepTimed"));
+    s->at_createActionTo_message(5, a, MSG("stepTimed"));
+    auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+    run->stepUntil(25);
+    // The action at 25 is handed out (the time is 25) but not yet performed.
+    EXPECT_EQ(joinedLog(), "a@0 a@5 a@10 a@15 a@20");
+    EXPECT_EQ(run->getCurrentTime(), 25u);
+    run->drop();
+}
+
+TEST_F(ScheduleTest, AutoDropEmptiesTheSchedule) {
+    id proto = Schedule->perform_with(MSG("createBegin:"), zone);
+    proto->perform_with(MSG("setAutoDrop:"), reinterpret_cast<id>(intptr_t{1}));
+    auto* s = static_cast<Schedule_c*>(proto->perform(MSG("createEnd")));
+    Agent* a = Agent::make(zone, "a");
+    s->at_createActionTo_message(1, a, MSG("step"));
+    s->at_createActionTo_message(2, a, MSG("step"));
+    s->at_createActionTo_message(2, a, MSG("step"));
+    s->at_createActionTo_message(4, a, MSG("step"));
+    Activity_c* run = s->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(a->steps, 4);
+    EXPECT_EQ(s->getCount(), 0u);
+    run->drop();
+}
+
+// Inserts into a running schedule from inside an action.
+struct Planner : CreateDrop {
+    COHORT_CLASS(Planner, CreateDrop)
+    Schedule_c* schedule = nullptr;
+    Agent* agent = nullptr;
+    unsigned at = 0;
+    void plan() {
+        eventLog().push_back("plan@" + std::to_string(getCurrentTime()));
+        schedule->at_createActionTo_message(at, agent, MSG("stepTimed"));
+    }
+    void removeSelf() {
+        eventLog().push_back("remove");
+        id self = schedule->remove(
+            getTopLevelActivity()->currentSubactivity
+                ? nullptr
+                : static_cast<ScheduleIndex_c*>(getTopLevelActivity()->currentIndex)
+                      ->currentAction());
+        static_cast<Object_s*>(self)->drop();
+    }
+};
+COHORT_DEFINE_CLASS(Planner) {
+    c.method<&Planner::plan>("plan");
+    c.method<&Planner::removeSelf>("removeSelf");
+}
+
+TEST_F(ScheduleTest, InsertionWhileRunning) {
+    Schedule_c* s = newSchedule();
+    auto* p = cohort::create<Planner>(zone);
+    p->schedule = s;
+    p->agent = Agent::make(zone, "x");
+    s->at_createActionTo_message(2, p, MSG("plan"));
+    s->at_createActionTo_message(6, p->agent, MSG("stepTimed"));
+    // Later than now, earlier than the next entry; then at the current time,
+    // next to the single action running (an entry-changed action).
+    p->at = 3;
+    Activity_c* run = s->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "plan@2 x@3 x@6");
+    run->drop();
+
+    eventLog().clear();
+    Schedule_c* same = newSchedule();
+    p->schedule = same;
+    p->at = 4;
+    same->at_createActionTo_message(4, p, MSG("plan"));
+    same->at_createActionTo_message(7, p->agent, MSG("stepTimed"));
+    run = same->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "plan@4 x@4 x@7");
+    run->drop();
+}
+
+TEST_F(ScheduleTest, ActionRemovingItselfWhileRunning) {
+    Schedule_c* s = newSchedule();
+    auto* p = cohort::create<Planner>(zone);
+    p->schedule = s;
+    Agent* x = Agent::make(zone, "x");
+    s->at_createActionTo_message(1, x, MSG("stepTimed"));
+    s->at_createActionTo_message(2, p, MSG("removeSelf"));
+    s->at_createActionTo_message(3, x, MSG("stepTimed"));
+    Activity_c* run = s->activate();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "x@1 remove x@3");
+    EXPECT_EQ(times(s), (std::vector<unsigned>{1, 3}));
+    run->drop();
+
+    // Stopped on an action that is then removed: the run goes on after it.
+    Agent* y = Agent::make(zone, "y");
+    Schedule_c* s2 = newSchedule();
+    s2->at_createActionTo_message(1, y, MSG("stopTop"));
+    id victim = s2->at_createActionTo_message(2, x, MSG("stepTimed"));
+    s2->at_createActionTo_message(3, y, MSG("stepTimed"));
+    eventLog().clear();
+    run = s2->activate();
+    EXPECT_EQ(run->run(), Stopped);
+    s2->remove(victim);
+    static_cast<Object_s*>(victim)->drop();
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "y:stop y@3");
+    run->drop();
+}
+
+TEST_F(ScheduleTest, SchedulePerformedAsAnActionAndDropRefusal) {
+    Schedule_c* inner = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    inner->at_createActionTo_message(7, a, MSG("stepTimed"));
+    Schedule_c* outer = newSchedule();
+    outer->at_createActionTo_message(1, a, MSG("stepTimed"));
+    outer->at_createAction(2, inner);
+    outer->at_createActionTo_message(3, a, MSG("stepTimed"));
+    Activity_c* run = outer->activate();
+    run->run();
+    // The inner schedule keeps its own time while it runs.
+    EXPECT_EQ(joinedLog(), "a@1 a@7 a@3");
+    EXPECT_DEATH(outer->drop(), "> cannot drop action plan still referenced");
+    run->drop();
+    std::string text = describe(inner);
+    EXPECT_NE(text.find("Schedule"), std::string::npos);
+    auto* sink = cohort::create<TextSink>(scratchZone);
+    outer->describeForEach(sink);
+    EXPECT_EQ(sink->text.rfind("at time: 1 action is:[", 0), 0u) << sink->text;
+    sink->drop();
+    outer->drop();
+}
+
+} // namespace
+} // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+// Plans an action into another schedule whose activity waits, stopped,
+// on a later entry.
+struct Forecaster : CreateDrop {
+    COHORT_CLASS(Forecaster, CreateDrop)
+    Schedule_c* other = nullptr;
+    Agent* agent = nullptr;
+    void plan() { other->at_createActionTo_message(15, agent, MSG("stepTimed")); }
+};
+COHORT_DEFINE_CLASS(Forecaster) {
+    c.method<&Forecaster::plan>("plan");
+}
+
+TEST_F(ScheduleTest, InsertionReTimesAWaitingActivity) {
+    Agent* x = Agent::make(zone, "x");
+    Schedule_c* waiting = newSchedule();
+    waiting->at_createActionTo_message(10, x, MSG("stepTimed"));
+    waiting->at_createActionTo_message(20, x, MSG("stepTimed"));
+    auto* later = static_cast<ScheduleActivity_c*>(waiting->activate());
+    EXPECT_EQ(later->step(), Stopped); // ran 10, stands on 20
+    EXPECT_EQ(later->getCurrentTime(), 20u);
+
+    auto* f = cohort::create<Forecaster>(zone);
+    f->other = waiting;
+    f->agent = x;
+    Schedule_c* now = newSchedule();
+    now->at_createActionTo_message(5, f, MSG("plan"));
+    Activity_c* run = now->activate();
+    EXPECT_EQ(run->run(), Completed);
+    run->drop();
+    // The waiting activity now waits for 15, ahead of 20.
+    EXPECT_EQ(later->getCurrentTime(), 15u);
+    EXPECT_EQ(later->run(), Completed);
+    EXPECT_EQ(joinedLog(), "x@10 x@15 x@20");
+    later->drop();
+}
+
+TEST_F(ScheduleTest, StopDeepInsideNestedPlansResumesWhereItStopped) {
+    // schedule -> group -> for-each: s stops the whole tree from inside the walk.
+    List_any* list = newList();
+    Agent* q = Agent::make(zone, "q");
+    Agent* stopper = Agent::make(zone, "s");
+    stopper->stopAtStep = 1;
+    list->addLast(Agent::make(zone, "p"));
+    list->addLast(stopper);
+    list->addLast(q);
+    auto* group = static_cast<ActionGroup_c*>(newGroup());
+    group->createActionForEach_message(list, MSG("step"));
+    group->createActionTo_message(q, MSG("step"));
+    Schedule_c* s = newSchedule(10);
+    s->at_createAction(3, group);
+    s->at_createActionTo_message(5, Agent::make(zone, "t"), MSG("terminateTop"));
+    auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+    EXPECT_EQ(run->run(), Stopped);
+    EXPECT_EQ(joinedLog(), "p s");
+    ASSERT_NE(run->currentSubactivity, nullptr);
+    EXPECT_NE(run->currentSubactivity->currentSubactivity, nullptr);
+    EXPECT_EQ(run->next(), Stopped); // one member at the executing level
+    EXPECT_EQ(joinedLog(), "p s q");
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "p s q q t:terminate");
+    run->drop();
+}
+
+} // namespace
+} // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+TEST_F(ScheduleTest, PlansChangeOnlyThroughTheirOwnMessages) {
+    Agent* a = Agent::make(zone, "a");
+    Schedule_c* s = newSchedule();
+    s->at_createActionTo_message(1, a, MSG("step"));
+    auto* g = static_cast<ActionGroup_c*>(newGroup());
+    id action = g->createActionTo_message(a, MSG("step"));
+
+    id walk = s->begin(scratchZone);
+    EXPECT_NE(walk->perform(MSG("next")), nullptr);
+    EXPECT_DEATH(walk->perform(MSG("remove")), "> an index on an action plan cannot remove");
+    EXPECT_DEATH(walk->perform_with(MSG("replace:"), a), "cannot change its entries");
+    walk->perform(MSG("drop"));
+    EXPECT_DEATH(s->perform_with_with(MSG("at:replace:"), nullptr, a),
+                 "> a schedule's entries change only through its create messages and remove:");
+    EXPECT_DEATH(
+        s->perform_with_with_with(MSG("at:keySlot:memberSlot:"), nullptr, nullptr, nullptr),
+        "entries change only");
+    EXPECT_DEATH(s->perform_with(MSG("copy:"), zone), "> a schedule owns its actions");
+
+    id groupWalk = g->begin(scratchZone);
+    EXPECT_EQ(groupWalk->perform(MSG("next")), action);
+    EXPECT_DEATH(groupWalk->perform_with(MSG("addAfter:"), a), "cannot add actions");
+    EXPECT_DEATH(groupWalk->perform_with(MSG("put:"), a), "cannot replace its actions");
+    groupWalk->perform(MSG("drop"));
+}
+
+} // namespace
+} // namespace cohort::test

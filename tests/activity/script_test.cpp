@@ -1,0 +1,87 @@
+// A cohort-tclsh script drives the engine: it makes a schedule of actions
+// to toolkit objects (messages passed by name), activates it, and steps,
+// stops, runs and terminates it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "engine_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome runScript(const std::string& text) {
+    std::string script = tempPath("script.tcl");
+    std::ofstream(script) << text;
+    std::string command = std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + COHORT_TCLSH + " " +
+                          script + " </dev/null >" + tempPath("out") + " 2>" + tempPath("err");
+    Outcome o;
+    int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = slurp(tempPath("out"));
+    o.err = slurp(tempPath("err"));
+    for (const std::string& p : {script, tempPath("out"), tempPath("err")})
+        std::remove(p.c_str());
+    return o;
+}
+
+TEST(EngineScriptTest, ScriptMakesRunsStopsStepsAndTerminatesASchedule) {
+    Outcome o = runScript(R"(
+set l [List create: globalZone]
+foreach i {1 2 3 4 5 6} { $l addLast: $l }
+set s [Schedule create: globalZone]
+$s at: 1 createActionTo: $l message: removeFirst
+$s at: 2 createActionTo: $l message: removeFirst
+$s at: 5 createActionTo: $l message: removeFirst
+set a [$s activate]
+puts [[$a getStatus] getName]
+$a step
+puts "[[$a getStatus] getName] [$a getCurrentTime] [$l getCount]"
+$s at: 3 createActionTo: $a message: stop
+$s at: 4 createActionTo: $l message: removeFirst
+puts [[$a run] getName]
+puts "[$a getCurrentTime] [$l getCount]"
+puts [[$a run] getName]
+puts "[$a getCurrentTime] [$l getCount]"
+$a drop
+
+set g [ActionGroup create: globalZone]
+$g createActionTo: $l message: removeFirst
+set b [$g activate]
+$b terminate
+puts [[$b run] getName]
+puts [$l getCount]
+$b drop
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Initialized\n"
+              "Stopped 2 5\n" // the action at 1 ran; the one at 2 is handed out
+              "Stopped\n"
+              "4 4\n"
+              "Completed\n"
+              "5 2\n"
+              "Completed\n"
+              "2\n")
+        << o.err;
+}
+
+} // namespace
