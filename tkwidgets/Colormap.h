@@ -37,7 +37,7 @@ class Colormap : public CreateDrop {
     void checkIndex(int index) const;
 };
 
-// Parses a Tk/X colour specification: "#rgb", "#rrggbb", "#rrrgggbbb",
+// Parses a Tk/X colour name or hex colour: "#rgb", "#rrggbb", "#rrrgggbbb",
 // "#rrrrggggbbbb" or a colour name (case and blanks ignored, "grey50" and
 // "gray50" style included). False when it names no colour.
 bool parseColorName(const char* name, uint8_t rgb[3]);

@@ -8,7 +8,7 @@
 
 namespace cohort::test {
 
-struct PngSpec {
+struct PngLayout {
     unsigned width = 0, height = 0;
     int colorType = 2; // PNG colour type
     int bitDepth = 8;
@@ -17,7 +17,7 @@ struct PngSpec {
     std::vector<uint8_t> palette;           // r, g, b triples (colour type 3)
 };
 
-void writePngFile(const std::string& path, const PngSpec& spec);
+void writePngFile(const std::string& path, const PngLayout& layout);
 
 // A decoded file: RGB triples, with the file's colour type.
 struct Decoded {

@@ -17,7 +17,7 @@
 #include "tkwidgets/RasterImage.h"
 
 using namespace cohort;
-using test::PngSpec;
+using test::PngLayout;
 
 namespace {
 
@@ -25,10 +25,10 @@ class PixmapTest : public ::testing::Test {
   protected:
     void SetUp() override { test::ensureFoundation(); }
 
-    // Writes the spec as `name` in the scratch directory and loads it.
-    Pixmap* load(const PngSpec& spec, const std::string& name = "picture.png") {
+    // Writes the layout as `name` in the scratch directory and loads it.
+    Pixmap* load(const PngLayout& layout, const std::string& name = "picture.png") {
         std::string path = test::scratchPath(name);
-        test::writePngFile(path, spec);
+        test::writePngFile(path, layout);
         return loadFile(std::filesystem::path(path).parent_path().string().c_str(), name.c_str());
     }
     static Pixmap* loadFile(const char* directory, const char* file) {
@@ -41,9 +41,9 @@ class PixmapTest : public ::testing::Test {
 };
 
 TEST_F(PixmapTest, RgbColoursBecomeAPaletteInOrderOfFirstAppearance) {
-    PngSpec spec{4, 2, 2, 8, false, {}, {}};
-    spec.rows = {{9, 9, 9, 1, 2, 3, 9, 9, 9, 1, 2, 3}, {200, 0, 0, 1, 2, 3, 9, 9, 9, 200, 0, 0}};
-    Pixmap* p = load(spec);
+    PngLayout layout{4, 2, 2, 8, false, {}, {}};
+    layout.rows = {{9, 9, 9, 1, 2, 3, 9, 9, 9, 1, 2, 3}, {200, 0, 0, 1, 2, 3, 9, 9, 9, 200, 0, 0}};
+    Pixmap* p = load(layout);
     EXPECT_EQ(p->getWidth(), 4u);
     EXPECT_EQ(p->getHeight(), 2u);
     ASSERT_EQ(p->palette_size, 3u);
@@ -74,15 +74,15 @@ TEST_F(PixmapTest, RgbColoursBecomeAPaletteInOrderOfFirstAppearance) {
 // More than 256 colours cannot be told apart by a byte index: the picture
 // keeps its true colours instead of wrong ones.
 TEST_F(PixmapTest, MoreThan256ColoursStayTrueColour) {
-    PngSpec spec{300, 2, 2, 8, false, {}, {}};
+    PngLayout layout{300, 2, 2, 8, false, {}, {}};
     for (unsigned y = 0; y < 2; ++y) {
         std::vector<uint8_t> row;
         for (unsigned x = 0; x < 300; ++x)
             row.insert(row.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
                                    static_cast<uint8_t>(y)});
-        spec.rows.push_back(row);
+        layout.rows.push_back(row);
     }
-    Pixmap* p = load(spec);
+    Pixmap* p = load(layout);
     EXPECT_EQ(p->palette_size, 0u);
     for (int x : {0, 255, 256, 299})
         EXPECT_EQ(at(p, x, 1), (uint32_t(x & 0xFF) << 16) | (uint32_t(x >> 8) << 8) | 1u) << x;
@@ -97,7 +97,7 @@ TEST_F(PixmapTest, MoreThan256ColoursStayTrueColour) {
 TEST_F(PixmapTest, EveryColourTypeAndDepthReadsRight) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         uint32_t pixel[3]; // pixels 0, 1 and 2 of row 1
     } const cases[] = {
         {"grey 8",
@@ -138,7 +138,7 @@ TEST_F(PixmapTest, EveryColourTypeAndDepthReadsRight) {
          {0x020202, 0x010101, 0x020202}},
     };
     for (const Case& c : cases) {
-        Pixmap* p = load(c.spec);
+        Pixmap* p = load(c.layout);
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(at(p, x, 1), c.pixel[x]) << c.what << " pixel " << x;
         p->drop();
@@ -179,7 +179,7 @@ TEST_F(PixmapTest, BadFilesAreReportedAndStop) {
     write("truncated.png", headerOnly(4, 4));
     write("huge.png", headerOnly(100000, 100000));
     write("wide.png", headerOnly(20000, 1));
-    PngSpec bad{4, 1, 3, 4, false, {{0x01, 0xF0}}, {1, 2, 3, 4, 5, 6}}; // index 15 of 2
+    PngLayout bad{4, 1, 3, 4, false, {{0x01, 0xF0}}, {1, 2, 3, 4, 5, 6}}; // index 15 of 2
     test::writePngFile(dir + "/badindex.png", bad);
 
     EXPECT_DEATH(loadFile(dir.c_str(), "absent.png"),
@@ -207,8 +207,8 @@ COHORT_DEFINE_CLASS(ImageHolder) {
 }
 
 TEST_F(PixmapTest, DrawsIntoTheImageARasterHandsOut) {
-    PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
-    Pixmap* p = load(spec);
+    PngLayout layout{1, 1, 0, 8, false, {{7}}, {}};
+    Pixmap* p = load(layout);
     auto* holder = create<ImageHolder>(globalZone);
     holder->image = static_cast<RasterImage*>(RasterImage::create_setWidth_Height(
         creationClass(RasterImage::classRecord()), globalZone, 2, 2));
@@ -221,8 +221,8 @@ TEST_F(PixmapTest, DrawsIntoTheImageARasterHandsOut) {
 }
 
 TEST_F(PixmapTest, DrawingWithoutARasterImageIsRefused) {
-    PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
-    Pixmap* p = load(spec);
+    PngLayout layout{1, 1, 0, 8, false, {{7}}, {}};
+    Pixmap* p = load(layout);
     EXPECT_DEATH(p->drawX_Y(0, 0), "InvalidArgument.*\n.*no raster image");
     p->setRaster(p); // not a raster
     EXPECT_DEATH(p->drawX_Y(0, 0), "no raster image");
@@ -232,8 +232,8 @@ TEST_F(PixmapTest, DrawingWithoutARasterImageIsRefused) {
 // Probes write variables from text: a text they set is theirs to allocate,
 // and sizes the drawing relies on are not open to them.
 TEST_F(PixmapTest, VariablesProbesCanSetCannotBreakIt) {
-    PngSpec spec{1, 1, 0, 8, false, {{7}}, {}};
-    Pixmap* p = load(spec);
+    PngLayout layout{1, 1, 0, 8, false, {{7}}, {}};
+    Pixmap* p = load(layout);
     for (const char* name : {"filename", "directory"}) {
         auto* probe = createBegin<VarProbe>(globalZone);
         probe->setProbedClass(Pixmap::classRecord());
