@@ -102,13 +102,9 @@ void EventType_c::raiseEvent_(const char* format, ...) {
 void EventType_c::vraiseEvent(const char*, va_list) {}
 
 namespace {
-void (*errorTrap)() = nullptr;
 const char* (*errorContext)() = nullptr;
 } // namespace
 
-void setErrorTrap(void (*trap)()) {
-    errorTrap = trap;
-}
 
 const char* (*setErrorContext(const char* (*context)()))() {
     auto* previous = errorContext;
@@ -175,7 +171,6 @@ void report(bool isError, const char* symbolName, const char* messageString,
     if (isError) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
-        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);
@@ -198,7 +193,6 @@ void Warning_c::raiseEvent() {
     if (isError()) {
         std::fputs("*** execution terminating due to error\n", stderr);
         std::fflush(stderr);
-        if (errorTrap) errorTrap();
         std::abort();
     }
     std::fputs("*** execution continuing...\n", stderr);

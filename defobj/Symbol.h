@@ -71,11 +71,6 @@ extern Error_c *SourceMessage, *NotImplemented, *SubclassMustImplement, *Invalid
 extern Symbol_c *ReclaimImmediate, *ReclaimDeferred, *ReclaimFrontierInternal, *ReclaimInternal,
     *ReclaimFrontier, *t_ByteArray, *t_LeafObject, *t_PopulationObject;
 
-// Called after an error's report, before the program ends; a trap that does
-// not return (a fuzz driver's, which unwinds to its next input) keeps the
-// process going. Null: none.
-void setErrorTrap(void (*trap)());
-
 // While set, the report of every error ends with the text this answers
 // (lines ending in a newline) saying what was being done, such as the file
 // and line being read. Answers the context it replaces.

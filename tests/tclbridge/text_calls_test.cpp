@@ -4,6 +4,7 @@
 
 #include "TclTestSupport.h"
 #include "collections/collections.h"
+#include "defobj/Object_s.h"
 #include "defobj/TextCall.h"
 #include "objectbase/ProbeLibrary.h"
 #include "tclbridge/TclBridge.h"
@@ -87,11 +88,15 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     // Collections do not own their members: one the script dropped is never
     // named or described from freed memory.
     run("set l [List create: globalZone]; set x [List create: globalZone]; $l addLast: $x");
+    const id x = objectFromNameOrNull(run("set x").c_str());
     run("$x drop");
-    refused("$l getFirst", "tclBridge: getFirst answered 0x");
+    // Without a sanitizer's quarantine the zone may hand the address to a
+    // new object at once: then it is that live object, named correctly.
+    if (!isLiveObject(x)) refused("$l getFirst", "tclBridge: getFirst answered 0x");
     testing::internal::CaptureStderr();
     run("$l xfprint");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(": (dropped)\n"), std::string::npos);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (!isLiveObject(x)) EXPECT_NE(printed.find(": (dropped)\n"), std::string::npos) << printed;
 }
 
 TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
