@@ -182,7 +182,7 @@ id Array_c::getDefaultMember() const {
 
 id Array_c::begin(id aZone) {
     auto* index = static_cast<ArrayIndex_c*>(allocIn(aZone, ArrayIndex_c::classRecord()));
-    index->collection = this;
+    index->setTraversed(this);
     index->memPtr = reinterpret_cast<id*>(Start);
     return index;
 }

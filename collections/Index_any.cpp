@@ -7,7 +7,8 @@
 namespace cohort {
 
 const char* Index_any::unusableReason() const {
-    if (collection && !isLiveObject(collection)) return "walks a collection that was dropped";
+    if (collection && !isSameLiveObject(collection, collectionIdentity))
+        return "walks a collection that was dropped";
     return Object_s::unusableReason();
 }
 

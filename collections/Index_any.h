@@ -13,6 +13,13 @@ class Index_any : public Object_s {
     COHORT_CLASS(Index_any, Object_s)
 
     id collection = nullptr; // the collection being traversed
+    uint64_t collectionIdentity = 0; // liveIdentity of `collection` when set
+
+    // Sets the collection traversed, and remembers which object it is.
+    void setTraversed(id aCollection) {
+        collection = aCollection;
+        collectionIdentity = liveIdentity(aCollection);
+    }
 
     id getCollection() const { return collection; }
 
@@ -30,7 +37,7 @@ class Index_any : public Object_s {
     id findPrev(id anObject);
 
     // An index points into its collection's storage: it is done with when
-    // the collection is dropped.
+    // the collection is dropped, whatever is made at its address later.
     const char* unusableReason() const override;
 };
 

@@ -242,7 +242,7 @@ id List_any::createIndex_fromMember(id aZone, id anObject) {
     if (!memberLinked())
         RAISE(SourceMessage, "> createIndex:fromMember: requires IndexFromMemberLoc value\n");
     auto* index = static_cast<ListIndex_any*>(allocIn(aZone, ListIndex_mlinks::classRecord()));
-    index->collection = this;
+    index->setTraversed(this);
     index->link = linksInMember(anObject, getIndexFromMemberLoc());
     index->position = ListIndex_any::Unrecorded;
     return index;

@@ -25,7 +25,7 @@ int32_t stepped(int32_t position, int32_t by) {
 } // namespace
 
 void ListIndex_any::startOn(List_any* aList) {
-    collection = aList;
+    setTraversed(aList);
     link = locLink(Start);
     position = 0;
 }

@@ -36,6 +36,7 @@ void ListShuffler_c::setUniformRandom(id distribution) {
     if (!isUniformUnsigned(distribution))
         RAISE(InvalidArgument, "ListShuffler: need a UniformUnsigned distribution object!\n");
     uniformRandom = distribution;
+    uniformIdentity = liveIdentity(distribution);
 }
 
 id ListShuffler_c::createEnd() {
@@ -45,6 +46,7 @@ id ListShuffler_c::createEnd() {
         if (!isUniformUnsigned(fallback))
             RAISE(InvalidArgument, "ListShuffler: need a UniformUnsigned distribution object!\n");
         uniformRandom = fallback;
+        uniformIdentity = liveIdentity(fallback);
     }
     return CreateDrop_s::createEnd();
 }

@@ -13,8 +13,9 @@ class ListShuffler_c : public CreateDrop_s {
 
     // Anything answering getUnsignedWithMin:withMax:; sent by message.
     id uniformRandom = nullptr;
+    uint64_t uniformIdentity = 0; // liveIdentity of uniformRandom when set
     const char* unusableReason() const override {
-        if (uniformRandom && !isLiveObject(uniformRandom))
+        if (uniformRandom && !isSameLiveObject(uniformRandom, uniformIdentity))
             return "draws from a distribution that was dropped";
         return Superclass::unusableReason();
     }

@@ -243,7 +243,7 @@ id Map_c::begin(id aZone) { return _createIndex__forIndexSubclass(aZone, MapInde
 
 id Map_c::_createIndex__forIndexSubclass(id aZone, Class* indexClass) {
     auto* index = static_cast<MapIndex_c*>(allocIn(aZone, indexClass));
-    index->collection = this;
+    index->setTraversed(this);
     index->listIndex = entries()->begin(componentZoneOf(aZone));
     index->zbits |= ZoneBitAllocations;
     return index;
@@ -251,7 +251,7 @@ id Map_c::_createIndex__forIndexSubclass(id aZone, Class* indexClass) {
 
 id Map_c::_createPermutedIndex__forIndexSubclass(id aZone, Class* indexClass) {
     auto* index = static_cast<MapIndex_c*>(allocIn(aZone, indexClass));
-    index->collection = this;
+    index->setTraversed(this);
     index->listIndex = entries()->beginPermuted(componentZoneOf(aZone));
     index->zbits |= ZoneBitAllocations;
     return index;

@@ -152,7 +152,7 @@ id PermutedIndex_c::createBegin(Class* type, id aZone) {
 
 Permutation_c* PermutedIndex_c::permutation() {
     if (!collection) {
-        collection = cohort::createBegin<Permutation_c>(componentZoneOf(getZone()));
+        setTraversed(cohort::createBegin<Permutation_c>(componentZoneOf(getZone())));
         zbits |= ZoneBitAllocations;
     }
     return static_cast<Permutation_c*>(collection);

@@ -59,7 +59,7 @@ unsigned Set_c::getCount() { return members()->getCount(); }
 
 id Set_c::begin(id aZone) {
     auto* index = static_cast<SetIndex_c*>(allocIn(aZone, SetIndex_c::classRecord()));
-    index->collection = this;
+    index->setTraversed(this);
     index->listIndex = members()->begin(componentZoneOf(aZone));
     index->zbits |= ZoneBitAllocations;
     return index;

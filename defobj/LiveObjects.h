@@ -10,22 +10,20 @@ namespace cohort {
 
 // An open-addressing set of addresses: no allocation per insertion and no
 // guard on the way in, so that creation stays as cheap as the zone makes it.
+//
+// Each address in the set carries a serial number, given at insertion from a
+// counter that never goes back: an address freed and then reused by a new
+// object gets a new serial, so a holder that remembered the serial of the
+// object it was given can tell that object from its successor.
 class AddressSet {
   public:
-    void insert(uintptr_t a) {
-        if ((used_ + 1) * 2 > capacity_) rehash();
-        size_t i = slotFor(a), tomb = capacity_;
-        for (; slots_[i] != Empty; i = (i + 1) & (capacity_ - 1)) {
-            if (slots_[i] == a) return;
-            if (slots_[i] == Tomb && tomb == capacity_) tomb = i;
-        }
-        if (tomb != capacity_) {
-            slots_[tomb] = a;
-        } else {
-            slots_[i] = a;
-            ++used_;
-        }
-        ++live_;
+    void insert(uintptr_t a) { place(a, ++lastSerial_); }
+    // The serial of `a`, or 0 when `a` is not in the set.
+    uint64_t serialOf(uintptr_t a) const {
+        if (!capacity_ || a <= Tomb) return 0;
+        for (size_t i = slotFor(a); slots_[i] != Empty; i = (i + 1) & (capacity_ - 1))
+            if (slots_[i] == a) return serials_[i];
+        return 0;
     }
     void erase(uintptr_t a) {
         if (!capacity_) return;
@@ -46,12 +44,31 @@ class AddressSet {
   private:
     static constexpr uintptr_t Empty = 0, Tomb = 1; // no object lives at 0 or 1
 
+    void place(uintptr_t a, uint64_t serial) {
+        if ((used_ + 1) * 2 > capacity_) rehash();
+        size_t i = slotFor(a), tomb = capacity_;
+        for (; slots_[i] != Empty; i = (i + 1) & (capacity_ - 1)) {
+            if (slots_[i] == a) return;
+            if (slots_[i] == Tomb && tomb == capacity_) tomb = i;
+        }
+        if (tomb != capacity_) {
+            i = tomb;
+        } else {
+            ++used_;
+        }
+        slots_[i] = a;
+        serials_[i] = serial;
+        ++live_;
+    }
+
     size_t slotFor(uintptr_t a) const {
         return static_cast<size_t>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
     }
     void rehash(); // grows, or sweeps the tombs out
 
     uintptr_t* slots_ = nullptr;
+    uint64_t* serials_ = nullptr; // beside slots_, slot for slot
+    uint64_t lastSerial_ = 0;
     size_t capacity_ = 0, used_ = 0, live_ = 0;
     unsigned bits_ = 0;
 };
@@ -70,6 +87,13 @@ inline void noteFreedObject(const void* object) {
 // through `object`).
 inline bool isLiveZoneObject(const void* object) {
     return liveObjectSet.contains(reinterpret_cast<uintptr_t>(object));
+}
+
+// The serial of the live zone object at `object`, or 0 when there is none:
+// never 0 for a live zone object, and never the same for two of them, even
+// at one address one after the other.
+inline uint64_t liveZoneSerial(const void* object) {
+    return liveObjectSet.serialOf(reinterpret_cast<uintptr_t>(object));
 }
 
 } // namespace cohort

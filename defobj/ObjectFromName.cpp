@@ -18,6 +18,13 @@ bool isLiveObject(const void* address) {
                        isHeapObject(address) || address == bootstrapZone);
 }
 
+uint64_t liveIdentity(const void* address) { return liveZoneSerial(address); }
+
+bool isSameLiveObject(const void* address, uint64_t identity) {
+    if (identity) return liveZoneSerial(address) == identity;
+    return isLiveObject(address);
+}
+
 id objectFromNameOrNull(const char* text, bool* recognized) {
     if (recognized) *recognized = false;
     if (!text) return nullptr;

@@ -147,6 +147,16 @@ id objectFromNameOrNull(const char* text, bool* recognized = nullptr);
 // record, a heap object. Never reads through it; constant time.
 bool isLiveObject(const void* address);
 
+// An object that keeps a pointer to another one for later takes the other's
+// identity with it: the serial of the zone object at that address (0 for a
+// class record or heap object, which are never freed and reused).
+uint64_t liveIdentity(const void* address);
+
+// Whether `address` still holds the very object whose identity was taken:
+// false once it is freed, even when a newer object has since been made at
+// the same address. A lookup and a compare; never reads through `address`.
+bool isSameLiveObject(const void* address, uint64_t identity);
+
 // Debugging routines, callable from a debugger or a script.
 void xsetname(id object, const char* name);
 void xprint(id object);

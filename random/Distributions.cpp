@@ -171,6 +171,7 @@ void UniformDist_s::acceptGenerator(id generator, bool split) {
         RAISE(InvalidCombination, "%s setGenerator: not a generator !!!\n", distName);
 
     randomGenerator = generator;
+    generatorIdentity = liveIdentity(generator);
     useSplitGenerator = split;
     if (split) genKind = GeneratorKind::Split;
     else if (drawsDirectly<MT19937gen>(generator)) genKind = GeneratorKind::MT19937;

@@ -36,6 +36,7 @@ class UniformDist_s : public CreateDrop {
 
     // Not part of the record.
     GeneratorKind genKind = GeneratorKind::None;
+    uint64_t generatorIdentity = 0; // liveIdentity of randomGenerator when set
 
     // Class messages common to the three.
     static id create_setGenerator(Class* type, id aZone, id generator);
@@ -54,7 +55,7 @@ class UniformDist_s : public CreateDrop {
     id getGenerator() const { return randomGenerator; }
     // Draws read the generator's state: gone with it.
     const char* unusableReason() const override {
-        if (randomGenerator && !isLiveObject(randomGenerator))
+        if (randomGenerator && !isSameLiveObject(randomGenerator, generatorIdentity))
             return "draws from a generator that was dropped";
         return CreateDrop::unusableReason();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CollectionsTestSupport.h"
+#include "defobj/LiveObjects.h"
 #include "random/random.h"
 
 using namespace cohort;
@@ -394,6 +395,34 @@ TEST_F(ListTest, IndexesOfSubclassesAndInPermutedOrder) {
         EXPECT_EQ(seen, "0123");
         static_cast<Object_s*>(shuffled)->drop();
     }
+}
+
+// An index remembers which collection it walks, not only where: once the
+// collection is freed, a newer object made at the same address (as the
+// allocator is free to do) does not make the index usable again. The reuse
+// is staged on the live-object set, since the sanitizers delay reuse.
+TEST_F(ListTest, AnIndexIsNotFooledByANewObjectAtItsCollectionsAddress) {
+    List_any* l = filled(false, 2);
+    id m = Map->perform_with(MSG("create:"), zone);
+    if (!defaultUniformUnsignedDist) randomInit(nullptr);
+    Index_any* indexes[] = {begin(l), static_cast<Index_any*>(m->perform_with(MSG("begin:"), zone)),
+                            static_cast<Index_any*>(l->beginPermuted(zone))};
+    for (Index_any* index : indexes) EXPECT_EQ(index->unusableReason(), nullptr);
+
+    // The list and the map go, and new objects take their addresses.
+    for (id gone : {static_cast<id>(l), m}) {
+        noteFreedObject(gone);
+        noteLiveObject(gone);
+        EXPECT_TRUE(isLiveObject(gone));
+    }
+    EXPECT_STREQ(indexes[0]->unusableReason(), "walks a collection that was dropped");
+    EXPECT_STREQ(indexes[1]->unusableReason(), "walks a collection that was dropped");
+    // The permuted index walks its own permutation, which is still there.
+    EXPECT_EQ(indexes[2]->unusableReason(), nullptr);
+
+    for (Index_any* index : indexes) index->drop();
+    l->drop();
+    m->perform(MSG("drop"));
 }
 
 // Writes "(b<label>)" for its archive form.

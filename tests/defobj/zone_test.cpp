@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "TestSupport.h"
+#include "defobj/LiveObjects.h"
 
 using namespace cohort;
 
@@ -192,3 +194,28 @@ TEST_F(ZoneTest, StartUpZones) {
 }
 
 } // namespace
+
+// Serials tell successive objects at one address apart, and stay with their
+// addresses as the table grows and is swept.
+TEST(AddressSetTest, AReusedAddressGetsANewSerialThatSurvivesRehashing) {
+    static AddressSet set; // reachable to the end, as the real set is
+    const uintptr_t a = 0x10000;
+    set.insert(a);
+    uint64_t first = set.serialOf(a);
+    EXPECT_NE(first, 0u);
+    set.erase(a);
+    EXPECT_EQ(set.serialOf(a), 0u);
+    set.insert(a);
+    uint64_t second = set.serialOf(a);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    std::vector<uint64_t> serials;
+    for (uintptr_t i = 1; i <= 5000; ++i) {
+        set.insert(a + 16 * i);
+        serials.push_back(set.serialOf(a + 16 * i));
+        if (i % 3 == 0) set.erase(a + 16 * i);
+    }
+    EXPECT_EQ(set.serialOf(a), second);
+    for (uintptr_t i = 1; i <= 5000; ++i)
+        EXPECT_EQ(set.serialOf(a + 16 * i), i % 3 == 0 ? 0u : serials[i - 1]) << i;
+}

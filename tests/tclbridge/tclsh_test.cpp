@@ -30,9 +30,10 @@ std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "tclsh_" + std::to_string(getpid()) + "_" + name;
 }
 
-Outcome runShell(const std::string& arguments, const std::string& input = "") {
+Outcome runShell(const std::string& arguments, const std::string& input = "",
+                 const std::string& environment = "") {
     std::ofstream(tempPath("in")) << input;
-    std::string command = std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + COHORT_TCLSH + " " +
+    std::string command = environment + " COHORT_INHIBIT_ARCHIVER_LOAD=1 " + COHORT_TCLSH + " " +
                           arguments + " <" + tempPath("in") + " >" + tempPath("out") + " 2>" +
                           tempPath("err");
     Outcome o;
@@ -162,3 +163,33 @@ TEST(CohortTclshTest, AFailingScriptEndsWithStatusOne) {
 }
 
 } // namespace
+
+// Memory given back is reused, so a new list may well be made where a
+// dropped one was: the index on the dropped list must not take it for its
+// own. The address sanitizer's quarantine is turned off so that the reuse
+// happens here as it does in a plain build.
+TEST(CohortTclshTest, AnIndexOnADroppedListRefusesAListMadeAtTheSameAddress) {
+    std::string path = script("reuse.tcl", R"(
+set l [List create: globalZone]
+$l addLast: globalZone
+set i [$l begin: globalZone]
+$l drop
+for {set n 0} {$n < 1000} {incr n} {
+    set l2 [List create: globalZone]
+    if {$l2 eq $l} break
+}
+puts "reused [expr {$l2 eq $l}]"
+puts "refused [catch {$i next} message]"
+puts $message
+)");
+    Outcome o =
+        runShell(path, "", "ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+    EXPECT_EQ(o.status, 0) << o.err;
+    if (o.out.find("reused 1") == std::string::npos)
+        GTEST_SKIP() << "the allocator did not reuse the address: " << o.out;
+    EXPECT_NE(o.out.find("refused 1\ntclBridge: next: ListIndex_linked walks a collection "
+                         "that was dropped"),
+              std::string::npos)
+        << o.out << o.err;
+}
+
