@@ -13,6 +13,7 @@
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -47,12 +48,15 @@ COHORT_DEFINE_CLASS(Map_c) {
 
 namespace {
 
-template <class T>
-int threeWay(T a, T b) {
+template <class T> int threeWay(T a, T b) {
     return (a > b) - (a < b);
 }
-uint32_t asUnsigned(id word) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(word)); }
-int32_t asSigned(id word) { return static_cast<int32_t>(asUnsigned(word)); }
+uint32_t asUnsigned(id word) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(word));
+}
+int32_t asSigned(id word) {
+    return static_cast<int32_t>(asUnsigned(word));
+}
 
 struct NamedCompare {
     const char* name;
@@ -70,8 +74,12 @@ const NamedCompare namedCompares[] = {
 int compareIDs(id a, id b) {
     return threeWay(reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b));
 }
-int compareIntegers(id a, id b) { return threeWay(asSigned(a), asSigned(b)); }
-int compareUnsignedIntegers(id a, id b) { return threeWay(asUnsigned(a), asUnsigned(b)); }
+int compareIntegers(id a, id b) {
+    return threeWay(asSigned(a), asSigned(b));
+}
+int compareUnsignedIntegers(id a, id b) {
+    return threeWay(asUnsigned(a), asUnsigned(b));
+}
 int compareCStrings(id a, id b) {
     return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
 }
@@ -105,8 +113,7 @@ struct Place {
     bool left = false;
 };
 
-template <class Compare>
-inline Place descend(MapEntry* node, id key, Compare compare) {
+template <class Compare> inline Place descend(MapEntry* node, id key, Compare compare) {
     Place place;
     while (node) {
         int c = compare(node->key, key);
@@ -130,9 +137,11 @@ inline Place descend(MapEntry* node, id key, Compare compare) {
 Place locate(Map_c* map, id key) {
     MapCompareFunction f = map->compareFunc;
     if (f == &compareUnsignedIntegers)
-        return descend(map->root, key, [](id a, id b) { return threeWay(asUnsigned(a), asUnsigned(b)); });
+        return descend(map->root, key,
+                       [](id a, id b) { return threeWay(asUnsigned(a), asUnsigned(b)); });
     if (f == &compareIntegers)
-        return descend(map->root, key, [](id a, id b) { return threeWay(asSigned(a), asSigned(b)); });
+        return descend(map->root, key,
+                       [](id a, id b) { return threeWay(asSigned(a), asSigned(b)); });
     if (f == &compareIDs) return descend(map->root, key, &compareIDs);
     if (f) return descend(map->root, key, f);
     return descend(map->root, key, [map](id a, id b) { return map->compareKeys(a, b); });
@@ -142,11 +151,17 @@ Place locate(Map_c* map, id key) {
 
 int Map_c::compareKeys(id entryKey, id givenKey) {
     if (compareFunc) return compareFunc(entryKey, givenKey);
+    // Maps do not own their keys: a script may have dropped one, and asking
+    // it to compare would read freed memory.
+    if (textCallDepth && !isLiveObject(entryKey))
+        RAISE(InvalidArgument, "> a key of this map was dropped while in the map\n");
     id answer = entryKey->perform_with(MSG("compare:"), givenKey);
     return static_cast<int>(reinterpret_cast<intptr_t>(answer));
 }
 
-MapEntry* Map_c::findEntry(id key) { return locate(this, key).entry; }
+MapEntry* Map_c::findEntry(id key) {
+    return locate(this, key).entry;
+}
 
 MapEntry* Map_c::findOrInsert(id key, bool& inserted) {
     Place place = locate(this, key);
@@ -218,7 +233,9 @@ id Map_c::at_replace(id key, id anObject) {
     return old;
 }
 
-bool Map_c::at_memberSlot(id key, id** memberSlot) { return at_keySlot_memberSlot(key, nullptr, memberSlot); }
+bool Map_c::at_memberSlot(id key, id** memberSlot) {
+    return at_keySlot_memberSlot(key, nullptr, memberSlot);
+}
 
 bool Map_c::at_keySlot_memberSlot(id key, id** keySlot, id** memberSlot) {
     bool inserted;
@@ -239,7 +256,9 @@ id Map_c::removeKey(id key) {
     return member;
 }
 
-id Map_c::begin(id aZone) { return _createIndex__forIndexSubclass(aZone, MapIndex_c::classRecord()); }
+id Map_c::begin(id aZone) {
+    return _createIndex__forIndexSubclass(aZone, MapIndex_c::classRecord());
+}
 
 id Map_c::_createIndex__forIndexSubclass(id aZone, Class* indexClass) {
     auto* index = static_cast<MapIndex_c*>(allocIn(aZone, indexClass));
@@ -364,8 +383,12 @@ void Map_c::lispOut(id outputStream, Sel memberMessage) {
     catC(outputStream, ")");
 }
 
-void Map_c::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
-void Map_c::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
+void Map_c::lispOutDeep(id outputStream) {
+    lispOut(outputStream, MSG("lispOutDeep:"));
+}
+void Map_c::lispOutShallow(id outputStream) {
+    lispOut(outputStream, MSG("lispOutShallow:"));
+}
 
 id Map_c::lispInCreate(id pairList) {
     walkArchiveItems(pairList, [&](Index_any* index, id item) {

@@ -96,7 +96,18 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     testing::internal::CaptureStderr();
     run("$l xfprint");
     const std::string printed = testing::internal::GetCapturedStderr();
-    if (!isLiveObject(x)) EXPECT_NE(printed.find(": (dropped)\n"), std::string::npos) << printed;
+    if (!isLiveObject(x)) {
+        EXPECT_NE(printed.find(": (dropped)\n"), std::string::npos) << printed;
+    }
+    // Nor asked to compare itself with a key being looked up.
+    run("set m [Map create: globalZone]; set k [List create: globalZone]; $m at: $k insert: $l");
+    const id k = objectFromNameOrNull(run("set k").c_str());
+    run("$k drop");
+    if (!isLiveObject(k)) {
+        refused("$m at: $l", "*** event raised for error: InvalidArgument\n");
+        EXPECT_NE(run("set message").find("> a key of this map was dropped while in the map"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
