@@ -89,8 +89,7 @@ void Object2dDisplay::sendDisplay(id object) {
         else
             refused = checkTextCall(object, m, &argument);
         if (!refused.empty()) {
-            RAISE(InvalidArgument, "> Object2dDisplay: %s: %s\n", object->name(),
-                  refused.c_str());
+            RAISE(InvalidArgument, "> Object2dDisplay: %s: %s\n", object->name(), refused.c_str());
             return;
         }
         checkedMethods[1] = checkedMethods[0];
@@ -128,8 +127,7 @@ void Object2dDisplay::makeProbeAtX_Y(int x, int y) {
     // Compared as unsigned: negative coordinates are outside too.
     if (static_cast<unsigned>(x) >= discrete2d->getSizeX() ||
         static_cast<unsigned>(y) >= discrete2d->getSizeY()) {
-        RAISE(WarningMessage, "Object2dDisplay: invalid coordinates to make probe (%d,%d)\n", x,
-              y);
+        RAISE(WarningMessage, "Object2dDisplay: invalid coordinates to make probe (%d,%d)\n", x, y);
         return;
     }
     id object = discrete2d->getObjectAtX_Y(static_cast<unsigned>(x), static_cast<unsigned>(y));

@@ -118,8 +118,9 @@ template <bool UnitDivisor, class Draw> void Value2dDisplay::drawCells(Draw&& dr
             if constexpr (UnitDivisor)
                 quotient = value;
             else
-                quotient = divisor == -1 ? static_cast<long>(0ul - static_cast<unsigned long>(value))
-                                         : value / divisor;
+                quotient = divisor == -1
+                               ? static_cast<long>(0ul - static_cast<unsigned long>(value))
+                               : value / divisor;
             auto colour = static_cast<long>(static_cast<unsigned long>(quotient) + constant);
             if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
                 warnColour(colour);
@@ -154,9 +155,7 @@ void Value2dDisplay::display() {
         PerformEntry entry = drawPointImp->performEntry;
         Sel message = drawPointImp->name;
         id widget = displayWidget;
-        run([=](int x, int y, int c) {
-            entry(widget, message, toWord(x), toWord(y), toWord(c));
-        });
+        run([=](int x, int y, int c) { entry(widget, message, toWord(x), toWord(y), toWord(c)); });
         break;
     }
     }

@@ -148,8 +148,8 @@ void Pixmap::drawX_Y(int x, int y) {
     auto* target = dynamic_cast<RasterImage*>(into);
     if (auto* r = dynamic_cast<Raster*>(into)) target = r->getRasterImage();
     if (!target && into && into->respondsTo(MSG("getRasterImage")))
-        target = dynamic_cast<RasterImage*>(
-            static_cast<Object*>(into->perform(MSG("getRasterImage"))));
+        target =
+            dynamic_cast<RasterImage*>(static_cast<Object*>(into->perform(MSG("getRasterImage"))));
     if (!target) RAISE(InvalidArgument, "> pixmap has no raster image to draw into\n");
     target->drawImage_X_Y(pixmap, x, y);
 }

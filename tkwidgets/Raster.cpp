@@ -72,8 +72,8 @@ void checkScreenSize(uint64_t w, uint64_t h) {
 }
 
 RasterImage* newImage(Zone_c* zone, unsigned w, unsigned h) {
-    return static_cast<RasterImage*>(RasterImage::create_setWidth_Height(
-        creationClass(RasterImage::classRecord()), zone, w, h));
+    return static_cast<RasterImage*>(
+        RasterImage::create_setWidth_Height(creationClass(RasterImage::classRecord()), zone, w, h));
 }
 
 bool isIntegerCode(const std::string& code) {
@@ -196,8 +196,7 @@ void Raster::ellipseX0_Y0_X1_Y1_Width_Color(int x0, int y0, int x1, int y1, int 
     private_->ellipseX0_Y0_X1_Y1_Width_Color(x0, y0, x1, y1, penWidth, color);
 }
 
-void Raster::lineX0_Y0_X1_Y1_Width_Color(int x0, int y0, int x1, int y1, int penWidth,
-                                         int color) {
+void Raster::lineX0_Y0_X1_Y1_Width_Color(int x0, int y0, int x1, int y1, int penWidth, int color) {
     private_->lineX0_Y0_X1_Y1_Width_Color(x0, y0, x1, y1, penWidth, color);
 }
 

@@ -74,9 +74,8 @@ bool RasterWindow::prepare(Tk_Window tkwin) {
     Visual* visual = Tk_Visual(tkwin);
     // Our words are the pixels themselves on the usual 24-bit visual stored
     // 32 bits a pixel.
-    XImage* probe =
-        XCreateImage(display, visual, static_cast<unsigned>(Tk_Depth(tkwin)), ZPixmap, 0,
-                     nullptr, 1, 1, 32, 0);
+    XImage* probe = XCreateImage(display, visual, static_cast<unsigned>(Tk_Depth(tkwin)), ZPixmap,
+                                 0, nullptr, 1, 1, 32, 0);
     directPixels = probe && probe->bits_per_pixel == 32 && visual->red_mask == 0xFF0000 &&
                    visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     if (probe) XDestroyImage(probe);
@@ -228,8 +227,8 @@ uint32_t* readWindowPixels(Display* display, unsigned long window, unsigned widt
         return nullptr;
     }
     XWindowAttributes attributes;
-    Visual* visual = XGetWindowAttributes(display, window, &attributes) ? attributes.visual
-                                                                         : nullptr;
+    Visual* visual =
+        XGetWindowAttributes(display, window, &attributes) ? attributes.visual : nullptr;
     Channel red(visual ? visual->red_mask : 0xFF0000), green(visual ? visual->green_mask : 0xFF00),
         blue(visual ? visual->blue_mask : 0xFF);
     auto* pixels = static_cast<uint32_t*>(xmalloc(size_t{width} * height * sizeof(uint32_t)));

@@ -51,7 +51,6 @@ unsigned long devicePixelFor(Tk_Window tkwin, uint32_t rgb);
 // The window's pixels as 0x00RRGGBB colours (xmalloc, the caller's), read
 // from the server; null when the server refuses (the window is not fully
 // on the screen, or not viewable).
-uint32_t* readWindowPixels(Display* display, unsigned long window, unsigned width,
-                           unsigned height);
+uint32_t* readWindowPixels(Display* display, unsigned long window, unsigned width, unsigned height);
 
 } // namespace cohort

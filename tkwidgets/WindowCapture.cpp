@@ -29,8 +29,7 @@ Tk_Window topLevelWindow(Widget* widget) {
 }
 
 // Moves the top-level just enough for `target` to lie inside the screen.
-void keepInsideScreen(TkInterp* t, Display* display, Window target, Window frame,
-                      Tk_Window top) {
+void keepInsideScreen(TkInterp* t, Display* display, Window target, Window frame, Tk_Window top) {
     XWindowAttributes window, screen;
     if (!XGetWindowAttributes(display, target, &window))
         RAISE(PixmapError, "Cannot get geometry for window");
@@ -55,8 +54,8 @@ void keepInsideScreen(TkInterp* t, Display* display, Window target, Window frame
 // A raster without a window (a batch run) is captured from its picture:
 // what it would show, in its own colours.
 bool copyWindowlessRaster(Pixmap* self) {
-    auto* raster = self->widget && isLiveObject(self->widget) ? dynamic_cast<Raster*>(self->widget)
-                                                               : nullptr;
+    auto* raster =
+        self->widget && isLiveObject(self->widget) ? dynamic_cast<Raster*>(self->widget) : nullptr;
     if (!raster || !raster->isWindowless()) return false;
     RasterImage* picture = raster->getRasterImage();
     unsigned w = picture->getWidth(), h = picture->getHeight();

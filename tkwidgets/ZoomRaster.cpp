@@ -102,8 +102,8 @@ void ZoomRaster::decreaseZoom() {
 // and within the picture's size limit.
 void ZoomRaster::handleConfigureWidth_Height(int w, int h) {
     if (w <= 0 || h <= 0 || !logicalWidth || !logicalHeight) return;
-    unsigned nz = std::min(static_cast<unsigned>(w) / logicalWidth,
-                           static_cast<unsigned>(h) / logicalHeight);
+    unsigned nz =
+        std::min(static_cast<unsigned>(w) / logicalWidth, static_cast<unsigned>(h) / logicalHeight);
     unsigned largest = RasterImage::maxSide / std::max(logicalWidth, logicalHeight);
     double byArea = std::sqrt(static_cast<double>(RasterImage::maxPixels) /
                               (static_cast<double>(logicalWidth) * logicalHeight));
@@ -125,7 +125,8 @@ void ZoomRaster::handleExposeWidth_Height(int w, int h) {
     if (!colour) return;
     unsigned long pixel = colour->pixel;
     Tk_FreeColor(colour);
-    auto W = static_cast<unsigned>(std::min(w, 65535)), H = static_cast<unsigned>(std::min(h, 65535));
+    auto W = static_cast<unsigned>(std::min(w, 65535)),
+         H = static_cast<unsigned>(std::min(h, 65535));
     if (W > width) xside.fill(window, static_cast<int>(width), 0, W - width, H, pixel);
     if (H > height) xside.fill(window, 0, static_cast<int>(height), W, H - height, pixel);
 }
