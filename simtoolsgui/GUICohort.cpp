@@ -1,3 +1,5 @@
+// Built once the model containers are part of the library.
+#if __has_include("objectbase/Cohort.h")
 #include "simtoolsgui/GUICohort.h"
 
 #include <cstring>
@@ -79,3 +81,5 @@ void GUICohort::drop() {
 }
 
 } // namespace cohort
+
+#endif

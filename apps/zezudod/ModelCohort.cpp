@@ -82,7 +82,7 @@ id ModelCohort::buildObjects() {
     colormap = create<Colormap>(globalZone);
     colormap->setColor_ToGrey(0, 0.7);
     colormap->setColor_ToRed_Green_Blue(1, 0.7, 0.7, 0.0);
-    const char* names[] = {"black", "firebrick", "forestgreen", "purple",
+    const char* names[] = {"black", "firebrick",   "forestgreen", "purple",
                            "blue",  "springgreen", "orange"};
     for (int i = 0; i < 7; ++i)
         colormap->setColor_ToName(2 + i, names[i]);

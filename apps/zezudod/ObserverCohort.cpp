@@ -38,7 +38,8 @@ id ObserverCohort::buildActions() {
     // updateDisplay, once per time unit.
     displayActions = create<ActionGroup_c>(this);
     displayActions->createActionTo_message(modelCohort, MSG("updateDisplay"));
-    if (probeDisplayManager) displayActions->createActionTo_message(probeDisplayManager, MSG("update"));
+    if (probeDisplayManager)
+        displayActions->createActionTo_message(probeDisplayManager, MSG("update"));
     displayActions->createActionTo_message(getActionCache(), MSG("doTkEvents"));
     auto* schedule = createBegin<Schedule_c>(this);
     schedule->setRepeatInterval(1);
