@@ -9,8 +9,8 @@
 
 #include "SortSpace.h"
 #include "SortingAnt.h"
+#include "ZezudodTestSupport.h"
 #include "random/random.h"
-#include "simtools/toolkitInit.h"
 #include "space/Grid2d.h"
 
 using namespace cohort;
@@ -19,12 +19,7 @@ namespace {
 
 class AntModelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (globalZone) return;
-        setenv("COHORT_INHIBIT_ARCHIVER_LOAD", "1", 1);
-        const char* argv[] = {"test_zezudod", nullptr};
-        toolkitInitBatch(1, argv);
-    }
+    static void SetUpTestSuite() { test::ensureToolkit(); }
 
     SortSpace* space(unsigned side = 70, float density = 0.0f, int types = 2) {
         auto* s = createBegin<SortSpace>(globalZone);
