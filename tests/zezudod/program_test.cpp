@@ -122,7 +122,7 @@ TEST(ZezudodProgram, DisplayRunStartsSavesAndQuitsWithStatusZero) {
                "exit 0\n";
     }
     std::string line = "HOME=" + home + " COHORT_INHIBIT_ARCHIVER_LOAD=1 " + ZEZUDOD +
-                       " & app=$!; wish " + script + "; wait $app";
+                       " & app=$!; wish8.6 " + script + "; wait $app";
     RunResult r = runShell(line);
     EXPECT_EQ(r.status, 0) << r.err;
     struct stat s;
