@@ -28,6 +28,7 @@ COHORT_DEFINE_CLASS(ControlPanel) {
     c.method<&ControlPanel::setStateNextTime>("setStateNextTime");
     c.method<&ControlPanel::setStateQuit>("setStateQuit");
     c.method<&ControlPanel::setStateSave>("setStateSave");
+    c.method<&ControlPanel::drop>("drop");
     c.readOnlyIvars(); // only the control-state symbols: through setState:
     c.ivar<&ControlPanel::state>("state");
 }
@@ -121,6 +122,12 @@ id ControlPanel::setStateSave() {
     return this;
 }
 
+void ControlPanel::drop() {
+    if (drivenSlot)
+        RAISE(InvalidOperation, "> a control panel cannot be dropped while it drives a run\n");
+    CohortObject::drop();
+}
+
 bool ControlPanel::deliveriesPossible() const {
     return drivenSlot && *drivenSlot && (*drivenSlot)->getStatus() != Completed;
 }
@@ -128,9 +135,24 @@ bool ControlPanel::deliveriesPossible() const {
 namespace {
 
 // What a run loop drives, forgotten when a script drops the activity
-// meanwhile (the loop then ends instead of reading freed memory).
+// meanwhile (the loop then ends instead of reading freed memory). Its end,
+// also by an error unwinding a call from text, takes the notice back.
 struct DrivenActivity {
     Activity_c* activity;
+    ControlPanel* panel;
+    Activity_c* const* outer;
+    RefRecord* ref = nullptr;
+
+    DrivenActivity(Activity_c* a, ControlPanel* p) : activity(a), panel(p), outer(p->drivenSlot) {
+        ref = a->addRef_withArgument(&DrivenActivity::dropped, this);
+        panel->drivenSlot = &activity;
+    }
+    ~DrivenActivity() {
+        if (activity) activity->removeRef(ref);
+        panel->drivenSlot = outer;
+    }
+    DrivenActivity(const DrivenActivity&) = delete;
+    DrivenActivity& operator=(const DrivenActivity&) = delete;
     static void dropped(id, id, void* self) {
         static_cast<DrivenActivity*>(self)->activity = nullptr;
     }
@@ -142,10 +164,7 @@ Symbol_c* ControlPanel::startInActivity(id anActivity) {
     Activity_c* checked = checkedActivity(anActivity, "startInActivity:");
     if (!checked->isTopLevel())
         RAISE(InvalidArgument, "> startInActivity: needs a top-level activity\n");
-    DrivenActivity driven{checked};
-    RefRecord* ref = checked->addRef_withArgument(&DrivenActivity::dropped, &driven);
-    Activity_c* const* outer = drivenSlot;
-    drivenSlot = &driven.activity;
+    DrivenActivity driven(checked, this);
     // An activity that cannot go on is not asked to: run, step and next
     // refuse a completed one.
     auto ended = [&driven] { return driven.activity->getStatus() == Completed; };
@@ -177,8 +196,6 @@ Symbol_c* ControlPanel::startInActivity(id anActivity) {
             setStateStopped();
         }
     }
-    if (driven.activity) driven.activity->removeRef(ref);
-    drivenSlot = outer;
     return answer;
 }
 

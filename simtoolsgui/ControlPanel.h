@@ -33,6 +33,9 @@ class ControlPanel : public CohortObject {
     id setStateQuit();
     id setStateSave();
 
+    // Refused while startInActivity: runs on it.
+    void drop() override;
+
     // Whether a queued action can still be delivered: an activity is being
     // driven and has not completed.
     bool deliveriesPossible() const;

@@ -9,6 +9,7 @@
 #include "defobj/ClassBuilder.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/Zone.h"
+#include "tkwidgets/Widget.h"
 
 namespace cohort {
 
@@ -57,7 +58,8 @@ void GUIComposite::setWindowGeometryRecordName(const char* name) {
     baseWindowGeometryRecordName = copy;
 }
 
-void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* name, id widget) {
+void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* name,
+                                                                  Widget* widget) {
     const char* key = name ? name : "";
     id* keySlot = nullptr;
     id* memberSlot = nullptr;

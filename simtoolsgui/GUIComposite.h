@@ -9,6 +9,7 @@
 namespace cohort {
 
 class Map_c;
+class Widget;
 
 class GUIComposite : public CohortObject {
     COHORT_CLASS(GUIComposite, CohortObject)
@@ -20,8 +21,9 @@ class GUIComposite : public CohortObject {
     void setWindowGeometryRecordName(const char* name);
     const char* getWindowGeometryRecordName() const { return baseWindowGeometryRecordName; }
     // Records the widget under `name` and, while it is being created, gives
-    // it the record name base "-" name (none without a base).
-    void setWindowGeometryRecordNameForComponent_widget(const char* name, id widget);
+    // it the record name base "-" name (none without a base). Components
+    // are widgets: a composite never holds another (or itself).
+    void setWindowGeometryRecordNameForComponent_widget(const char* name, Widget* widget);
     // The widget recorded under `name`, or nil.
     id getComponent(const char* name);
     void enableDestroyNotification_notificationMethod(id target, Sel message);
