@@ -1,10 +1,9 @@
-// Built once the model containers are part of the library.
-#if __has_include("objectbase/Cohort.h")
 #include "simtoolsgui/GUICohort.h"
 
 #include <cstring>
 
 #include "activity/Activity.h"
+#include "activity/CohortActivity.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
 #include "simtoolsgui/ActionCache.h"
@@ -81,5 +80,3 @@ void GUICohort::drop() {
 }
 
 } // namespace cohort
-
-#endif

@@ -7,6 +7,7 @@
 #include "SortSpace.h"
 #include "activity/Activity.h"
 #include "activity/ActivityModule.h"
+#include "activity/CohortActivity.h"
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
@@ -70,7 +71,7 @@ void AntBatchCohort::setPngDirectory(const char* directory) {
 id AntBatchCohort::buildObjects() {
     Cohort::buildObjects();
     if (modelCohort) return this;
-    modelCohort = create<ModelCohort>(this);
+    modelCohort = cohort::create<ModelCohort>(this);
     return this;
 }
 
@@ -82,9 +83,9 @@ id AntBatchCohort::buildActions() {
     // parameters; its own schedule moves every ant once per time step.
     modelCohort->buildObjects();
     modelCohort->buildActions();
-    auto* schedule = createBegin<Schedule_c>(this);
+    auto* schedule = cohort::createBegin<Schedule_c>(this);
     schedule->setRepeatInterval(1);
-    batchSchedule = createEnd(schedule);
+    batchSchedule = cohort::createEnd(schedule);
     batchSchedule->at_createActionTo_message(0, this, MSG("observe"));
     return this;
 }

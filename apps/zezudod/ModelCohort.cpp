@@ -4,6 +4,7 @@
 
 #include "SortSpace.h"
 #include "SortingAnt.h"
+#include "activity/CohortActivity.h"
 #include "activity/Schedule.h"
 #include "collections/List.h"
 #include "defobj/Arguments.h"
@@ -48,10 +49,10 @@ bool fileExists(const std::string& path) {
 }
 
 Pixmap* loadPicture(const std::string& directory, const char* file, ZoomRaster* raster) {
-    auto* pixmap = createBegin<Pixmap>(globalZone);
+    auto* pixmap = cohort::createBegin<Pixmap>(globalZone);
     pixmap->setDirectory(directory.c_str());
     pixmap->setFile(file);
-    pixmap = createEnd(pixmap);
+    pixmap = cohort::createEnd(pixmap);
     pixmap->setRaster(raster);
     return pixmap;
 }
@@ -79,7 +80,7 @@ id ModelCohort::buildObjects() {
               "> ModelCohort: numAnts must be 0 or more, worldSize 1 to 4096, numTypes 1 to 253\n");
     if (sortSpace) return this; // built already
 
-    colormap = create<Colormap>(globalZone);
+    colormap = cohort::create<Colormap>(globalZone);
     colormap->setColor_ToGrey(0, 0.7);
     colormap->setColor_ToRed_Green_Blue(1, 0.7, 0.7, 0.0);
     const char* names[] = {"black", "firebrick",   "forestgreen", "purple",
@@ -88,7 +89,7 @@ id ModelCohort::buildObjects() {
         colormap->setColor_ToName(2 + i, names[i]);
 
     auto side = static_cast<unsigned>(worldSize);
-    z = create<ZoomRaster>(globalZone);
+    z = cohort::create<ZoomRaster>(globalZone);
     z->setColormap(colormap);
     z->setZoomFactor(8);
     z->setWidth_Height(side, side);
@@ -96,24 +97,24 @@ id ModelCohort::buildObjects() {
     z->pack();
     z->erase();
 
-    auto* space = createBegin<SortSpace>(globalZone);
+    auto* space = cohort::createBegin<SortSpace>(globalZone);
     space->setSizeX_Y(side, side);
     space->setDensity(density);
     space->setNumTypes(numTypes);
-    sortSpace = createEnd(space);
+    sortSpace = cohort::createEnd(space);
 
-    auto* grid = createBegin<Grid2d>(globalZone);
+    auto* grid = cohort::createBegin<Grid2d>(globalZone);
     grid->setSizeX_Y(side, side);
-    world = createEnd(grid);
+    world = cohort::createEnd(grid);
 
     std::string pictures = antPictureDirectory();
     Pixmap* antPicture = loadPicture(pictures, "ant.png", z);
     Pixmap* antCarryPicture = loadPicture(pictures, "antcarry.png", z);
 
-    antList = create<List_any>(this);
+    antList = cohort::create<List_any>(this);
     world->setOverwriteWarnings(false);
     for (int32_t i = 0; i < numAnts; ++i) {
-        auto* ant = createBegin<SortingAnt>(this);
+        auto* ant = cohort::createBegin<SortingAnt>(this);
         ant->setWorld_Space(world, sortSpace);
         int y = defaultUniformIntegerDist->getIntegerWithMin_withMax(0, worldSize - 1);
         int x = defaultUniformIntegerDist->getIntegerWithMin_withMax(0, worldSize - 1);
@@ -122,15 +123,15 @@ id ModelCohort::buildObjects() {
         // As the model has always shown them: an unladen ant with the
         // "antcarry.png" picture, a laden one with "ant.png".
         ant->setPixmaps_(antCarryPicture, antPicture);
-        antList->addLast(createEnd(ant));
+        antList->addLast(cohort::createEnd(ant));
     }
 
-    auto* display = createBegin<Object2dDisplay>(this);
+    auto* display = cohort::createBegin<Object2dDisplay>(this);
     display->setDisplayWidget(z);
     display->setDiscrete2dToDisplay(world);
     display->setDisplayMessage(MSG("drawSelfOn:"));
     display->setObjectCollection(antList);
-    antDisplayer = createEnd(display);
+    antDisplayer = cohort::createEnd(display);
 
     z->setButton_Client_Message(3, antDisplayer, MSG("makeProbeAtX:Y:"));
     return this;
@@ -139,9 +140,9 @@ id ModelCohort::buildObjects() {
 id ModelCohort::buildActions() {
     Cohort::buildActions();
     if (simSchedule) return this;
-    auto* schedule = createBegin<Schedule_c>(this);
+    auto* schedule = cohort::createBegin<Schedule_c>(this);
     schedule->setRepeatInterval(1);
-    simSchedule = createEnd(schedule);
+    simSchedule = cohort::createEnd(schedule);
     simSchedule->at_createActionForEach_message(0, antList, MSG("step"));
     return this;
 }

@@ -2,6 +2,7 @@
 
 #include "ModelCohort.h"
 #include "activity/ActionGroup.h"
+#include "activity/CohortActivity.h"
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ActionCache.h"
@@ -25,7 +26,7 @@ id ObserverCohort::buildObjects() {
     GUICohort::buildObjects();
     if (modelCohort) return this;
     // The observer is the model's zone.
-    modelCohort = create<ModelCohort>(this);
+    modelCohort = cohort::create<ModelCohort>(this);
     modelCohort->buildObjects();
     return this;
 }
@@ -36,14 +37,14 @@ id ObserverCohort::buildActions() {
     if (displaySchedule) return this;
     // The model's own schedule is not built: the ants move through
     // updateDisplay, once per time unit.
-    displayActions = create<ActionGroup_c>(this);
+    displayActions = cohort::create<ActionGroup_c>(this);
     displayActions->createActionTo_message(modelCohort, MSG("updateDisplay"));
     if (probeDisplayManager)
         displayActions->createActionTo_message(probeDisplayManager, MSG("update"));
     displayActions->createActionTo_message(getActionCache(), MSG("doTkEvents"));
-    auto* schedule = createBegin<Schedule_c>(this);
+    auto* schedule = cohort::createBegin<Schedule_c>(this);
     schedule->setRepeatInterval(1);
-    displaySchedule = createEnd(schedule);
+    displaySchedule = cohort::createEnd(schedule);
     displaySchedule->at_createAction(0, displayActions);
     return this;
 }

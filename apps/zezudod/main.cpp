@@ -115,8 +115,8 @@ int runBatch() {
 } // namespace
 
 int main(int argc, char** argv) {
-    toolkitInitAppOptions(argc, const_cast<const char**>(argv), "1.4.1",
-                          "cohort-bugs@example.org", optionTable(), &parseOption);
+    toolkitInitAppOptions(argc, const_cast<const char**>(argv), "1.4.1", "cohort-bugs@example.org",
+                          optionTable(), &parseOption);
     if (!guiMode) return runBatch();
     // The display run is the model as it has always been: its options are
     // the toolkit's own.

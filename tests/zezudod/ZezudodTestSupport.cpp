@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "defobj/Arguments.h"
 #include "defobj/defobj.h"
 #include "simtools/toolkitInit.h"
 
@@ -22,6 +23,8 @@ void ensureToolkit() {
     setenv("HOME", home.c_str(), 1);
     const char* argv[] = {"test_zezudod", nullptr};
     toolkitInit(1, argv);
+    // The pictures the build drew, as an installation's data directory.
+    arguments->setDefaultAppDataPath(ZEZUDOD_DATA_DIR);
 }
 
 std::string readText(const std::string& path) {

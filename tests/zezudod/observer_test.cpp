@@ -1,7 +1,6 @@
 // zezudod's observer in this process, driven through its control window as
 // a user would: Start, a run, Stop, Next (one time step), Quit; objects are
 // conserved and the window shows ants and objects.
-#if __has_include("objectbase/Cohort.h")
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +10,7 @@
 #include "SortSpace.h"
 #include "SortingAnt.h"
 #include "ZezudodTestSupport.h"
-#include "activity/ScheduleActivity.h"
+#include "activity/CohortActivity.h"
 #include "collections/List.h"
 #include "defobj/ClassBuilder.h"
 #include "random/random.h"
@@ -151,4 +150,3 @@ TEST_F(ObserverTest, OneTimeUnitMovesEveryAntOnce) {
 
 } // namespace
 } // namespace cohort::test
-#endif

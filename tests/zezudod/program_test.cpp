@@ -56,8 +56,8 @@ TEST(ZezudodProgram, AntsGatherLikeObjects) {
 
 TEST(ZezudodProgram, BatchPicturesShowAntsAndObjects) {
     std::string dir = scratchDirectory("png"), pics = dir + "/pictures";
-    RunResult r = runShell(batch("--set stopTime=10 --png-every 5 --png-dir " + pics +
-                                 " --output-dir " + dir));
+    RunResult r = runShell(
+        batch("--set stopTime=10 --png-every 5 --png-dir " + pics + " --output-dir " + dir));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : {"zezudod-000000.png", "zezudod-000005.png", "zezudod-000010.png"}) {
         Decoded png = decodePngFile(pics + "/" + name);
@@ -86,8 +86,8 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
         {"--set stopTime=5", "need -b"},
     };
     for (const Case& c : cases) {
-        RunResult r = runShell(std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + ZEZUDOD + " " +
-                               c.options);
+        RunResult r =
+            runShell(std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + ZEZUDOD + " " + c.options);
         EXPECT_EQ(r.status, 2) << c.options;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.options << ": " << r.err;
     }
