@@ -1,5 +1,6 @@
 #include "AntBatchCohort.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -45,19 +46,21 @@ char* copyInto(Zone_c* zone, char* old, const char* text) {
 
 } // namespace
 
-long likeNeighbourPairs(const SortSpace* space, long type) {
+void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes) {
+    for (long t = 0; t <= numTypes; ++t)
+        pairs[t] = 0;
     unsigned w = space->getSizeX(), h = space->getSizeY();
-    long pairs = 0;
     for (unsigned y = 0; y < h; ++y) {
         unsigned down = y + 1 == h ? 0 : y + 1;
         for (unsigned x = 0; x < w; ++x) {
-            if (space->getValueAtX_Y(x, y) != type) continue;
+            long v = space->getValueAtX_Y(x, y);
+            // Empty cells, and values a probe put there that are no type.
+            if (v < 1 || v > numTypes) continue;
             unsigned right = x + 1 == w ? 0 : x + 1;
-            pairs += space->getValueAtX_Y(right, y) == type;
-            pairs += space->getValueAtX_Y(x, down) == type;
+            pairs[v] +=
+                (space->getValueAtX_Y(right, y) == v) + (space->getValueAtX_Y(x, down) == v);
         }
     }
-    return pairs;
 }
 
 void AntBatchCohort::setDataPath(const char* path) {
@@ -100,14 +103,22 @@ Activity_c* AntBatchCohort::activateIn(id context) {
     return getActivity();
 }
 
+long AntBatchCohort::columns() const {
+    // The model refuses other numbers at buildObjects; a probe may still
+    // change the variable later.
+    return std::clamp<long>(modelCohort->numTypes, 1, 253);
+}
+
 void AntBatchCohort::observe() {
     if (!batchSchedule) RAISE(InvalidCombination, "> observe needs buildActions first\n");
     unsigned long t = getCurrentTime();
     if (dataFile) {
-        SortSpace* space = modelCohort->getSortSpace();
+        long numTypes = columns();
+        long pairs[256];
+        likeNeighbourPairs(modelCohort->getSortSpace(), pairs, numTypes);
         std::fprintf(dataFile, "%lu", t);
-        for (long type = 1; type <= modelCohort->numTypes; ++type)
-            std::fprintf(dataFile, ",%ld", likeNeighbourPairs(space, type));
+        for (long type = 1; type <= numTypes; ++type)
+            std::fprintf(dataFile, ",%ld", pairs[type]);
         std::fputc('\n', dataFile);
     }
     if (pngEvery && t % pngEvery == 0) {
@@ -130,7 +141,7 @@ id AntBatchCohort::go() {
             return this;
         }
         std::fputs("time", dataFile);
-        for (long type = 1; type <= modelCohort->numTypes; ++type)
+        for (long type = 1; type <= columns(); ++type)
             std::fprintf(dataFile, ",pairs%ld", type);
         std::fputc('\n', dataFile);
     }

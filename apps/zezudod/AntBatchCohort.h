@@ -49,10 +49,14 @@ class AntBatchCohort : public Cohort {
     bool getOutputFailed() const { return outputFailed; }
 
     void drop() override;
+
+  private:
+    long columns() const; // the data file's columns of pairs
 };
 
-// Like-neighbour pairs of `type` on the wrapped lattice: each cell paired
-// with its right and its lower neighbour.
-long likeNeighbourPairs(const SortSpace* space, long type);
+// Like-neighbour pairs on the wrapped lattice, each cell paired with its
+// right and its lower neighbour: pairs[t] for every type t from 1 to
+// numTypes (pairs has numTypes + 1 entries), in one pass over the cells.
+void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes);
 
 } // namespace cohort
