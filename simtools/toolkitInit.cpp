@@ -1,6 +1,7 @@
 #include "simtools/toolkitInit.h"
 #include "defobj/PermanentObjects.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "defobj/Archiver.h"
@@ -62,6 +63,11 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
     guiMode = !arguments->getBatchModeFlag() && !forceBatch;
     // 5. The default seed (or a varied one) and the default random objects.
     randomInit(arguments);
+    // A varied seed is said, so that the run can be repeated with --seed.
+    if (!usingDefaultSeed)
+        std::fprintf(stderr, "%s: random seed %u (repeat the run with --seed %u)\n",
+                     arguments->getAppName() ? arguments->getAppName() : "cohort", randomSeed,
+                     randomSeed);
     // 6. The GUI layer, in GUI mode only.
     if (guiMode) guiInit();
 }
