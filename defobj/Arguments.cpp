@@ -255,7 +255,9 @@ char* keepText(char*& slot, const char* text) {
 
 } // namespace
 
-const struct argp_option* standardArgumentOptions() { return standardOptions; }
+const struct argp_option* standardArgumentOptions() {
+    return standardOptions;
+}
 
 // ---- Owned texts ---------------------------------------------------------------------
 

@@ -53,8 +53,10 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
                      bool forceBatch) {
     // 1. Registering the scheduling module brings the object foundation up
     //    (its first registration runs the bootstrap).
-    if (activityModule) _obj_initModule(activityModule);
-    else _obj_bootstrap();
+    if (activityModule)
+        _obj_initModule(activityModule);
+    else
+        _obj_bootstrap();
     // 2. Arguments (this parses the command line) and archiver.
     defobjInit(argc, argv, version, bugAddress, argumentsClass, options, optionFunc);
     // 3. The string return types and probeLibrary (once only).
@@ -81,13 +83,11 @@ void toolkitInitBatch(int argc, const char** argv) {
 void toolkitInitApp(int argc, const char** argv, const char* version, const char* bugAddress) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, nullptr, nullptr, false);
 }
-void toolkitInitAppBatch(int argc, const char** argv, const char* version,
-                         const char* bugAddress) {
+void toolkitInitAppBatch(int argc, const char** argv, const char* version, const char* bugAddress) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, nullptr, nullptr, true);
 }
-void toolkitInitAppOptions(int argc, const char** argv, const char* version,
-                           const char* bugAddress, struct argp_option* options,
-                           OptionFunc optionFunc) {
+void toolkitInitAppOptions(int argc, const char** argv, const char* version, const char* bugAddress,
+                           struct argp_option* options, OptionFunc optionFunc) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, options, optionFunc, false);
 }
 void toolkitInitAppOptionsBatch(int argc, const char** argv, const char* version,

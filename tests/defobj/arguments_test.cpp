@@ -538,9 +538,11 @@ TEST(ArgumentsProbe, StartUpSetsArgumentsModeAndArchiverInhibition) {
         {"", "ARGS_PROBE_ENTRY=batch", "batch=0 varyseed=0 time=0 noinit=0\nguiMode=0"},
         // The option function takes 'b': no batch mode.
         {"-b -s", "ARGS_PROBE_ENTRY=options", "batch=0 varyseed=1 time=0 noinit=0\nguiMode=1"},
-        {"-b --seed 4294967295", "", "guiMode=0 inhibitLoad=0\nseed=4294967295 random=4294967295\n"},
+        {"-b --seed 4294967295", "",
+         "guiMode=0 inhibitLoad=0\nseed=4294967295 random=4294967295\n"},
         // An explicit seed wins over a varied one.
-        {"-b -s --seed=42", "", "varyseed=1 time=0 noinit=0\nguiMode=0 inhibitLoad=0\nseed=42 random=42\n"},
+        {"-b -s --seed=42", "",
+         "varyseed=1 time=0 noinit=0\nguiMode=0 inhibitLoad=0\nseed=42 random=42\n"},
     };
     for (const Case& c : cases) {
         ProbeRun run = runProbe("zezudod", c.args, c.env);
