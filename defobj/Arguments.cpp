@@ -255,9 +255,7 @@ char* keepText(char*& slot, const char* text) {
 
 } // namespace
 
-const struct argp_option* standardArgumentOptions() {
-    return standardOptions;
-}
+const struct argp_option* standardArgumentOptions() { return standardOptions; }
 
 // ---- Owned texts ---------------------------------------------------------------------
 

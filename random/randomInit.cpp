@@ -57,8 +57,8 @@ void randomInit(id arguments) {
     seedChain = randomSeed;
     startTime = clockMicros();
 
-    defaultRandomGenerator = static_cast<MT19937gen*>(
-        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), globalZone, randomSeed));
+    defaultRandomGenerator = static_cast<MT19937gen*>(MT19937gen::create_setStateFromSeed(
+        MT19937gen::classRecord(), globalZone, randomSeed));
     defaultUniformIntegerDist = static_cast<UniformIntegerDist*>(UniformDist_s::create_setGenerator(
         UniformIntegerDist::classRecord(), globalZone, defaultRandomGenerator));
     defaultUniformUnsignedDist =

@@ -53,10 +53,8 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
                      bool forceBatch) {
     // 1. Registering the scheduling module brings the object foundation up
     //    (its first registration runs the bootstrap).
-    if (activityModule)
-        _obj_initModule(activityModule);
-    else
-        _obj_bootstrap();
+    if (activityModule) _obj_initModule(activityModule);
+    else _obj_bootstrap();
     // 2. Arguments (this parses the command line) and archiver.
     defobjInit(argc, argv, version, bugAddress, argumentsClass, options, optionFunc);
     // 3. The string return types and probeLibrary (once only).

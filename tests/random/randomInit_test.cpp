@@ -26,7 +26,8 @@ COHORT_DEFINE_CLASS(VaryArguments) {
 
 using RandomInitTest = RandomTest;
 
-template <class T> T* makeWithDefaults(Class* cls) {
+template <class T>
+T* makeWithDefaults(Class* cls) {
     return static_cast<T*>(cls->perform_with(MSG("createWithDefaults:"), globalZone));
 }
 
