@@ -138,7 +138,7 @@ id Turmite::step() {
     state = transitionTable[k];
     uint8_t move = transitionTable[offset + k];
     output = transitionTable[offset2 + k];
-    tape->putValue_atX_Y(output, static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
+    tape->putSymbol(output, static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
     switch (move) {
     case 0:
         ypos = ypos + 1;

@@ -164,3 +164,71 @@ TEST_F(TurmiteDeathTest, RefusesMachinesItCannotRun) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<long> buffer(const id* cells, size_t n) {
+    std::vector<long> v;
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(static_cast<long>(reinterpret_cast<intptr_t>(cells[i])));
+    return v;
+}
+
+// The tape carries over only the cells written in a step; whatever else
+// writes it (text, fills, another lattice copied in, more writes than it has
+// room for), both of its buffers stay what a plain double buffer holds.
+TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
+    const unsigned X = 13, Y = 7;
+    TapeSpace* tape = newTape(X, Y);
+    auto* plain = createBegin<DblBuffer2d>(zone);
+    plain->setSizeX_Y(X, Y);
+    plain = createEnd(plain);
+    auto* other = createBegin<Discrete2d>(zone);
+    other->setSizeX_Y(X, Y);
+    other = createEnd(other);
+    other->fillWithValue(3);
+
+    auto* gen = static_cast<MT19937gen*>(
+        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
+    auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        unsigned writes = step == 40 ? 500 : draw(12); // once, more than the room kept
+        for (unsigned w = 0; w < writes; ++w) {
+            unsigned x = draw(X), y = draw(Y);
+            long v = draw(4);
+            if (draw(5) == 0)
+                tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
+                                             toWord(y));
+            else
+                tape->putSymbol(v, x, y);
+            plain->putValue_atX_Y(v, x, y);
+        }
+        switch (draw(40)) {
+        case 0:
+            tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
+            plain->fillWithValue(2);
+            break;
+        case 1:
+            tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
+            plain->fastFillWithValue(1);
+            break;
+        case 2:
+            other->copyDiscrete2d_toDiscrete2d(other, tape);
+            other->copyDiscrete2d_toDiscrete2d(other, plain);
+            break;
+        case 3:
+            tape->putObject_atX_Y(nullptr, 1, 1);
+            plain->putObject_atX_Y(nullptr, 1, 1);
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
+        plain->updateLattice();
+        ASSERT_EQ(buffer(tape->getLattice(), X * Y), buffer(plain->getLattice(), X * Y));
+        ASSERT_EQ(buffer(tape->getNewLattice(), X * Y), buffer(plain->getNewLattice(), X * Y));
+    }
+}
+
+} // namespace
