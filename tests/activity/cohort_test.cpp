@@ -219,15 +219,33 @@ TEST_F(CohortTest, WaitingScheduleIsRetimedAndKeptOnesRevive) {
     driver->activateIn(k);
     // Later, the emptied schedule is given a new time: its kept activity revives.
     Schedule_c* late = newSchedule();
-    late->at_createActionCall(8, fn([] {
-        eventLog().push_back("revive@" + std::to_string(getCurrentTime()));
-        scene.schedule->at_createActionTo_message(9, scene.agent, MSG("stepTimed"));
-    }));
+    late->at_createActionCall(
+        8, fn([] {
+            eventLog().push_back("revive@" + std::to_string(getCurrentTime()));
+            scene.schedule->at_createActionTo_message(9, scene.agent, MSG("stepTimed"));
+        }));
     late->activateIn(k);
     EXPECT_EQ(top->run(), Completed);
     EXPECT_EQ(joinedLog(), "insert@2 w@3 w@6 revive@8 w@9");
     top->drop();
     k->drop();
+}
+
+TEST_F(CohortTest, EmptyNestedContainerRevivesWhenGivenASchedule) {
+    auto* observer = cohort::create<Cohort>(zone);
+    CCohortProcess* inner = newCohort();
+    Activity_c* top = observer->activate();
+    inner->activateIn(observer);
+    scene.cohort = inner;
+    scene.schedule = timed("n", {7});
+    Schedule_c* driver = newSchedule();
+    driver->at_createActionCall(5, fn(&activateInCohort));
+    driver->activateIn(observer);
+    EXPECT_EQ(top->run(), Completed);
+    EXPECT_EQ(joinedLog(), "activate@5 n@7");
+    top->drop();
+    inner->drop();
+    observer->drop();
 }
 
 TEST_F(CohortTest, ScheduleActivatedDuringRunStartsAtCohortTime) {
@@ -350,9 +368,9 @@ TEST_F(CohortTest, Errors) {
     k->drop();
 
     id proto = CohortProcess->perform_with(MSG("createBegin:"), zone);
-    EXPECT_DEATH(proto->perform_with(MSG("setInternalTimeMultiplier:"),
-                                     reinterpret_cast<id>(uintptr_t{2})),
-                 "NotImplemented");
+    EXPECT_DEATH(
+        proto->perform_with(MSG("setInternalTimeMultiplier:"), reinterpret_cast<id>(uintptr_t{2})),
+        "NotImplemented");
     proto->perform_with(MSG("setInternalZoneType:"), nullptr);
     auto* bare = static_cast<CCohortProcess*>(proto->perform(MSG("createEnd")));
     EXPECT_EQ(bare->getInternalZone(), nullptr);
