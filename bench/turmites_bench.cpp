@@ -79,11 +79,20 @@ void plainRun(PlainRun& run, unsigned n) {
             uint8_t move = t.table[offset + k];
             writes.emplace_back(cell, t.table[2 * offset + k]);
             switch (move) {
-            case 0: ++t.y; break;
-            case 1: ++t.x; break;
-            case 2: --t.y; break;
-            case 3: --t.x; break;
-            default: break;
+            case 0:
+                ++t.y;
+                break;
+            case 1:
+                ++t.x;
+                break;
+            case 2:
+                --t.y;
+                break;
+            case 3:
+                --t.x;
+                break;
+            default:
+                break;
             }
             t.x = (side + t.x) % side;
             t.y = (side + t.y) % side;
@@ -95,7 +104,9 @@ void plainRun(PlainRun& run, unsigned n) {
 
 // ---- Through the toolkit ---------------------------------------------------------------
 
-void stopNow() { getTopLevelActivity()->terminate(); }
+void stopNow() {
+    getTopLevelActivity()->terminate();
+}
 
 struct ToolkitRun {
     TurmiteModelCohort* model;
@@ -121,8 +132,7 @@ bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
     TapeSpace* tape = a.model->getTape();
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (tape->Discrete2d::getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x])
-                return false;
+            if (tape->Discrete2d::getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
     auto* index = static_cast<Index_any*>(
         static_cast<Collection_any*>(a.model->getTurmiteList())->begin(scratchZone));
     size_t i = 0;
@@ -147,11 +157,15 @@ void TurmitesPlainLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(run.tape.data());
     }
     // Seconds per turmite-step (shown with an SI prefix, "n" for ns).
-    state.counters["per_turmite_step"] = benchmark::Counter(
-        double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["per_turmite_step"] =
+        benchmark::Counter(double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(TurmitesPlainLoop)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)
+BENCHMARK(TurmitesPlainLoop)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 void TurmitesThroughTheToolkit(benchmark::State& state) {
@@ -170,12 +184,16 @@ void TurmitesThroughTheToolkit(benchmark::State& state) {
         state.ResumeTiming();
     }
     // Seconds per turmite-step (shown with an SI prefix, "n" for ns).
-    state.counters["per_turmite_step"] = benchmark::Counter(
-        double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["per_turmite_step"] =
+        benchmark::Counter(double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = double(allocations) / (double(state.iterations()) * steps);
 }
-BENCHMARK(TurmitesThroughTheToolkit)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)
+BENCHMARK(TurmitesThroughTheToolkit)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

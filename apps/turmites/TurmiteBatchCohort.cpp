@@ -129,7 +129,7 @@ id TurmiteBatchCohort::buildActions() {
     return this;
 }
 
-id TurmiteBatchCohort::activateIn(id context) {
+Activity_c* TurmiteBatchCohort::activateIn(id context) {
     if (!stopSchedule)
         RAISE(InvalidCombination, "> TurmiteBatchCohort: activateIn: before buildActions\n");
     Cohort::activateIn(context);
@@ -138,7 +138,7 @@ id TurmiteBatchCohort::activateIn(id context) {
     turmiteModelCohort->activateIn(this);
     displaySchedule->perform_with(MSG("activateIn:"), this);
     stopSchedule->perform_with(MSG("activateIn:"), this);
-    return getCohortActivity();
+    return getActivity();
 }
 
 Symbol_c* TurmiteBatchCohort::go() {

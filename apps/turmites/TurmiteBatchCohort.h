@@ -43,7 +43,7 @@ class TurmiteBatchCohort : public Cohort {
 
     id buildObjects() override;
     id buildActions() override;
-    id activateIn(id context) override;
+    Activity_c* activateIn(id context) override;
     Symbol_c* go();
     id writeData();
     id stopRunning();

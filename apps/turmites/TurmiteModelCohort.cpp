@@ -79,20 +79,20 @@ id TurmiteModelCohort::buildObjects() {
     std::string why = parameterRefusal();
     if (!why.empty()) RAISE(InvalidArgument, "> TurmiteModelCohort: %s\n", why.c_str());
 
-    auto* t = createBegin<TapeSpace>(this);
+    auto* t = cohort::createBegin<TapeSpace>(this);
     t->setSizeX_Y(static_cast<unsigned>(worldXSize), static_cast<unsigned>(worldYSize));
     t->setNumStates(static_cast<unsigned>(numTapeStates));
-    tape = createEnd(t);
+    tape = cohort::createEnd(t);
     tape->initializeLattice();
 
     turmiteList = createWith(List, this);
     for (int i = 0; i < numMites; ++i) {
-        auto* mite = createBegin<Turmite>(this);
+        auto* mite = cohort::createBegin<Turmite>(this);
         mite->setTape(tape);
         mite->setNumStates(numStates);
         mite->setNumTapeStates(numTapeStates);
         mite->setNumMoves(numMoves);
-        mite = createEnd(mite);
+        mite = cohort::createEnd(mite);
         addTurmite(mite);
         mite->setRandom();
     }
@@ -116,7 +116,7 @@ id TurmiteModelCohort::buildActions() {
     return this;
 }
 
-id TurmiteModelCohort::activateIn(id context) {
+Activity_c* TurmiteModelCohort::activateIn(id context) {
     if (!modelSchedule)
         RAISE(InvalidCombination, "> TurmiteModelCohort: activateIn: before buildActions\n");
     Cohort::activateIn(context);

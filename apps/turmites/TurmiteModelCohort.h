@@ -30,7 +30,7 @@ class TurmiteModelCohort : public Cohort {
 
     id buildObjects() override;
     id buildActions() override;
-    id activateIn(id context) override;
+    Activity_c* activateIn(id context) override;
 
     id addTurmite(Turmite* aTurmite);
     id getTurmiteList() const { return turmiteList; }

@@ -17,15 +17,13 @@
 using namespace cohort;
 namespace fs = std::filesystem;
 
-#ifdef TURMITES // the program is built once the model containers are there
-
 namespace {
 
 const char* const Lines =
     "No DISPLAY environment variable was set, so we're running without graphics.\n"
     "Turmites is running for 250 time steps and writing data to turmite.data.\n";
 
-struct Run {
+struct Outcome {
     int status; // the exit status, or -1 after a signal
     std::string out, err;
 };
@@ -55,18 +53,18 @@ class TurmitesProgramTest : public cohort::test::TurmiteTest {
 
     // Runs `command` (a shell command line) in the scratch directory, with
     // the environment's archive file kept out.
-    Run shell(const std::string& command) {
+    Outcome shell(const std::string& command) {
         std::string line = "cd '" + dir.string() + "' && env COHORT_INHIBIT_ARCHIVER_LOAD=1 " +
                            command + " >'" + (dir / ".out").string() + "' 2>'" +
                            (dir / ".err").string() + "'";
         int status = std::system(line.c_str());
-        Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / ".out"),
-                slurp(dir / ".err")};
+        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / ".out"),
+                    slurp(dir / ".err")};
         fs::remove(dir / ".out");
         fs::remove(dir / ".err");
         return run;
     }
-    Run turmites(const std::string& args) { return shell(std::string(TURMITES) + " " + args); }
+    Outcome turmites(const std::string& args) { return shell(std::string(TURMITES) + " " + args); }
 
     // The data file's rows, each split at its commas.
     std::vector<std::vector<std::string>> rows(const fs::path& file) {
@@ -123,7 +121,7 @@ class TurmitesProgramTest : public cohort::test::TurmiteTest {
 };
 
 TEST_F(TurmitesProgramTest, BatchRunPrintsTwoLinesAndWritesEveryStep) {
-    Run run = turmites("-b --tape final.pgm");
+    Outcome run = turmites("-b --tape final.pgm");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Lines);
     EXPECT_EQ(run.err, ""); // not a terminal: no progress
@@ -135,7 +133,7 @@ TEST_F(TurmitesProgramTest, BatchRunPrintsTwoLinesAndWritesEveryStep) {
 
 TEST_F(TurmitesProgramTest, SameSeedSameFilesOtherSeedOtherFiles) {
     auto runIn = [&](const std::string& sub, const std::string& args) {
-        Run run = turmites("-b --tape tape.pgm --output-dir " + sub + " " + args);
+        Outcome run = turmites("-b --tape tape.pgm --output-dir " + sub + " " + args);
         EXPECT_EQ(run.status, 0) << run.err;
         return run;
     };
@@ -155,7 +153,7 @@ TEST_F(TurmitesProgramTest, SameSeedSameFilesOtherSeedOtherFiles) {
     EXPECT_FALSE(same("c", "e"));
 
     // -s says its seed; --seed with it repeats the run.
-    Run varied = runIn("f", "-s");
+    Outcome varied = runIn("f", "-s");
     std::string prefix = "turmites: random seed ";
     ASSERT_EQ(varied.err.rfind(prefix, 0), 0u) << varied.err;
     std::string seed =
@@ -165,9 +163,9 @@ TEST_F(TurmitesProgramTest, SameSeedSameFilesOtherSeedOtherFiles) {
 }
 
 TEST_F(TurmitesProgramTest, ParametersFromTheCommandLine) {
-    Run run = turmites("-b --set numTapeStates=7 --set worldXSize=37 --set worldYSize=23 "
-                       "--set numMites=300 --set numStates=5 --set numMoves=5 "
-                       "--set stopTime=30 --tape t.pgm");
+    Outcome run = turmites("-b --set numTapeStates=7 --set worldXSize=37 --set worldYSize=23 "
+                           "--set numMites=300 --set numStates=5 --set numMoves=5 "
+                           "--set stopTime=30 --tape t.pgm");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "No DISPLAY environment variable was set, so we're running without graphics.\n"
@@ -215,7 +213,7 @@ TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Run run = turmites("-b " + c.args);
+        Outcome run = turmites("-b " + c.args);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("turmites: ", 0), 0u) << run.err;
@@ -237,7 +235,7 @@ TEST_F(TurmitesProgramTest, UnwritableFilesEndTheProgramBeforeTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Run run = turmites("-b " + c.args);
+        Outcome run = turmites("-b " + c.args);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -268,11 +266,13 @@ TEST_F(TurmitesProgramTest, NastyCommandLinesNeverCrash) {
     };
     for (std::string args : lines) {
         SCOPED_TRACE(args);
-        Run run = turmites("-b " + args);
+        Outcome run = turmites("-b " + args);
         EXPECT_NE(run.status, -1);
-        if (run.status != 0) EXPECT_FALSE(run.err.empty());
+        if (run.status != 0) {
+            EXPECT_FALSE(run.err.empty());
+        }
     }
-    Run run = turmites("-b --set " + longName + "=1");
+    Outcome run = turmites("-b --set " + longName + "=1");
     EXPECT_EQ(run.status, 2);
     run = turmites("-b --set numMites=" + longName);
     EXPECT_EQ(run.status, 2);
@@ -283,8 +283,8 @@ TEST_F(TurmitesProgramTest, OutputDirHoldsEveryFileAndASweepGathers) {
     for (const char* mites : {"10", "60"})
         for (const char* seed : {"1", "2"}) {
             std::string name = std::string("runs/numMites-") + mites + "_seed-" + seed;
-            Run run = turmites(std::string("-b --set numMites=") + mites + " --seed " + seed +
-                               " --set stopTime=20 --tape tape.pgm --output-dir " + name);
+            Outcome run = turmites(std::string("-b --set numMites=") + mites + " --seed " + seed +
+                                   " --set stopTime=20 --tape tape.pgm --output-dir " + name);
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_NE(run.out.find("writing data to " + name + "/turmite.data."), std::string::npos)
                 << run.out;
@@ -292,7 +292,7 @@ TEST_F(TurmitesProgramTest, OutputDirHoldsEveryFileAndASweepGathers) {
         }
     EXPECT_FALSE(fs::exists(dir / "turmite.data"));
 
-    Run gathered = shell(std::string(TURMITES_GATHER) + " runs/*/");
+    Outcome gathered = shell(std::string(TURMITES_GATHER) + " runs/*/");
     ASSERT_EQ(gathered.status, 0) << gathered.err;
     auto lines = rows(dir / "runs/numMites-10_seed-1/turmite.data");
     std::istringstream out(gathered.out);
@@ -310,7 +310,7 @@ TEST_F(TurmitesProgramTest, OutputDirHoldsEveryFileAndASweepGathers) {
 }
 
 TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
-    Run run = shell("env -u DISPLAY " + std::string(TURMITES));
+    Outcome run = shell("env -u DISPLAY " + std::string(TURMITES));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -323,5 +323,3 @@ TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
 }
 
 } // namespace
-
-#endif
