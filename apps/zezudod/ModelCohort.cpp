@@ -93,8 +93,11 @@ id ModelCohort::buildObjects() {
     z->setColormap(colormap);
     z->setZoomFactor(8);
     z->setWidth_Height(side, side);
-    z->setWindowTitle("Sorting Ant World");
-    z->pack();
+    // A batch run's raster has no window to title or pack.
+    if (!z->isWindowless()) {
+        z->setWindowTitle("Sorting Ant World");
+        z->pack();
+    }
     z->erase();
 
     auto* space = cohort::createBegin<SortSpace>(globalZone);

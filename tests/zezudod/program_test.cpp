@@ -1,5 +1,5 @@
 // The zezudod program as a subprocess: the batch run and its files, its
-// option errors, and the display run driven through Tk's send.
+// option errors, and the display run driven with the pointer.
 #ifdef ZEZUDOD
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,40 +93,35 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
     }
 }
 
-TEST(ZezudodProgram, DisplayRunStartsSavesAndQuitsWithStatusZero) {
+TEST(ZezudodProgram, DisplayRunUnderThePointerStartStopNextSaveQuit) {
+    // The program on this test's display, its control window's buttons
+    // pressed with the pointer; -t shows the time as the window's title.
     std::string home = scratchDirectory("gui_home");
-    // The program in the background; a Tk script presses its buttons through
-    // `send` once its control window is up: Start, then Save and Quit.
-    std::string script = home + "/press.tcl";
+    std::string script = home + "/run.sh";
     {
         std::ofstream out(script);
-        out << "wm withdraw .\n"
-               "proc press {text} {\n"
-               "  send zezudod [list apply {{text} {\n"
-               "    foreach w [winfo children .] {\n"
-               "      foreach b [winfo children $w] {\n"
-               "        if {[winfo class $b] eq {Button} && [$b cget -text] eq $text} {$b invoke}\n"
-               "      }\n"
-               "    }\n"
-               "  }} $text]\n"
-               "}\n"
-               "for {set i 0} {$i < 100} {incr i} {\n"
-               "  if {![catch {send zezudod {wm title .}}]} break\n"
-               "  after 100\n"
-               "}\n"
-               "press Start\n"
-               "after 500\n"
-               "press Save\n"
-               "after 300\n"
-               "catch {press Quit}\n"
-               "exit 0\n";
+        out << "press() { " << ZEZUDOD_PRESS << " \"$w\" \"$1\"; }\n"
+            << "HOME=" << home << " COHORT_INHIBIT_ARCHIVER_LOAD=1 " << ZEZUDOD << " -t &\n"
+            << "app=$!\n"
+            << "w=$(xdotool search --sync --name '^ProcCtrl$' | head -1)\n"
+            << "press Start; sleep 1; press Stop; sleep 0.5\n"
+            << "echo stopped $(xdotool getwindowname \"$w\")\n"
+            << "sleep 0.5; echo still $(xdotool getwindowname \"$w\")\n"
+            << "press Next; sleep 0.5; echo next $(xdotool getwindowname \"$w\")\n"
+            << "press Save; sleep 0.3; press Quit\n"
+            << "wait $app; echo status $?\n";
     }
-    std::string line = "HOME=" + home + " COHORT_INHIBIT_ARCHIVER_LOAD=1 " + ZEZUDOD +
-                       " & app=$!; wish8.6 " + script + "; wait $app";
-    RunResult r = runShell(line);
-    EXPECT_EQ(r.status, 0) << r.err;
+    RunResult r = runShell("timeout 120 bash " + script);
+    long stopped = -1, still = -2, next = -3;
+    int status = -1;
+    std::sscanf(r.out.c_str(), "stopped %ld\nstill %ld\nnext %ld\nstatus %d", &stopped, &still,
+                &next, &status);
+    EXPECT_EQ(status, 0) << r.out << r.err;
+    EXPECT_GT(stopped, 0) << r.out; // time advanced while it ran
+    EXPECT_EQ(still, stopped) << r.out;
+    EXPECT_EQ(next, stopped + 1) << r.out; // Next: one time step
     struct stat s;
-    EXPECT_EQ(stat((home + "/.cohortArchiver").c_str(), &s), 0) << r.err;
+    EXPECT_EQ(stat((home + "/.cohortArchiver").c_str(), &s), 0) << "Save wrote no archive";
 }
 
 } // namespace
