@@ -4,6 +4,7 @@
 #include "activity/CompoundAction.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
+#include "defobj/PermanentObjects.h"
 
 namespace cohort {
 
@@ -87,6 +88,8 @@ id CCohortProcess::createEnd() {
         }
         internalZone = made;
         zoneMade = 1;
+        // Its agents and plans go with the container, not on a script's word.
+        keepForRun(made);
     }
     if (!syncType) syncType = defaultSyncScheduleType;
     zbits |= ZoneBitAllocations;
@@ -129,11 +132,14 @@ Schedule_c* makeSyncSchedule(id type, id zone) {
         RAISE(InvalidArgument, "> synchronization type %s makes no schedule\n", type->isa->name);
     id made = createWith(type, zone);
     auto* y = dynamic_cast<Schedule_c*>(made);
-    // Merge actions go in at absolute times, any time.
-    if (!y || y->repeatInterval || (y->bits & RelativeTimeBit)) {
+    // Merge actions go in at absolute times, any time, and those due at one
+    // time are ordered by activation.
+    if (!y || y->repeatInterval || (y->bits & RelativeTimeBit) ||
+        y->concurrentGroupType != ActivationOrder) {
         if (auto* object = dynamic_cast<Object_s*>(made)) object->drop();
         RAISE(InvalidArgument,
-              "> synchronization type %s makes no schedule of absolute, unrepeated times\n",
+              "> synchronization type %s makes no schedule of absolute, unrepeated times\n"
+              "> with activation-order groups\n",
               type->isa->name);
     }
     return y;
@@ -271,6 +277,7 @@ void CCohortProcess::mapAllocations(MapAllocations* record) {
         auto* z = static_cast<Zone_c*>(internalZone);
         internalZone = nullptr;
         zoneMade = 0;
+        stopKeeping(z);
         z->drop();
     }
     CreateDrop_s::mapAllocations(record);
