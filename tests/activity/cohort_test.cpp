@@ -296,6 +296,28 @@ TEST_F(CohortTest, ContainerPerformedAsAnAction) {
     model->drop();
 }
 
+TEST_F(CohortTest, StopAndResumeKeepTheOrder) {
+    auto* observer = cohort::create<Cohort>(zone);
+    auto* model = cohort::create<TwoStepModel>(zone);
+    model->buildObjects();
+    model->buildActions();
+    model->second->stopAtStep = 2; // m2 stops the run in its step at 1
+    model->secondSchedule->remove(model->secondSchedule->getFirst());
+    model->secondSchedule->at_createActionTo_message(0, model->second, MSG("step"));
+    Activity_c* top = observer->activate();
+    model->activateIn(observer);
+    timed("d", {0}, 1)->activateIn(observer);
+    endAt(3)->activateIn(observer);
+    EXPECT_EQ(top->run(), Stopped);
+    EXPECT_EQ(joinedLog(), "m1@0 m2 d@0 m1@1 m2");
+    eventLog().clear();
+    EXPECT_EQ(top->run(), Completed);
+    EXPECT_EQ(joinedLog(), "d@1 m1@2 m2 d@2 m1@3 m2 d@3 end:terminate");
+    top->drop();
+    model->drop();
+    observer->drop();
+}
+
 TEST_F(CohortTest, TerminateStopsEveryWaitingActivity) {
     auto* observer = cohort::create<Cohort>(zone);
     auto* model = cohort::create<TwoStepModel>(zone);
@@ -340,7 +362,29 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     top->drop();
     observer->drop();
 
-    // The running container itself refuses.
+    // A waiting activity dropped by an action of the same time leaves its
+    // place in the activation order; the walk goes on with the next one.
+    eventLog().clear();
+    observer = cohort::create<Cohort>(zone);
+    top = observer->activate();
+    Schedule_c* killer = newSchedule();
+    Schedule_c* victim = timed("v", {1, 2});
+    Activity_c* victimRun = nullptr;
+    killer->at_createActionTo_message(1, Agent::make(zone, "k"), MSG("step"));
+    killer->activateIn(observer);
+    victimRun = victim->activateIn(observer);
+    timed("after", {1})->activateIn(observer);
+    killer->at_createActionCall_(
+        1, reinterpret_cast<ActionFunction>(+[](id a) { static_cast<Activity_c*>(a)->drop(); }),
+        victimRun);
+    EXPECT_EQ(top->run(), Completed);
+    EXPECT_EQ(joinedLog(), "k after@1");
+    top->drop();
+    victim->drop(); // no activity is left on it
+    observer->drop();
+
+    // The running container itself refuses, and so does a nested one whose
+    // own schedule drops it.
     k = newCohort();
     top = k->activate();
     scene.cohort = k;
@@ -349,6 +393,18 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     dropper->activateIn(k);
     EXPECT_DEATH(top->run(), "> cannot drop a cohort while its activity is running");
     top->drop();
+    k->drop();
+    k = newCohort();
+    top = k->activate();
+    CCohortProcess* inner = newCohort();
+    inner->activateIn(k);
+    scene.cohort = inner;
+    dropper = newSchedule();
+    dropper->at_createActionCall(2, fn(&dropCohort));
+    dropper->activateIn(inner);
+    EXPECT_DEATH(top->run(), "> cannot drop a cohort while its activity is running");
+    top->drop();
+    inner->drop();
     k->drop();
 }
 
