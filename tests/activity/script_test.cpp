@@ -168,9 +168,24 @@ $c setInternalZoneType: List
 puts [catch {$c createEnd}]
 puts "[[$top run] getName] [$l getCount]"
 $k drop
+# An error inside a run ends the script's call: the run is terminated and
+# leaves no running context behind.
+set k [CohortProcess create: globalZone]
+set top [$k activate]
+set s [Schedule create: $k]
+$s at: 1 createActionTo: $k message: drop
+$s activateIn: $k
+puts [catch {$top run}]
+puts [[$top getStatus] getName]
+puts [[[[CohortProcess create: globalZone] activate] getStatus] getName]
+puts [[$top run] getName]
+$top drop
+$k drop
 )");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "1 1 1 1 1 1 1 1 1 1 1\n1\n1\n1\nCompleted 4\n") << o.err;
+    EXPECT_EQ(o.out, "1 1 1 1 1 1 1 1 1 1 1\n1\n1\n1\nCompleted 4\n"
+                     "1\nTerminated\nInitialized\nCompleted\n")
+        << o.err;
 }
 
 } // namespace
