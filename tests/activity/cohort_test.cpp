@@ -4,6 +4,8 @@
 // activity, the container as a zone, and the errors.
 #include "ActivityTestSupport.h"
 #include "objectbase/Cohort.h"
+#include "objectbase/ProbeLibrary.h"
+#include "objectbase/ProbeMap.h"
 
 namespace cohort::test {
 
@@ -64,6 +66,12 @@ namespace {
 
 class CohortTest : public ActivityTest {
   protected:
+    TwoStepModel* newModel() {
+        auto* model = cohort::create<TwoStepModel>(zone);
+        model->buildObjects();
+        model->buildActions();
+        return model;
+    }
     CCohortProcess* newCohort() {
         return static_cast<CCohortProcess*>(createWith(CohortProcess, zone));
     }
@@ -120,9 +128,7 @@ TEST_F(CohortTest, ModelNestedInObserverStepsAsOneUnit) {
     for (bool modelFirst : {true, false}) {
         eventLog().clear();
         auto* observer = cohort::create<Cohort>(zone);
-        auto* model = cohort::create<TwoStepModel>(zone);
-        model->buildObjects();
-        model->buildActions();
+        TwoStepModel* model = newModel();
         // Agents and plans live in the container's internal zone.
         EXPECT_EQ(model->first->getZone(), model->getInternalZone());
         EXPECT_EQ(model->firstSchedule->getZone(), model->getInternalZone());
@@ -152,6 +158,15 @@ TEST_F(CohortTest, BareCohort) {
     EXPECT_EQ(static_cast<Activity_c*>(top)->getStatus(), Initialized);
     EXPECT_EQ(top->perform(MSG("run")), Completed);
     EXPECT_EQ(top->perform(MSG("getCohort")), k);
+    // Probe maps as for model objects, for the container's class.
+    EXPECT_EQ(k->getProbeMap(), theProbeLibrary()->getProbeMapFor(k->getClass()));
+    auto* model = newModel();
+    ProbeMap* complete = model->getCompleteProbeMap();
+    EXPECT_EQ(complete->getProbedClass(), TwoStepModel::classRecord());
+    EXPECT_NE(complete->getProbeForMessage("buildObjects"), nullptr);
+    EXPECT_NE(complete->getProbeForVariable("syncType"), nullptr);
+    complete->drop();
+    model->drop();
     // Dropping the container drops its activity.
     k->drop();
 }
@@ -298,9 +313,7 @@ TEST_F(CohortTest, ContainerPerformedAsAnAction) {
 
 TEST_F(CohortTest, StopAndResumeKeepTheOrder) {
     auto* observer = cohort::create<Cohort>(zone);
-    auto* model = cohort::create<TwoStepModel>(zone);
-    model->buildObjects();
-    model->buildActions();
+    TwoStepModel* model = newModel();
     model->second->stopAtStep = 2; // m2 stops the run in its step at 1
     model->secondSchedule->remove(model->secondSchedule->getFirst());
     model->secondSchedule->at_createActionTo_message(0, model->second, MSG("step"));
@@ -320,9 +333,7 @@ TEST_F(CohortTest, StopAndResumeKeepTheOrder) {
 
 TEST_F(CohortTest, TerminateStopsEveryWaitingActivity) {
     auto* observer = cohort::create<Cohort>(zone);
-    auto* model = cohort::create<TwoStepModel>(zone);
-    model->buildObjects();
-    model->buildActions();
+    TwoStepModel* model = newModel();
     Activity_c* top = observer->activate();
     model->activateIn(observer);
     endAt(2)->activateIn(observer);
@@ -347,9 +358,7 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     // A nested container dropped by an action while its parent runs: its
     // activity and everything merged into it go; the parent goes on.
     auto* observer = cohort::create<Cohort>(zone);
-    auto* model = cohort::create<TwoStepModel>(zone);
-    model->buildObjects();
-    model->buildActions();
+    TwoStepModel* model = newModel();
     top = observer->activate();
     model->activateIn(observer);
     scene.cohort = model;
