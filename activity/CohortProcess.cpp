@@ -53,17 +53,26 @@ CCohortProcess::CCohortProcess() : internalZone(Zone) {}
 
 // ---- Creating ---------------------------------------------------------------------
 
+void CCohortProcess::refuseOnceCreated(const char* message) const {
+    if (created)
+        RAISE(CreateUsage, "> %s: %s is a creation option, and %s is created already\n", isa->name,
+              message, isa->name);
+}
+
 void CCohortProcess::setInternalZoneType(id aZoneType) {
+    refuseOnceCreated("setInternalZoneType:");
     internalZone = aZoneType;
 }
 
 void CCohortProcess::setPageSize(int pageSize) {
+    refuseOnceCreated("setPageSize:");
     if (!internalZone) RAISE(InvalidCohortZone, nullptr);
     internalZone->perform_with(MSG("setPageSize:"),
                                reinterpret_cast<id>(static_cast<intptr_t>(pageSize)));
 }
 
 void CCohortProcess::setSynchronizationType(id aScheduleType) {
+    refuseOnceCreated("setSynchronizationType:");
     syncType = aScheduleType;
 }
 
@@ -72,6 +81,7 @@ void CCohortProcess::setInternalTimeMultiplier(unsigned) {
 }
 
 id CCohortProcess::createEnd() {
+    refuseOnceCreated("createEnd");
     if (isCustomizing()) {
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
@@ -93,6 +103,7 @@ id CCohortProcess::createEnd() {
     }
     if (!syncType) syncType = defaultSyncScheduleType;
     zbits |= ZoneBitAllocations;
+    created = 1;
     return CreateDrop_s::createEnd();
 }
 
@@ -148,6 +159,7 @@ Schedule_c* makeSyncSchedule(id type, id zone) {
 } // namespace
 
 Activity_c* CCohortProcess::activateIn(id context) {
+    if (!created) RAISE(CreateUsage, "> %s: activateIn: before createEnd\n", isa->name);
     if (activity)
         RAISE(InvalidOperation,
               "> Cohort has already been activated.  A cohort cannot be activated more than\n"

@@ -446,6 +446,15 @@ TEST_F(CohortTest, Errors) {
     EXPECT_DEATH(bare->allocIVars(Agent::classRecord()), noZone);
     EXPECT_DEATH(Agent::make(bare, "a"), noZone);
     bare->drop();
+
+    // A model class has one class for both phases: its container checks.
+    auto* model = cohort::createBegin<Cohort>(zone);
+    EXPECT_DEATH(model->activateIn(nullptr), "> Cohort: activateIn: before createEnd");
+    cohort::createEnd(model);
+    EXPECT_DEATH(model->setInternalZoneType(nullptr),
+                 "> Cohort: setInternalZoneType: is a creation option, and Cohort is created");
+    EXPECT_DEATH(model->createEnd(), "> Cohort: createEnd is a creation option");
+    model->drop();
 }
 
 } // namespace
