@@ -1,5 +1,6 @@
 #include "space/Value2dDisplay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "defobj/ClassBuilder.h"
@@ -102,9 +103,24 @@ void Value2dDisplay::warnColour(long colour) {
     RAISE(WarningMessage, "Value2dDisplay: found colour %ld not in [0,255].\n", colour);
 }
 
-// Row by row straight from the cells. The arithmetic wraps instead of
-// overflowing (cells hold any value a script put there); the widget uses
-// the colour's low 8 bits.
+namespace {
+
+// value / divisor + constant, wrapping instead of overflowing (cells hold
+// any value a script put there); the widget uses the low 8 bits.
+template <bool UnitDivisor> inline long colourOf(id cell, long divisor, unsigned long constant) {
+    auto value = static_cast<long>(reinterpret_cast<intptr_t>(cell));
+    long quotient;
+    if constexpr (UnitDivisor)
+        quotient = value;
+    else
+        quotient = divisor == -1 ? static_cast<long>(0ul - static_cast<unsigned long>(value))
+                                 : value / divisor;
+    return static_cast<long>(static_cast<unsigned long>(quotient) + constant);
+}
+
+} // namespace
+
+// Row by row straight from the cells, each drawn by `draw`.
 template <bool UnitDivisor, class Draw> void Value2dDisplay::drawCells(Draw&& draw) {
     long divisor = modFactor ? modFactor : 1; // a probe may have set 0
     auto constant = static_cast<unsigned long>(long{colorConstant});
@@ -113,18 +129,38 @@ template <bool UnitDivisor, class Draw> void Value2dDisplay::drawCells(Draw&& dr
     for (unsigned y = 0; y < sy; ++y) {
         id* row = cells + discrete2d->cellIndex(0, y);
         for (unsigned x = 0; x < sx; ++x) {
-            auto value = static_cast<long>(reinterpret_cast<intptr_t>(row[x]));
-            long quotient;
-            if constexpr (UnitDivisor)
-                quotient = value;
-            else
-                quotient = divisor == -1
-                               ? static_cast<long>(0ul - static_cast<unsigned long>(value))
-                               : value / divisor;
-            auto colour = static_cast<long>(static_cast<unsigned long>(quotient) + constant);
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
             if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
                 warnColour(colour);
             draw(static_cast<int>(x), static_cast<int>(y), static_cast<int>(colour));
+        }
+    }
+}
+
+// The same into a raster's picture: each row's pixels found once, the
+// colour stored through the picture's table as drawPointX:Y:Color: does.
+template <bool UnitDivisor> void Value2dDisplay::drawPicture(RasterImage* picture) {
+    long divisor = modFactor ? modFactor : 1;
+    auto constant = static_cast<unsigned long>(long{colorConstant});
+    unsigned sx = discrete2d->getSizeX(), sy = discrete2d->getSizeY();
+    id* cells = discrete2d->getLattice();
+    const uint32_t* table = picture->colorTable;
+    unsigned pw = picture->getWidth(), ph = picture->getHeight();
+    for (unsigned y = 0; y < sy; ++y) {
+        id* row = cells + discrete2d->cellIndex(0, y);
+        uint32_t* out = y < ph ? picture->pixels + size_t{y} * pw : nullptr;
+        unsigned inside = out ? std::min(sx, pw) : 0;
+        unsigned x = 0;
+        for (; x < inside; ++x) {
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
+            if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
+                warnColour(colour);
+            out[x] = table[colour & 0xFF];
+        }
+        for (; x < sx; ++x) { // beyond the picture: warned of, not drawn
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
+            if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
+                warnColour(colour);
         }
     }
 }
@@ -143,7 +179,10 @@ void Value2dDisplay::display() {
     switch (path) {
     case PointPath::RasterPicture: {
         RasterImage* picture = static_cast<Raster*>(displayWidget)->getRasterImage();
-        run([picture](int x, int y, int c) { picture->drawPointX_Y_Color(x, y, c); });
+        if (modFactor == 1 || modFactor == 0)
+            drawPicture<true>(picture);
+        else
+            drawPicture<false>(picture);
         break;
     }
     case PointPath::ZoomBlock: {
