@@ -13,6 +13,7 @@
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/Raster.h"
+#include "tkwidgets/RasterWindow.h"
 #include "tkwidgets/TkCommands.h"
 #include "tkwidgets/ZoomRaster.h"
 
@@ -96,7 +97,10 @@ TEST_F(RasterTest, DrawSelfShowsThePictureAndTheTitleIsSet) {
     before->drop();
 
     r->drawSelf();
-    EXPECT_TRUE(r->drewThroughSharedMemory()); // Xvfb offers MIT-SHM
+    // Through shared memory wherever the server offers it (Xvfb does).
+    if (displayOffersSharedMemory()) {
+        EXPECT_TRUE(r->drewThroughSharedMemory());
+    }
     Pixmap* after = capture(r);
     EXPECT_EQ(after->getWidth(), 40u);
     EXPECT_EQ(after->getHeight(), 30u);
