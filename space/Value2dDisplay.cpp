@@ -6,6 +6,7 @@
 #include "defobj/ClassBuilder.h"
 #include "defobj/TextCall.h"
 #include "space/Discrete2d.h"
+#include "space/DisplayedLattice.h"
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/Raster.h"
 #include "tkwidgets/ZoomRaster.h"
@@ -30,21 +31,11 @@ COHORT_DEFINE_CLASS(Value2dDisplay) {
     c.ivar<&Value2dDisplay::discrete2d>("discrete2d");
 }
 
-namespace {
-
-bool isIntegerCode(const std::string& code) {
-    return code.size() == 1 && std::string_view("cCsSiIlLqQ").find(code[0]) != std::string::npos;
-}
-
-} // namespace
-
 void Value2dDisplay::setDisplayWidget_colormap(id aWidget, Colormap* aColormap) {
     Sel drawPoint = MSG("drawPointX:Y:Color:");
     const Method* m = aWidget->methodFor(drawPoint);
-    bool integers = m && m->argCount == 3 && isIntegerCode(m->argTypes[0]) &&
-                    isIntegerCode(m->argTypes[1]) && isIntegerCode(m->argTypes[2]);
-    std::string refused = !integers ? "it has no drawPointX:Y:Color: of three integers"
-                                    : checkTextCall(aWidget, m, nullptr);
+    std::string refused = !takesIntegers(m, 3) ? "it has no drawPointX:Y:Color: of three integers"
+                                               : checkTextCall(aWidget, m, nullptr);
     if (!refused.empty()) {
         RAISE(InvalidArgument, "> Value2dDisplay: cannot draw into %s: %s\n", aWidget->name(),
               refused.c_str());
@@ -65,14 +56,10 @@ void Value2dDisplay::setDisplayWidget_colormap(id aWidget, Colormap* aColormap) 
 }
 
 void Value2dDisplay::setDiscrete2dToDisplay(id aLattice) {
-    auto* lattice = dynamic_cast<Discrete2d*>(aLattice);
-    if (!lattice || !lattice->hasCells()) {
-        RAISE(ProtocolViolation,
-              "Argument `%s' to Value2dDisplay setDiscrete2dDisplay: does\nnot conform to "
-              "Discrete2d protocol\n",
-              aLattice ? aLattice->name() : "nil");
-        return;
-    }
+    Discrete2d* lattice = latticeToDisplay(
+        aLattice, "Argument `%s' to Value2dDisplay setDiscrete2dDisplay: does\nnot conform to "
+                  "Discrete2d protocol\n");
+    if (!lattice) return;
     discrete2d = lattice;
     latticeIdentity = liveIdentity(lattice);
 }
