@@ -284,6 +284,14 @@ void Raster::handleButton_X_Y(int n, int x, int y) {
 }
 
 void Raster::drop() {
+    // A raster inside a caller's frame leaves its window behind: events there
+    // no longer reach it.
+    if (TkInterp* t = windowless ? nullptr : globalTkInterpWithTk(); t && tkWindow()) {
+        std::string name = word();
+        t->eval("bind %s <Expose> {}", name.c_str());
+        for (int n = 1; n <= 3; ++n)
+            t->eval("bind %s <ButtonPress-%d> {}", name.c_str(), n);
+    }
     xside.close();
     if (private_) private_->drop();
     private_ = nullptr;

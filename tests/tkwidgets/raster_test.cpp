@@ -11,6 +11,7 @@
 #include "defobj/ClassBuilder.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Colormap.h"
+#include "tkwidgets/Frame.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/Raster.h"
 #include "tkwidgets/RasterWindow.h"
@@ -258,6 +259,20 @@ TEST_F(RasterTest, ZoomFollowsTheResizedWindow) {
     z->increaseZoom();
     EXPECT_EQ(z->getZoomFactor(), 2u);
     z->drop();
+
+    // In a caller's top-level, which outlives it: a dropped raster leaves
+    // no binding behind that would reach it.
+    auto* frame = createEnd(createBegin<Frame>(globalZone));
+    auto* inner = static_cast<ZoomRaster*>(
+        Widget::createParent(creationClass(ZoomRaster::classRecord()), frame));
+    std::string frameName = frame->getWidgetName(), innerName = inner->getWidgetName();
+    EXPECT_NE(tcl("bind " + frameName + " <Configure>"), "");
+    inner->drop();
+    EXPECT_EQ(tcl("bind " + frameName + " <Configure>"), "");
+    EXPECT_EQ(tcl("bind " + innerName + " <Expose>"), "");
+    tcl("wm geometry " + frameName + " 300x200");
+    settle();
+    frame->drop();
 }
 
 TEST_F(RasterTest, ResizingKeepsTheTopLeftAndFillsWithTheEraseColour) {
