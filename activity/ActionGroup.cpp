@@ -1,5 +1,7 @@
 #include "activity/ActionGroup.h"
 
+#include "activity/ActionMerge.h"
+
 #include "activity/GroupIndex.h"
 #include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"
@@ -46,6 +48,10 @@ CAction* checkedFreeAction(id anObject, const char* message) {
               anObject ? anObject->isa->name : "nil");
     if (action->inPlan())
         RAISE(InvalidArgument, "> %s: the action belongs to a plan already\n", message);
+    // Between turns a merge action is in no plan, but its activity puts it
+    // back into its cohort's schedule: it must not sit anywhere else.
+    if (dynamic_cast<ActionMerge_c*>(action))
+        RAISE(InvalidArgument, "> %s: a merge action stays with its model container\n", message);
     return action;
 }
 

@@ -8,6 +8,9 @@
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionForEach.h"
 #include "activity/ActionGroup.h"
+#include "activity/ActionMerge.h"
+#include "activity/CohortActivity.h"
+#include "activity/CohortProcess.h"
 #include "activity/GroupIndex.h"
 #include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"
@@ -54,8 +57,7 @@ const TypeDecl activityTypes[] = {
      "CompoundAction ActionCreating CREATABLE RelativeTime RepeatInterval ConcurrentGroupType "
      "SingletonGroups"},
     {"SynchronizationType", &SynchronizationType, ""},
-    // Creatable once model containers implement it.
-    {"CohortProcess", &CohortProcess, "ActionType Zone SynchronizationType"},
+    {"CohortProcess", &CohortProcess, "ActionType Zone CREATABLE SynchronizationType"},
     {"Action", &Action, "GetOwner"},
     {"ActionArgs", &ActionArgs, "Action"},
     {"ActionCall", &ActionCall, "ActionArgs"},
@@ -79,7 +81,7 @@ const SymbolDecl activitySymbols[] = {
     COHORT_SYMBOL(HoldEnd),    COHORT_SYMBOL_MARK('E'),    COHORT_SYMBOL(InvalidCohortZone),
 };
 
-// In registration order (model containers add theirs).
+// In registration order.
 Class* (*const activityClasses[])() = {
     &CAction::classRecord,
     &ActionCall_0::classRecord,
@@ -110,6 +112,9 @@ Class* (*const activityClasses[])() = {
     &ScheduleActivity_c::classRecord,
     &ScheduleIndex_c::classRecord,
     &ActionChanged_c::classRecord,
+    &CCohortProcess::classRecord,
+    &CohortActivity_c::classRecord,
+    &ActionMerge_c::classRecord,
     &Activity_c::classRecord,
     &GroupReadIndex_c::classRecord,
     &ScheduleReadIndex_c::classRecord,
@@ -119,6 +124,7 @@ void activityImplement() {
     _obj_initModule(collectionsModule);
     setTypeImplemented(ActionGroup_c::classRecord(), ActionGroup);
     setTypeImplemented(Schedule_c::classRecord(), Schedule);
+    setTypeImplemented(CCohortProcess::classRecord(), CohortProcess);
     setTypeImplemented(ConcurrentGroup_c::classRecord(), ConcurrentGroup);
     setTypeImplemented(ConcurrentSchedule_c::classRecord(), ConcurrentSchedule);
     setTypeImplemented(ActivationOrder_c::classRecord(), ActivationOrder);

@@ -1,6 +1,7 @@
 #include "activity/CompoundAction.h"
 
 #include "activity/Action.h"
+#include "activity/CohortActivity.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/OrderedSet.h"
 
@@ -36,8 +37,12 @@ void checkPlanClasses(const PlanParts& parts, Class* activityClass, Class* index
     // index would answer times it does not have.
     bool keepsTime = activityClass && parts.activityClass == Activity_c::classRecord() &&
                      activityClass->isSubclassOf(ScheduleActivity_c::classRecord());
+    // A cohort activity owns the schedule it runs: only a model container
+    // makes one, over a schedule of its own.
+    bool cohortClass =
+        activityClass && activityClass->isSubclassOf(CohortActivity_c::classRecord());
     if (!activityClass || !activityClass->isSubclassOf(parts.activityClass) ||
-        activityClass->isMeta() || keepsTime)
+        activityClass->isMeta() || keepsTime || cohortClass)
         RAISE(InvalidArgument, "> %s is not an activity class for %s\n",
               activityClass ? activityClass->name : "nil", parts.plan->isa->name);
     if (!indexClass || !indexClass->isSubclassOf(parts.indexClass) || indexClass->isMeta())
@@ -84,6 +89,11 @@ Activity_c* createPlanActivity(const PlanParts& parts, Activity_c* owner, Class*
 Activity_c* activatePlanIn(const PlanParts& parts, id context, Class* activityClass,
                            Class* indexClass) {
     if (!context) return createPlanActivity(parts, nullptr, activityClass, indexClass);
+    return static_cast<Activity_c*>(parts.plan->perform_with_with_with(
+        MSG("_activateUnderCohort_:::"), activityClass, indexClass, cohortOfContext(context)));
+}
+
+Activity_c* cohortOfContext(id context) {
     if (context->respondsTo(MSG("getCohortActivity"))) {
         context = context->perform(MSG("getCohortActivity"));
         if (!context)
@@ -94,8 +104,7 @@ Activity_c* activatePlanIn(const PlanParts& parts, id context, Class* activityCl
     auto* cohort = dynamic_cast<Activity_c*>(context);
     if (!cohort || !cohort->isCohortActivity())
         RAISE(InvalidArgument, "> argument is neither nil nor a valid cohort context\n");
-    return static_cast<Activity_c*>(parts.plan->perform_with_with_with(
-        MSG("_activateUnderCohort_:::"), activityClass, indexClass, cohort));
+    return cohort;
 }
 
 Activity_c* checkedActivateIn(const PlanParts& parts, id context, Class* activityClass,

@@ -44,6 +44,9 @@ Activity_c* checkedCreateActivity(const PlanParts& parts, id owner, Class* activ
 // The shared activation step (_activateIn_:::) with the given classes.
 Activity_c* activatePlanIn(const PlanParts& parts, id context, Class* activityClass,
                            Class* indexClass);
+// The cohort activity a non-nil activation context names: a container or
+// an activity under one; anything else raises InvalidArgument.
+Activity_c* cohortOfContext(id context);
 // _performPlan_: the plan as a sub-activity of the running activity.
 void performPlan(const PlanParts& parts);
 // Takes an activity out of the plan's set (its index is being dropped).

@@ -110,8 +110,16 @@ class ConcurrentSchedule_c : public Schedule_c {
     void addLast(id anAction);
 };
 
+// The concurrent group of a model container's synchronization schedule:
+// the merge actions due at one time, keyed by the activation number of
+// their activities (ActivationOrder.cpp).
 class ActivationOrder_c : public ConcurrentSchedule_c {
     COHORT_CLASS(ActivationOrder_c, ConcurrentSchedule_c)
+
+    void addLast(id anAction);
+    using ConcurrentSchedule_c::remove;
+    id remove(id anAction) override;
+    id _getEmptyActionConcurrent_() { return nullptr; }
 };
 
 // Adds `action` to a concurrent group of any kind.

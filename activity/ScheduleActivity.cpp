@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "activity/ActionConcurrent.h"
+#include "activity/ActionMerge.h"
 #include "activity/CompoundAction.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
@@ -45,12 +46,7 @@ Symbol_c* ScheduleActivity_c::stepUntil(unsigned time) {
 }
 
 void ScheduleActivity_c::mapAllocations(MapAllocations* record) {
-    if (mergeAction && cohortActivity && cohortActivity->currentIndex) {
-        id sync = static_cast<ScheduleIndex_c*>(cohortActivity->currentIndex)->collection;
-        CAction* merge = mergeAction;
-        mergeAction = nullptr;
-        if (merge->inPlan()) sync->perform_with(MSG("remove:"), merge);
-    }
+    releaseMergeActions(this);
     Activity_c::mapAllocations(record);
 }
 
@@ -269,7 +265,10 @@ void mergeAtTime(ScheduleActivity_c* activity, uint32_t t) {
     Activity_c* cohort = activity->cohortActivity;
     if (!cohort || !activity->mergeAction) return;
     auto* sync = static_cast<ScheduleIndex_c*>(cohort->currentIndex)->schedule();
-    sync->insertAction(t, activity->mergeAction);
+    // A revived activity may still wait at an entry its schedule lost.
+    auto* merge = static_cast<ActionMerge_c*>(activity->mergeAction);
+    merge->leavePlan();
+    sync->insertAction(t, merge);
 }
 
 void moveMergeAction(ScheduleActivity_c* activity, uint32_t from, uint32_t t) {
@@ -293,15 +292,6 @@ void moveMergeAction(ScheduleActivity_c* activity, uint32_t from, uint32_t t) {
     }
     merge->owner = nullptr;
     sync->insertAction(t, merge);
-}
-
-Activity_c* activateUnderCohort(Schedule_c* schedule, Class* activityClass, Class* indexClass,
-                                Activity_c* cohort) {
-    // Merge actions come with model containers; until a container supplies
-    // its own activity class, no cohort activity exists to get here.
-    (void)schedule, (void)activityClass, (void)indexClass, (void)cohort;
-    RAISE(NotImplemented, "> activation under a model container is not available\n");
-    return nullptr;
 }
 
 } // namespace cohort

@@ -1,4 +1,5 @@
-// The scheduling engine: actions, action groups, schedules and activities.
+// The scheduling engine: actions, action groups, schedules, activities and
+// model containers.
 #pragma once
 
 #include "activity/Action.h"
@@ -6,10 +7,13 @@
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionForEach.h"
 #include "activity/ActionGroup.h"
+#include "activity/ActionMerge.h"
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
 #include "activity/ActivityModule.h"
 #include "activity/BreakFunctions.h"
+#include "activity/CohortActivity.h"
+#include "activity/CohortProcess.h"
 #include "activity/CompoundAction.h"
 #include "activity/GroupIndex.h"
 #include "activity/Schedule.h"

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,6 +48,7 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.method<&Arguments_c::setBatchModeFlag>("setBatchModeFlag:");
     c.method<&Arguments_c::setVarySeedFlag>("setVarySeedFlag:");
     c.method<&Arguments_c::setShowCurrentTimeFlag>("setShowCurrentTimeFlag:");
+    c.method<&Arguments_c::setSeed>("setSeed:");
     c.method<&Arguments_c::setDefaultAppConfigPath>("setDefaultAppConfigPath:");
     c.method<&Arguments_c::setDefaultAppDataPath>("setDefaultAppDataPath:");
     c.using_();
@@ -58,6 +60,7 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.method<&Arguments_c::getVarySeedFlag>("getVarySeedFlag");
     c.method<&Arguments_c::getShowCurrentTimeFlag>("getShowCurrentTimeFlag");
     c.method<&Arguments_c::getInhibitArchiverLoadFlag>("getInhibitArchiverLoadFlag");
+    c.method<&Arguments_c::getSeed>("getSeed");
     c.method<&Arguments_c::getExecutablePath>("getExecutablePath");
     c.method<&Arguments_c::getCohortHome>("getCohortHome");
     c.method<&Arguments_c::getConfigPath>("getConfigPath");
@@ -77,6 +80,7 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.ivar<&Arguments_c::batchModeFlag>("batchModeFlag");
     c.ivar<&Arguments_c::varySeedFlag>("varySeedFlag");
     c.ivar<&Arguments_c::showCurrentTimeFlag>("showCurrentTimeFlag");
+    c.ivar<&Arguments_c::seed>("seed");
     c.ivar<&Arguments_c::cohortHome>("cohortHome");
     c.ivar<&Arguments_c::defaultAppConfigPath>("defaultAppConfigPath");
     c.ivar<&Arguments_c::defaultAppDataPath>("defaultAppDataPath");
@@ -93,6 +97,8 @@ struct argp_option standardOptions[] = {
     {"mode", 'm', "MODE", 0, "Specify mode of use (for archiving)", 2},
     {"show-current-time", 't', nullptr, 0, "Show current time in control panel", 3},
     {"no-init-file", 1, nullptr, 0, "Inhibit loading of ~/.cohortArchiver", 4},
+    // Replications repeat a run exactly, also one made with -s.
+    {"seed", 2, "N", 0, "Run with the random seed N (1 to 4294967295)", 0},
     {nullptr, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -128,6 +134,20 @@ std::string reducedName(const char* name) {
     size_t dot = reduced.find('.');
     if (dot != std::string::npos) reduced.erase(dot);
     return reduced;
+}
+
+// A seed: decimal digits only, from 1 to 2^32 - 1 (a generator refuses 0).
+bool scanSeed(const char* text, unsigned* out) {
+    if (!text || !*text) return false;
+    uint64_t value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (value > 0xFFFFFFFFu) return false;
+    }
+    if (value == 0) return false;
+    *out = static_cast<unsigned>(value);
+    return true;
 }
 
 bool isNameChar(char c) {
@@ -379,6 +399,18 @@ int Arguments_c::parseKey_arg(int key, const char* arg) {
     case 1:
         setInhibitArchiverLoadFlag(true);
         return 0;
+    case 2: {
+        unsigned value;
+        if (!scanSeed(arg, &value)) {
+            // argp's own way of refusing an option's argument.
+            argp_failure(nullptr, argp_err_exit_status, 0,
+                         "--seed: \"%s\" is not a seed: give a whole number from 1 to 4294967295",
+                         arg ? arg : "");
+            return EINVAL; // a failure handler that returns
+        }
+        setSeed(value);
+        return 0;
+    }
     default:
         return ARGP_ERR_UNKNOWN;
     }
@@ -450,6 +482,9 @@ void Arguments_c::setBatchModeFlag(bool flag) {
 }
 void Arguments_c::setVarySeedFlag(bool flag) {
     varySeedFlag = flag;
+}
+void Arguments_c::setSeed(unsigned aSeed) {
+    seed = aSeed;
 }
 void Arguments_c::setShowCurrentTimeFlag(bool flag) {
     showCurrentTimeFlag = flag;

@@ -25,6 +25,7 @@ class Arguments_c : public CreateDrop {
     bool batchModeFlag = false;
     bool varySeedFlag = false;
     bool showCurrentTimeFlag = false;
+    unsigned seed = 0; // from --seed; 0 when none was given
     char* cohortHome = nullptr; // cached, with a trailing "/"
     char* defaultAppConfigPath = nullptr;
     char* defaultAppDataPath = nullptr;
@@ -61,6 +62,7 @@ class Arguments_c : public CreateDrop {
     void setBatchModeFlag(bool flag);
     void setVarySeedFlag(bool flag);
     void setShowCurrentTimeFlag(bool flag);
+    void setSeed(unsigned aSeed);
     void setDefaultAppConfigPath(const char* aPath);
     void setDefaultAppDataPath(const char* aPath);
 
@@ -75,6 +77,8 @@ class Arguments_c : public CreateDrop {
     bool getVarySeedFlag() const { return varySeedFlag; }
     bool getShowCurrentTimeFlag() const { return showCurrentTimeFlag; }
     bool getInhibitArchiverLoadFlag() const { return inhibitArchiverLoadFlag; }
+    // The seed given with --seed, or 0 when none was.
+    unsigned getSeed() const { return seed; }
     const char* getExecutablePath() const { return executablePath; }
     const char* getCohortHome();
     const char* getConfigPath();
@@ -101,7 +105,7 @@ class Arguments_c : public CreateDrop {
 extern Arguments_c* arguments;
 
 // The standard option table (varyseed, batch, mode, show-current-time,
-// no-init-file), ended by an all-zero record.
+// no-init-file, seed), ended by an all-zero record.
 const struct argp_option* standardArgumentOptions();
 
 } // namespace cohort

@@ -96,12 +96,16 @@ void xfree(void* block) { std::free(block); }
 // here), so the double-word alignment every zone block needs always holds.
 static_assert(alignof(std::max_align_t) >= 8);
 
+Zone_c* (*zoneStandIn)(id object);
+
 Zone_c* checkedZone(id zone) {
     if (!zone) RAISE(InvalidArgument, "> no zone given (the zone argument is nil)\n");
     if (zone->isa->compiledClass() != Zone_c::classRecord() &&
-        !zone->isa->isSubclassOf(Zone_c::classRecord()))
+        !zone->isa->isSubclassOf(Zone_c::classRecord())) {
+        if (Zone_c* standIn = zoneStandIn ? zoneStandIn(zone) : nullptr) return standIn;
         RAISE(InvalidArgument, "> %s@%p given where a zone is needed\n", zone->isa->name,
               static_cast<void*>(zone));
+    }
     return static_cast<Zone_c*>(zone);
 }
 

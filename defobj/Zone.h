@@ -133,6 +133,11 @@ id copyIn(id zone, id object);
 // (zones reach creation messages from scripts too).
 Zone_c* checkedZone(id zone);
 
+// Objects that stand in for a zone where one is needed: a model container
+// answers its internal zone (the scheduling module sets this; null, or an
+// answer of null, means the object is no zone).
+extern Zone_c* (*zoneStandIn)(id object);
+
 // The full zone behind a zone argument: a component zone's base zone.
 Zone_c* fullZoneOf(id zone);
 

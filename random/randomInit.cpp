@@ -47,6 +47,13 @@ void randomInit(id arguments) {
         usingDefaultSeed = false;
         randomSeed = processTimeSeed(1);
     }
+    // An explicit seed (--seed) wins over -s and is as reproducible as the
+    // default one: generators made with defaults follow the chain from it.
+    if (arguments && arguments->respondsTo(MSG("getSeed")))
+        if (auto given = fromWord<uint32_t>(arguments->perform(MSG("getSeed")))) {
+            usingDefaultSeed = true;
+            randomSeed = given;
+        }
     seedChain = randomSeed;
     startTime = clockMicros();
 

@@ -1,6 +1,7 @@
 #include "simtools/toolkitInit.h"
 #include "defobj/PermanentObjects.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "defobj/Archiver.h"
@@ -62,6 +63,11 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
     guiMode = !arguments->getBatchModeFlag() && !forceBatch;
     // 5. The default seed (or a varied one) and the default random objects.
     randomInit(arguments);
+    // A varied seed is said, so that the run can be repeated with --seed.
+    if (!usingDefaultSeed)
+        std::fprintf(stderr, "%s: random seed %u (repeat the run with --seed %u)\n",
+                     arguments->getAppName() ? arguments->getAppName() : "cohort", randomSeed,
+                     randomSeed);
     // 6. The GUI layer, in GUI mode only.
     if (guiMode) guiInit();
 }
@@ -75,13 +81,11 @@ void toolkitInitBatch(int argc, const char** argv) {
 void toolkitInitApp(int argc, const char** argv, const char* version, const char* bugAddress) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, nullptr, nullptr, false);
 }
-void toolkitInitAppBatch(int argc, const char** argv, const char* version,
-                         const char* bugAddress) {
+void toolkitInitAppBatch(int argc, const char** argv, const char* version, const char* bugAddress) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, nullptr, nullptr, true);
 }
-void toolkitInitAppOptions(int argc, const char** argv, const char* version,
-                           const char* bugAddress, struct argp_option* options,
-                           OptionFunc optionFunc) {
+void toolkitInitAppOptions(int argc, const char** argv, const char* version, const char* bugAddress,
+                           struct argp_option* options, OptionFunc optionFunc) {
     toolkitInitCore(argc, argv, version, bugAddress, nullptr, options, optionFunc, false);
 }
 void toolkitInitAppOptionsBatch(int argc, const char** argv, const char* version,

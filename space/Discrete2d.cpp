@@ -189,6 +189,7 @@ id Discrete2d::copyDiscrete2d_toDiscrete2d(id a, id b) {
     for (unsigned x = 0; x < ax; ++x)
         for (unsigned y = 0; y < by; ++y)
             to->putValue_atX_Y(from->getValueAtX_Y(x, y), x, y);
+    to->cellsRewritten();
     return this;
 }
 
@@ -205,6 +206,7 @@ int Discrete2d::setDiscrete2d_toFile(id target, const char* fileName) {
         return 0;
     }
     int levels = readGreyMap(into, file);
+    into->cellsRewritten();
     file->drop();
     return levels;
 }

@@ -88,4 +88,38 @@ int readGreyMap(Discrete2d* target, InFile* file) {
     return maximum < INT_MAX ? static_cast<int>(maximum) + 1 : INT_MAX;
 }
 
+bool writeGreyMap(const Discrete2d* source, std::FILE* file, long leastMaximum) {
+    unsigned xs = source->getSizeX(), ys = source->getSizeY();
+    long maximum = leastMaximum > 1 ? leastMaximum : 1;
+    if (source->hasCells())
+        for (unsigned y = 0; y < ys; ++y)
+            for (unsigned x = 0; x < xs; ++x)
+                if (source->getValueAtX_Y(x, y) > maximum) maximum = source->getValueAtX_Y(x, y);
+    // Readers take grey values up to INT_MAX.
+    if (maximum > INT_MAX) maximum = INT_MAX;
+    std::fprintf(file, "P2\n%u %u\n%ld\n", xs, ys, maximum);
+    if (source->hasCells())
+        for (unsigned y = 0; y < ys; ++y) {
+            int column = 0;
+            for (unsigned x = 0; x < xs; ++x) {
+                long v = source->getValueAtX_Y(x, y);
+                v = v < 0 ? 0 : v > maximum ? maximum : v;
+                char word[24];
+                int n = std::snprintf(word, sizeof word, "%ld", v);
+                if (column > 0 && column + 1 + n > 70) {
+                    std::fputc('\n', file);
+                    column = 0;
+                }
+                if (column > 0) {
+                    std::fputc(' ', file);
+                    ++column;
+                }
+                std::fputs(word, file);
+                column += n;
+            }
+            std::fputc('\n', file);
+        }
+    return !std::ferror(file);
+}
+
 } // namespace cohort

@@ -3,6 +3,8 @@
 // own cells and reads only through the file object.
 #pragma once
 
+#include <cstdio>
+
 namespace cohort {
 
 class Discrete2d;
@@ -14,5 +16,12 @@ class InFile;
 // data that ends or stops being numbers is warned about and ends the read.
 // Answers the maximum grey value + 1, or 0 when the header ended before it.
 int readGreyMap(Discrete2d* target, InFile* file);
+
+// Writes the cells `source` reads as a plain grey map that readGreyMap takes
+// back to the same values: the header (the maximum grey value is the
+// largest cell value, at least `leastMaximum` and at least 1), then rows
+// y = 0 ... of values x = 0 ..., lines kept to 70 characters. Negative cells
+// are written as 0. False when the file reports a write error.
+bool writeGreyMap(const Discrete2d* source, std::FILE* file, long leastMaximum);
 
 } // namespace cohort

@@ -84,4 +84,52 @@ $b drop
         << o.err;
 }
 
+TEST(EngineScriptTest, ScriptRunsSchedulesMergedInContainers) {
+    Outcome o = runScript(R"(
+set k [CohortProcess create: globalZone]
+set top [$k activateIn: nil]
+set l [List create: $k]
+foreach i {1 2 3 4 5 6} { $l addLast: $l }
+set p [Schedule create: $k]
+$p at: 1 createActionTo: $l message: removeFirst
+$p at: 3 createActionTo: $l message: removeFirst
+set q [Schedule create: $k]
+$q at: 2 createActionTo: $l message: removeFirst
+$q at: 3 createActionTo: $top message: stop
+# Activated first, q runs first at time 3: p's action there waits for the next run.
+$q activateIn: $k
+$k activate: $p
+# A nested container with a schedule of its own, activated last.
+set inner [CohortProcess create: $k]
+$inner activateIn: $k
+set r [Schedule create: $inner]
+$r at: 3 createActionTo: $l message: removeFirst
+$r activateIn: $inner
+puts [[$top getStatus] getName]
+puts "[[$top run] getName] [$top getCurrentTime] [$l getCount]"
+puts "[[$top run] getName] [$top getCurrentTime] [$l getCount]"
+puts [catch {$k activateIn: nil} msg]
+puts [string match "*Cohort has already been activated*" $msg]
+puts [catch {$p activateIn: $l} msg]
+puts [string match "*neither nil nor a valid cohort context*" $msg]
+puts [catch {[CohortProcess create: globalZone] activate: $p}]
+puts [expr {[$top getCohort] eq $k}]
+$k drop
+puts [catch {$top getStatus}]
+puts [catch {$l getCount}]
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Initialized\n"
+              "Stopped 3 4\n"
+              "Completed 3 2\n" // p's and the nested container's actions at 3
+              "1\n1\n"
+              "1\n1\n"
+              "1\n"
+              "1\n"
+              "1\n"  // the activity went with the container
+              "1\n") // and so did what was made in it
+        << o.err;
+}
+
 } // namespace

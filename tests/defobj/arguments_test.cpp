@@ -242,7 +242,7 @@ TEST_F(ArgumentsTest, SubclassAddsOptionsAndKeepsItsClass) {
     for (; o->name || o->key || o->doc || o->group; ++o)
         names.push_back(o->name);
     EXPECT_EQ(names, (std::vector<std::string>{"varyseed", "batch", "mode", "show-current-time",
-                                               "no-init-file", "width", "extra"}));
+                                               "no-init-file", "seed", "width", "extra"}));
     EXPECT_STREQ(a->argp->options[2].arg, "MODE");
     EXPECT_EQ(a->argp->options[4].key, 1);
     EXPECT_EQ(a->argp->options[4].group, 4);
@@ -479,6 +479,20 @@ TEST(ArgumentsProbe, HelpUsageAndVersionComeFromArgp) {
     EXPECT_EQ(none.out, "zezudod [no application version] (Cohort 1.4.1)\n");
 }
 
+// A varied seed is said on standard error, so that the run can be repeated;
+// a default or explicit one is not.
+TEST(ArgumentsProbe, AVariedSeedIsReportedForRepeating) {
+    ProbeRun varied = runProbe("zezudod", "-b -s");
+    ASSERT_EQ(varied.status, 0) << varied.err;
+    size_t at = varied.out.find("random=");
+    ASSERT_NE(at, std::string::npos) << varied.out;
+    std::string seed = varied.out.substr(at + 7, varied.out.find('\n', at) - at - 7);
+    EXPECT_EQ(varied.err,
+              "zezudod: random seed " + seed + " (repeat the run with --seed " + seed + ")\n");
+    EXPECT_EQ(runProbe("zezudod", "-b").err, "");
+    EXPECT_EQ(runProbe("zezudod", "-b -s --seed 5").err, "");
+}
+
 TEST(ArgumentsProbe, CommandLineErrorsEndTheProcess) {
     struct Case {
         std::string args, env, message;
@@ -489,6 +503,13 @@ TEST(ArgumentsProbe, CommandLineErrorsEndTheProcess) {
         // An error answered by the option function is not passed over.
         {"-x", "ARGS_PROBE_ENTRY=options",
          "zezudod: cannot parse the command line: Invalid argument"},
+        // A seed is a whole number a generator takes: 1 to 2^32 - 1.
+        {"--seed 0", "", "zezudod: --seed: \"0\" is not a seed"},
+        {"--seed -1", "", "--seed: \"-1\" is not a seed"},
+        {"--seed 4294967296", "", "--seed: \"4294967296\" is not a seed"},
+        {"--seed=12x", "", "--seed: \"12x\" is not a seed"},
+        {"--seed=", "", "--seed: \"\" is not a seed"},
+        {"--seed", "", "option '--seed' requires an argument"},
     };
     for (const Case& c : cases) {
         ProbeRun run = runProbe("zezudod", c.args, c.env);
@@ -517,6 +538,11 @@ TEST(ArgumentsProbe, StartUpSetsArgumentsModeAndArchiverInhibition) {
         {"", "ARGS_PROBE_ENTRY=batch", "batch=0 varyseed=0 time=0 noinit=0\nguiMode=0"},
         // The option function takes 'b': no batch mode.
         {"-b -s", "ARGS_PROBE_ENTRY=options", "batch=0 varyseed=1 time=0 noinit=0\nguiMode=1"},
+        {"-b --seed 4294967295", "",
+         "guiMode=0 inhibitLoad=0\nseed=4294967295 random=4294967295\n"},
+        // An explicit seed wins over a varied one.
+        {"-b -s --seed=42", "",
+         "varyseed=1 time=0 noinit=0\nguiMode=0 inhibitLoad=0\nseed=42 random=42\n"},
     };
     for (const Case& c : cases) {
         ProbeRun run = runProbe("zezudod", c.args, c.env);

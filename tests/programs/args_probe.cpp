@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "random/random.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
                 arguments->getVarySeedFlag(), arguments->getShowCurrentTimeFlag(),
                 arguments->getInhibitArchiverLoadFlag());
     std::printf("guiMode=%d inhibitLoad=%d\n", guiMode, inhibitArchiverLoad);
+    std::printf("seed=%u random=%u\n", arguments->getSeed(), randomSeed);
     return 0;
 }

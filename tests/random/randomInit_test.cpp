@@ -144,6 +144,14 @@ TEST_F(RandomInitTest, ToolkitStartUpMakesTheDefaultObjects) {
     toolkitInitBatch(2, varied);
     EXPECT_FALSE(usingDefaultSeed);
     EXPECT_EQ(defaultRandomGenerator->getInitialSeed(), randomSeed);
+    // An explicit seed wins over -s, and generators made with defaults
+    // follow the chain from it.
+    const char* given[] = {"test_random", "-s", "--seed", "99"};
+    toolkitInitBatch(4, given);
+    EXPECT_TRUE(usingDefaultSeed);
+    EXPECT_EQ(randomSeed, 99u);
+    EXPECT_EQ(defaultRandomGenerator->getInitialSeed(), 99u);
+    EXPECT_EQ(nextSeed(), 99u * 39039u);
     randomInit(nullptr);
 }
 

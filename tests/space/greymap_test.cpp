@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "space/GreyMap.h"
 #include "space/space.h"
 
 using namespace cohort;
@@ -167,3 +168,59 @@ TEST_F(GreyMapTest, FuzzCorpusLoadsQuietlyIntoEveryKindOfLattice) {
 }
 
 } // namespace
+
+// Written maps read back to the same cells: wide rows broken into short
+// lines, values above the least maximum widen it, negatives become 0.
+TEST_F(GreyMapTest, WrittenMapsReadBackToTheSameCells) {
+    struct Case {
+        unsigned x, y;
+        long leastMaximum;
+        long (*value)(unsigned x, unsigned y);
+        std::string header;
+    } cases[] = {
+        {40, 3, 3, [](unsigned x, unsigned y) { return long((x * 7 + y) % 4); }, "P2\n40 3\n3\n"},
+        {5, 2, 0, [](unsigned x, unsigned y) { return long(x * 1000 + y); }, "P2\n5 2\n4001\n"},
+        {1, 1, 255, [](unsigned, unsigned) { return 0L; }, "P2\n1 1\n255\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        auto* source = createBegin<Discrete2d>(globalZone);
+        source->setSizeX_Y(c.x, c.y);
+        source = createEnd(source);
+        for (unsigned y = 0; y < c.y; ++y)
+            for (unsigned x = 0; x < c.x; ++x)
+                source->putValue_atX_Y(c.value(x, y), x, y);
+        std::string name = file("");
+        std::FILE* out = std::fopen(name.c_str(), "w");
+        ASSERT_TRUE(writeGreyMap(source, out, c.leastMaximum));
+        std::fclose(out);
+
+        std::ifstream in(name);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.substr(0, c.header.size()), c.header);
+        size_t longest = 0;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            longest = std::max(longest, end - start);
+        }
+        EXPECT_LE(longest, 70u);
+
+        auto* back = createBegin<Discrete2d>(globalZone);
+        back->setSizeX_Y(c.x, c.y);
+        back = createEnd(back);
+        back->setDiscrete2d_toFile(back, name.c_str());
+        EXPECT_EQ(cells(back), cells(source));
+        back->drop();
+        source->drop();
+    }
+
+    lattice->putValue_atX_Y(-5, 0, 0);
+    lattice->putValue_atX_Y(2, 1, 1);
+    std::string name = file("");
+    std::FILE* out = std::fopen(name.c_str(), "w");
+    ASSERT_TRUE(writeGreyMap(lattice, out, 1));
+    std::fclose(out);
+    std::ifstream in(name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "P2\n2 2\n2\n0 0\n0 2\n");
+}

@@ -1,0 +1,49 @@
+// The turmites program's own command-line options, beside the toolkit's:
+//   --set NAME=VALUE   a parameter of the model or the batch run (repeatable)
+//   --tape FILE        write the final tape as a plain grey map
+//   --output-dir DIR   put every file the run writes in DIR
+// Mistakes in them end the program with status 2 and a message that says
+// what was wrong.
+#pragma once
+
+#include <argp.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cohort {
+
+class Object;
+
+struct RunOptions {
+    std::vector<std::pair<std::string, std::string>> settings; // in command-line order
+    std::string tapeFile;                                      // empty: no tape is written
+    std::string outputDir;                                     // empty: the working directory
+
+    // Where a file the run writes goes: `name` inside the output directory
+    // unless it is absolute.
+    std::string pathFor(const std::string& name) const;
+    // Makes the output directory (and its parents) when it is missing;
+    // false, with errno set, when that fails.
+    bool makeOutputDir() const;
+};
+
+// What the command line gave (filled while start-up parses it).
+RunOptions& runOptions();
+
+// The option table and the option function given to start-up.
+struct argp_option* runOptionTable();
+int parseRunOption(int key, const char* arg);
+
+// Sets every --set parameter on the first of `targets` whose probe map has
+// a variable of that name, through its probe. An unknown name, a value that
+// does not scan as the variable's type (or overflows it) ends the program
+// with status 2.
+void applySettings(const RunOptions& options, std::initializer_list<Object*> targets);
+
+// Prints "program: text" on standard error and ends the program with
+// `status`.
+[[noreturn]] void exitWithMessage(int status, const std::string& text);
+
+} // namespace cohort

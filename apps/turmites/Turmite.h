@@ -1,0 +1,55 @@
+// Turmite: a finite-state machine walking on a wrapped tape of symbols. Each
+// step it reads the symbol under it, looks (state, symbol) up in its random
+// transition table, writes a symbol, changes state and moves one cell.
+#pragma once
+
+#include <cstdint>
+
+#include "TapeSpace.h"
+#include "objectbase/CohortObject.h"
+
+namespace cohort {
+
+class Turmite : public CohortObject {
+    COHORT_CLASS(Turmite, CohortObject)
+
+    uint8_t state = 0;
+    int xpos = 0, ypos = 0;
+    uint8_t input = 0;  // symbol read in the last step
+    uint8_t output = 0; // symbol written in the last step
+    // Three parts of `offset` bytes: next state, move, symbol to write.
+    uint8_t* transitionTable = nullptr;
+    int tapeXSize = 0, tapeYSize = 0;
+    int offset = 0;  // numStates * numTapeStates
+    int offset2 = 0; // 2 * offset
+    int numStates = 0, numTapeStates = 0, numMoves = 0;
+    TapeSpace* tape = nullptr;
+    uint8_t nn = 0;
+    uint8_t logt = 0; // bits the state is shifted by in a table index
+    int ii = 0;       // significant bits of numTapeStates
+
+    // ---- Creating ------------------------------------------------------------
+    id setTape(TapeSpace* aTape);
+    id setNumStates(int n);
+    id setNumTapeStates(int n);
+    id setNumMoves(int n);
+    id createEnd() override;
+
+    // ---- Using ---------------------------------------------------------------
+    id setState(uint8_t aState);
+    // Position, state and the whole table from the default integer
+    // distribution.
+    id setRandom();
+    id step();
+    id drawSelfOn(id aRaster);
+
+    // Why a machine of these sizes cannot be made, or null when it can.
+    static const char* refusal(int numStates, int numTapeStates, int numMoves);
+
+    void mapAllocations(MapAllocations* record) override;
+
+  private:
+    size_t tableSize() const { return 3 * static_cast<size_t>(offset); }
+};
+
+} // namespace cohort

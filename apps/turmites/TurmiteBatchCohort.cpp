@@ -1,0 +1,190 @@
+#include "TurmiteBatchCohort.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "SymbolCounts.h"
+#include "activity/activity.h"
+#include "objectbase/ProbeLibrary.h"
+#include "space/GreyMap.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(TurmiteBatchCohort) {
+    c.classMethod<&TurmiteBatchCohort::createBegin>("createBegin:");
+    c.classMethod<&TurmiteBatchCohort::create>("create:");
+    c.using_();
+    c.method<&TurmiteBatchCohort::buildObjects>("buildObjects");
+    c.method<&TurmiteBatchCohort::buildActions>("buildActions");
+    c.method<&TurmiteBatchCohort::activateIn>("activateIn:").nilOk();
+    c.method<&TurmiteBatchCohort::go>("go");
+    c.method<&TurmiteBatchCohort::writeData>("writeData");
+    c.method<&TurmiteBatchCohort::stopRunning>("stopRunning");
+    c.ivar<&TurmiteBatchCohort::displayFrequency>("displayFrequency");
+    c.ivar<&TurmiteBatchCohort::stopTime>("stopTime");
+    c.readOnlyIvars(); // what the run made and holds open
+    c.ivar<&TurmiteBatchCohort::displayActions>("displayActions");
+    c.ivar<&TurmiteBatchCohort::displaySchedule>("displaySchedule");
+    c.ivar<&TurmiteBatchCohort::stopSchedule>("stopSchedule");
+    c.ivar<&TurmiteBatchCohort::turmiteModelCohort>("turmiteModelCohort");
+    c.ivar<&TurmiteBatchCohort::outputFile>("outputFile");
+}
+
+namespace {
+
+const char* const dataFileName = "turmite.data";
+
+void giveProbeMap() {
+    static bool given = false;
+    if (given) return;
+    given = true;
+    Class* batch = TurmiteBatchCohort::classRecord();
+    const char* names[] = {"stopTime", ":", nullptr};
+    auto* map = static_cast<ProbeMap*>(CustomProbeMap::create_forClass_withIdentifiers(
+        EmptyProbeMap::classRecord(), globalZone, batch, names));
+    theProbeLibrary()->setProbeMap_For(map, batch);
+}
+
+double secondsNow() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<double>(now.tv_sec) + now.tv_usec / 1e6;
+}
+
+std::FILE* openForWriting(const std::string& path, const char* what) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        exitWithMessage(1, std::string("cannot write the ") + what + " \"" + path +
+                               "\": " + std::strerror(errno));
+    return file;
+}
+
+} // namespace
+
+id TurmiteBatchCohort::createBegin(Class* self, id aZone) {
+    giveProbeMap();
+    return Cohort::createBegin(self, aZone);
+}
+
+id TurmiteBatchCohort::create(Class* self, id aZone) {
+    return static_cast<Object*>(self->perform_with(MSG("createBegin:"), aZone))
+        ->perform(MSG("createEnd"));
+}
+
+std::string TurmiteBatchCohort::dataPath() const {
+    return options ? options->pathFor(dataFileName) : dataFileName;
+}
+
+id TurmiteBatchCohort::buildObjects() {
+    if (turmiteModelCohort)
+        RAISE(InvalidCombination, "> TurmiteBatchCohort: buildObjects was sent before\n");
+    Cohort::buildObjects();
+    id modelZone = createWith(Zone, this);
+    turmiteModelCohort = static_cast<TurmiteModelCohort*>(
+        TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), modelZone));
+
+    // The command line's parameters, then every file the run writes, all
+    // before the run starts.
+    if (options) {
+        applySettings(*options, {turmiteModelCohort, this});
+        std::string why = turmiteModelCohort->parameterRefusal();
+        if (!why.empty()) exitWithMessage(2, why);
+        if (!options->makeOutputDir())
+            exitWithMessage(1, "cannot make the output directory \"" + options->outputDir +
+                                   "\": " + std::strerror(errno));
+        if (!options->tapeFile.empty())
+            tapeFile = openForWriting(options->pathFor(options->tapeFile), "tape file");
+    }
+    outputFile = openForWriting(dataPath(), "data file");
+    if (!writeSymbolCountHeader(outputFile, turmiteModelCohort->numTapeStates)) outputFailed = true;
+
+    turmiteModelCohort->buildObjects();
+    return this;
+}
+
+id TurmiteBatchCohort::buildActions() {
+    if (!turmiteModelCohort)
+        RAISE(InvalidCombination, "> TurmiteBatchCohort: buildActions before buildObjects\n");
+    if (stopSchedule)
+        RAISE(InvalidCombination, "> TurmiteBatchCohort: buildActions was sent before\n");
+    Cohort::buildActions();
+    turmiteModelCohort->buildActions();
+
+    // After each model step (activated after the model): the data row.
+    auto* group = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
+    group->createActionTo_message(this, MSG("writeData"));
+    displayActions = group;
+    auto* every = static_cast<Schedule_c*>(Schedule->perform_with(MSG("createBegin:"), this));
+    every->setRepeatInterval(1);
+    displaySchedule = every->createEnd();
+    static_cast<Schedule_c*>(displaySchedule)->at_createAction(0, displayActions);
+
+    auto* stop = static_cast<Schedule_c*>(createWith(Schedule, this));
+    stop->at_createActionTo_message(stopTime, this, MSG("stopRunning"));
+    stopSchedule = stop;
+    showProgress = isatty(STDERR_FILENO);
+    return this;
+}
+
+Activity_c* TurmiteBatchCohort::activateIn(id context) {
+    if (!stopSchedule)
+        RAISE(InvalidCombination, "> TurmiteBatchCohort: activateIn: before buildActions\n");
+    Cohort::activateIn(context);
+    // At equal times in activation order: the model's step, its data row,
+    // then the stop.
+    turmiteModelCohort->activateIn(this);
+    displaySchedule->perform_with(MSG("activateIn:"), this);
+    stopSchedule->perform_with(MSG("activateIn:"), this);
+    return getActivity();
+}
+
+Symbol_c* TurmiteBatchCohort::go() {
+    Activity_c* activity = getActivity();
+    if (!activity) RAISE(InvalidCombination, "> TurmiteBatchCohort: go before activateIn:\n");
+    std::printf("No DISPLAY environment variable was set, so we're running without graphics.\n");
+    std::printf("Turmites is running for %u time steps and writing data to %s.\n", stopTime,
+                dataPath().c_str());
+    std::fflush(stdout);
+    lastProgress = secondsNow(); // short runs show no progress
+    activity->run();
+    return activity->getStatus();
+}
+
+id TurmiteBatchCohort::writeData() {
+    if (!outputFile) return this;
+    unsigned now = getCurrentTime();
+    if (!writeSymbolCountRow(outputFile, now, turmiteModelCohort->getTape(),
+                             turmiteModelCohort->numTapeStates))
+        outputFailed = true;
+    if (showProgress) {
+        double t = secondsNow();
+        if (t - lastProgress >= 0.5) {
+            lastProgress = t;
+            progressShown = true;
+            std::fprintf(stderr, "\rturmites: time %u of %u", now, stopTime);
+        }
+    }
+    return this;
+}
+
+id TurmiteBatchCohort::stopRunning() {
+    getTopLevelActivity()->terminate();
+    if (tapeFile) {
+        TapeSpace* tape = turmiteModelCohort->getTape();
+        if (!writeGreyMap(tape, tapeFile, turmiteModelCohort->numTapeStates - 1))
+            outputFailed = true;
+        if (std::fclose(tapeFile) != 0) outputFailed = true;
+        tapeFile = nullptr;
+    }
+    if (outputFile) {
+        if (std::fclose(outputFile) != 0) outputFailed = true;
+        outputFile = nullptr;
+    }
+    if (progressShown) std::fprintf(stderr, "\rturmites: time %u of %u\n", stopTime, stopTime);
+    return this;
+}
+
+} // namespace cohort

@@ -1,0 +1,221 @@
+// The turmite model at scale through the toolkit (the model container, its
+// schedule, a for-each action over the turmite list and the tape's update)
+// against a plain C++ loop with the same generator and the same draws. Both
+// runs end in the same tape and turmites (checked before the benchmarks).
+// Cost per turmite-step is reported for 10^2 to 10^5 turmites on one
+// 1000 x 1000 tape.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "TurmiteModelCohort.h"
+#include "activity/activity.h"
+#include "random/random.h"
+#include "simtools/toolkitInit.h"
+
+using namespace cohort;
+
+namespace {
+
+constexpr int side = 1000, states = 16, symbols = 4, moves = 4;
+constexpr unsigned steps = 1000;
+
+// ---- Plain C++ -------------------------------------------------------------------------
+
+struct PlainTurmite {
+    int x, y;
+    uint8_t state;
+    std::vector<uint8_t> table; // next state, move, symbol: states * symbols each
+};
+
+struct PlainRun {
+    std::vector<uint8_t> tape;
+    std::vector<PlainTurmite> mites;
+};
+
+// The same draws as Turmite::setRandom, from a generator seeded as the
+// toolkit's default one.
+PlainRun plainBuild(int n) {
+    auto* gen = static_cast<MT19937gen*>(
+        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), globalZone, randomSeed));
+    auto* d = static_cast<UniformIntegerDist*>(
+        UniformDist_s::create_setGenerator(UniformIntegerDist::classRecord(), globalZone, gen));
+    PlainRun run{std::vector<uint8_t>(size_t{side} * side), {}};
+    const int offset = states * symbols;
+    for (int i = 0; i < n; ++i) {
+        PlainTurmite t{};
+        t.x = d->getIntegerWithMin_withMax(0, side - 1);
+        t.y = d->getIntegerWithMin_withMax(0, side - 1);
+        t.state = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, states - 1));
+        t.table.resize(3 * offset);
+        for (int k = 0; k < offset; ++k) {
+            t.table[k] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, states - 1));
+            t.table[offset + k] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, moves - 1));
+            t.table[2 * offset + k] =
+                static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, symbols - 1));
+        }
+        run.mites.push_back(std::move(t));
+    }
+    d->drop();
+    gen->drop();
+    return run;
+}
+
+// Every turmite reads the tape of the previous step; the writes land
+// together at the end of the step, later turmites winning.
+void plainRun(PlainRun& run, unsigned n) {
+    const int offset = states * symbols;
+    std::vector<std::pair<uint32_t, uint8_t>> writes;
+    writes.reserve(run.mites.size());
+    for (unsigned s = 0; s < n; ++s) {
+        writes.clear();
+        for (PlainTurmite& t : run.mites) {
+            uint32_t cell = static_cast<uint32_t>(t.y) * side + static_cast<uint32_t>(t.x);
+            int k = (t.state << 2) | run.tape[cell];
+            t.state = t.table[k];
+            uint8_t move = t.table[offset + k];
+            writes.emplace_back(cell, t.table[2 * offset + k]);
+            switch (move) {
+            case 0:
+                ++t.y;
+                break;
+            case 1:
+                ++t.x;
+                break;
+            case 2:
+                --t.y;
+                break;
+            case 3:
+                --t.x;
+                break;
+            default:
+                break;
+            }
+            t.x = (side + t.x) % side;
+            t.y = (side + t.y) % side;
+        }
+        for (auto [cell, symbol] : writes)
+            run.tape[cell] = symbol;
+    }
+}
+
+// ---- Through the toolkit ---------------------------------------------------------------
+
+void stopNow() {
+    getTopLevelActivity()->terminate();
+}
+
+struct ToolkitRun {
+    TurmiteModelCohort* model;
+    Activity_c* activity;
+};
+
+ToolkitRun toolkitBuild(int n, unsigned runSteps) {
+    defaultRandomGenerator->reset();
+    auto* model = static_cast<TurmiteModelCohort*>(
+        TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), globalZone));
+    model->numMites = n;
+    model->worldXSize = model->worldYSize = side;
+    model->buildObjects();
+    model->buildActions();
+    auto* stop = static_cast<Schedule_c*>(createWith(Schedule, model));
+    stop->at_createActionCall(runSteps - 1, &stopNow);
+    auto* activity = static_cast<Activity_c*>(model->activateIn(nullptr));
+    stop->activateIn(model);
+    return {model, activity};
+}
+
+bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
+    TapeSpace* tape = a.model->getTape();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (tape->Discrete2d::getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
+    auto* index = static_cast<Index_any*>(
+        static_cast<Collection_any*>(a.model->getTurmiteList())->begin(scratchZone));
+    size_t i = 0;
+    bool same = true;
+    for (id m; (m = index->next()); ++i) {
+        auto* t = static_cast<Turmite*>(m);
+        if (i >= b.mites.size() || t->xpos != b.mites[i].x || t->ypos != b.mites[i].y ||
+            t->state != b.mites[i].state)
+            same = false;
+    }
+    index->drop();
+    return same && i == b.mites.size();
+}
+
+void TurmitesPlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlainRun run = plainBuild(n);
+        state.ResumeTiming();
+        plainRun(run, steps);
+        benchmark::DoNotOptimize(run.tape.data());
+    }
+    // Seconds per turmite-step (shown with an SI prefix, "n" for ns).
+    state.counters["per_turmite_step"] =
+        benchmark::Counter(double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(TurmitesPlainLoop)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void TurmitesThroughTheToolkit(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ToolkitRun run = toolkitBuild(n, steps);
+        long before = bench::allocationCount();
+        state.ResumeTiming();
+        run.activity->run();
+        state.PauseTiming();
+        allocations += bench::allocationCount() - before;
+        run.activity->drop();
+        run.model->drop();
+        state.ResumeTiming();
+    }
+    // Seconds per turmite-step (shown with an SI prefix, "n" for ns).
+    state.counters["per_turmite_step"] =
+        benchmark::Counter(double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] = double(allocations) / (double(state.iterations()) * steps);
+}
+BENCHMARK(TurmitesThroughTheToolkit)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* args[] = {"turmites_bench", "-b", nullptr};
+    toolkitInitBatch(2, args);
+    // Both ways end alike, at the benchmarks' scale.
+    for (int n : {100, 10000}) {
+        ToolkitRun toolkit = toolkitBuild(n, steps);
+        toolkit.activity->run();
+        PlainRun plain = plainBuild(n);
+        plainRun(plain, steps);
+        if (!sameEnd(toolkit, plain)) {
+            std::fprintf(stderr, "turmites_bench: the toolkit and the plain loop differ (%d)\n", n);
+            return 1;
+        }
+        toolkit.activity->drop();
+        toolkit.model->drop();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,325 @@
+// The turmites program run as a subprocess: its two lines, its data and
+// tape files, reproducibility by seed, the command line's parameters and
+// every way a command line can be wrong.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TurmiteTestSupport.h"
+#include "space/Discrete2d.h"
+
+using namespace cohort;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Lines =
+    "No DISPLAY environment variable was set, so we're running without graphics.\n"
+    "Turmites is running for 250 time steps and writing data to turmite.data.\n";
+
+struct Outcome {
+    int status; // the exit status, or -1 after a signal
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch directory per test, where the program runs.
+class TurmitesProgramTest : public cohort::test::TurmiteTest {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        TurmiteTest::SetUp();
+        char pattern[] = "/tmp/turmites-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        TurmiteTest::TearDown();
+    }
+
+    // Runs `command` (a shell command line) in the scratch directory, with
+    // the environment's archive file kept out.
+    Outcome shell(const std::string& command) {
+        std::string line = "cd '" + dir.string() + "' && env COHORT_INHIBIT_ARCHIVER_LOAD=1 " +
+                           command + " >'" + (dir / ".out").string() + "' 2>'" +
+                           (dir / ".err").string() + "'";
+        int status = std::system(line.c_str());
+        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / ".out"),
+                    slurp(dir / ".err")};
+        fs::remove(dir / ".out");
+        fs::remove(dir / ".err");
+        return run;
+    }
+    Outcome turmites(const std::string& args) { return shell(std::string(TURMITES) + " " + args); }
+
+    // The data file's rows, each split at its commas.
+    std::vector<std::vector<std::string>> rows(const fs::path& file) {
+        std::vector<std::vector<std::string>> out;
+        std::istringstream lines(slurp(file));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream parts(line);
+            for (std::string f; std::getline(parts, f, ',');)
+                fields.push_back(f);
+            out.push_back(fields);
+        }
+        return out;
+    }
+
+    // Checks the header and that every row is a time in order with counts
+    // that add up to the tape; answers the last row's counts.
+    std::vector<long> checkData(const fs::path& file, int symbols, unsigned stopTime, long cells) {
+        auto data = rows(file);
+        std::vector<std::string> header{"time"};
+        for (int s = 0; s < symbols; ++s)
+            header.push_back("symbol_" + std::to_string(s));
+        EXPECT_EQ(data.at(0), header);
+        EXPECT_EQ(data.size(), stopTime + 2u);
+        std::vector<long> counts;
+        for (size_t i = 1; i < data.size(); ++i) {
+            EXPECT_EQ(data[i].size(), header.size()) << "row " << i;
+            EXPECT_EQ(data[i].at(0), std::to_string(i - 1));
+            counts.clear();
+            for (size_t c = 1; c < data[i].size(); ++c)
+                counts.push_back(std::stol(data[i][c]));
+            EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0L), cells) << "row " << i;
+        }
+        return counts;
+    }
+
+    // A grey map file read back into a lattice of the given size: the
+    // counts of each symbol.
+    std::vector<long> tapeCounts(const fs::path& file, unsigned x, unsigned y, int symbols) {
+        auto* back = createBegin<Discrete2d>(zone);
+        back->setSizeX_Y(x, y);
+        back = createEnd(back);
+        EXPECT_EQ(back->setDiscrete2d_toFile(back, file.c_str()), symbols);
+        std::vector<long> counts(symbols);
+        for (unsigned j = 0; j < y; ++j)
+            for (unsigned i = 0; i < x; ++i) {
+                long v = back->getValueAtX_Y(i, j);
+                EXPECT_TRUE(v >= 0 && v < symbols) << v;
+                if (v >= 0 && v < symbols) ++counts[v];
+            }
+        back->drop();
+        return counts;
+    }
+};
+
+TEST_F(TurmitesProgramTest, BatchRunPrintsTwoLinesAndWritesEveryStep) {
+    Outcome run = turmites("-b --tape final.pgm");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines);
+    EXPECT_EQ(run.err, ""); // not a terminal: no progress
+    std::vector<long> last = checkData(dir / "turmite.data", 4, 250, 10000);
+    // The tape read back is the state the last row counted.
+    EXPECT_EQ(tapeCounts(dir / "final.pgm", 100, 100, 4), last);
+    EXPECT_NE(last[0], 10000); // the turmites wrote something
+}
+
+TEST_F(TurmitesProgramTest, SameSeedSameFilesOtherSeedOtherFiles) {
+    auto runIn = [&](const std::string& sub, const std::string& args) {
+        Outcome run = turmites("-b --tape tape.pgm --output-dir " + sub + " " + args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run;
+    };
+    auto same = [&](const std::string& a, const std::string& b) {
+        for (const char* f : {"turmite.data", "tape.pgm"})
+            if (slurp(dir / a / f) != slurp(dir / b / f)) return false;
+        return true;
+    };
+    runIn("a", "");
+    runIn("b", "");
+    EXPECT_TRUE(same("a", "b"));
+    runIn("c", "--seed 7");
+    runIn("d", "--seed=7");
+    EXPECT_TRUE(same("c", "d"));
+    EXPECT_FALSE(same("a", "c"));
+    runIn("e", "--seed 8");
+    EXPECT_FALSE(same("c", "e"));
+
+    // -s says its seed; --seed with it repeats the run.
+    Outcome varied = runIn("f", "-s");
+    std::string prefix = "turmites: random seed ";
+    ASSERT_EQ(varied.err.rfind(prefix, 0), 0u) << varied.err;
+    std::string seed =
+        varied.err.substr(prefix.size(), varied.err.find(' ', prefix.size()) - prefix.size());
+    runIn("g", "--seed " + seed);
+    EXPECT_TRUE(same("f", "g"));
+}
+
+TEST_F(TurmitesProgramTest, ParametersFromTheCommandLine) {
+    Outcome run = turmites("-b --set numTapeStates=7 --set worldXSize=37 --set worldYSize=23 "
+                           "--set numMites=300 --set numStates=5 --set numMoves=5 "
+                           "--set stopTime=30 --tape t.pgm");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "No DISPLAY environment variable was set, so we're running without graphics.\n"
+              "Turmites is running for 30 time steps and writing data to turmite.data.\n");
+    std::vector<long> last = checkData(dir / "turmite.data", 7, 30, 37 * 23);
+    EXPECT_EQ(tapeCounts(dir / "t.pgm", 37, 23, 7), last);
+
+    // No turmites: the run still goes to its end, on a blank tape.
+    run = turmites("-b --set numMites=0");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines);
+    EXPECT_EQ(checkData(dir / "turmite.data", 4, 250, 10000), (std::vector<long>{10000, 0, 0, 0}));
+}
+
+TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--set numMitez=5", "--set numMitez=5: no parameter \"numMitez\" (the parameters are "
+                             "numMites, numStates, numTapeStates, numMoves, worldXSize, "
+                             "worldYSize, stopTime)"},
+        {"--set numMites=abc", "\"abc\" is not a whole number from -2147483648 to 2147483647"},
+        {"--set numMites=12abc", "\"12abc\" is not a whole number"},
+        {"--set numMites=99999999999", "\"99999999999\" is not a whole number"},
+        {"--set numMites=99999999999999999999999", "is not a whole number"},
+        {"--set 'numMites= 5'", "\" 5\" is not a whole number"},
+        {"--set numMites=", "\"\" is not a whole number"},
+        {"--set stopTime=-1", "\"-1\" is not a whole number from 0 to 4294967295"},
+        {"--set stopTime=4294967296", "is not a whole number from 0 to 4294967295"},
+        {"--set numMites", "--set \"numMites\": expected NAME=VALUE"},
+        {"--set =5", "--set \"=5\": expected NAME=VALUE"},
+        {"--set ''", "--set \"\": expected NAME=VALUE"},
+        {"--set displayFrequency=2", "no parameter \"displayFrequency\""},
+        {"--set 'numMites=%n%s%s'", "\"%n%s%s\" is not a whole number"},
+        {"--set numTapeStates=256", "numTapeStates must be from 1 to 255"},
+        {"--set numTapeStates=0", "numTapeStates must be from 1 to 255"},
+        {"--set numStates=0", "numStates must be from 1 to 256"},
+        {"--set numMoves=0", "numMoves must be at least 1"},
+        {"--set worldXSize=0", "worldXSize and worldYSize must be at least 1"},
+        {"--set worldYSize=-3", "worldXSize and worldYSize must be at least 1"},
+        {"--set worldXSize=100000 --set worldYSize=100000", "cells is too large"},
+        {"--set numMites=-1", "numMites must be from 0 to 10000000"},
+        {"--tape ''", "--tape: the file name is empty"},
+        {"--output-dir ''", "--output-dir: the directory name is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome run = turmites("-b " + c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("turmites: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir / "turmite.data"));
+    }
+}
+
+TEST_F(TurmitesProgramTest, UnwritableFilesEndTheProgramBeforeTheRun) {
+    fs::create_directories(dir / "taken" / "turmite.data"); // a directory in the file's place
+    std::ofstream(dir / "plain") << "x";
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--output-dir taken", "cannot write the data file \"taken/turmite.data\": Is a directory"},
+        {"--output-dir plain/sub", "cannot make the output directory \"plain/sub\""},
+        {"--tape taken", "cannot write the tape file \"taken\": Is a directory"},
+        {"--tape no/such/dir/t.pgm", "cannot write the tape file \"no/such/dir/t.pgm\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome run = turmites("-b " + c.args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Whatever the command line says, the program ends by itself (no signal)
+// with a message.
+TEST_F(TurmitesProgramTest, NastyCommandLinesNeverCrash) {
+    std::string longName(5000, 'n');
+    const char* lines[] = {
+        "--set",
+        "--set=",
+        "--set==",
+        "--set '=='",
+        "--set 'a=b=c'",
+        "--set numMites=1=2",
+        "--set $'numMites=1\\n2'",
+        "--set 'numMites=0x10'",
+        "--set 'numMites=1e3'",
+        "--set 'numMites=+7' --set stopTime=+0",
+        "--set stopTime=-0",
+        "--seed 0",
+        "--seed 4294967296",
+        "--no-such-option",
+        "--tape",
+        "--output-dir /dev/null",
+    };
+    for (std::string args : lines) {
+        SCOPED_TRACE(args);
+        Outcome run = turmites("-b " + args);
+        EXPECT_NE(run.status, -1);
+        if (run.status != 0) {
+            EXPECT_FALSE(run.err.empty());
+        }
+    }
+    Outcome run = turmites("-b --set " + longName + "=1");
+    EXPECT_EQ(run.status, 2);
+    run = turmites("-b --set numMites=" + longName);
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(TurmitesProgramTest, OutputDirHoldsEveryFileAndASweepGathers) {
+    // Two parameter values times two seeds, each run in its own directory.
+    for (const char* mites : {"10", "60"})
+        for (const char* seed : {"1", "2"}) {
+            std::string name = std::string("runs/numMites-") + mites + "_seed-" + seed;
+            Outcome run = turmites(std::string("-b --set numMites=") + mites + " --seed " + seed +
+                                   " --set stopTime=20 --tape tape.pgm --output-dir " + name);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find("writing data to " + name + "/turmite.data."), std::string::npos)
+                << run.out;
+            EXPECT_TRUE(fs::exists(dir / name / "tape.pgm"));
+        }
+    EXPECT_FALSE(fs::exists(dir / "turmite.data"));
+
+    Outcome gathered = shell(std::string(TURMITES_GATHER) + " runs/*/");
+    ASSERT_EQ(gathered.status, 0) << gathered.err;
+    auto lines = rows(dir / "runs/numMites-10_seed-1/turmite.data");
+    std::istringstream out(gathered.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(out, line);)
+        got.push_back(line);
+    ASSERT_EQ(got.size(), 5u) << gathered.out;
+    EXPECT_EQ(got[0], "run,time,symbol_0,symbol_1,symbol_2,symbol_3");
+    EXPECT_EQ(got[1].rfind("numMites-10_seed-1,20,", 0), 0u) << got[1];
+    EXPECT_EQ(got[4].rfind("numMites-60_seed-2,20,", 0), 0u) << got[4];
+
+    // A run without data is refused, not gathered as a row.
+    fs::create_directories(dir / "runs" / "empty");
+    EXPECT_EQ(shell(std::string(TURMITES_GATHER) + " runs/*/").status, 1);
+}
+
+TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
+    Outcome run = shell("env -u DISPLAY " + std::string(TURMITES));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    // With a display, it says that the display is still to come.
+    run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "turmites: the graphical display is not built yet: run with -b for a "
+                       "batch run\n");
+    EXPECT_EQ(run.out, "");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The turmite agent and its tape: the table's shape and index, the moves on
+// the wrapped tape, the double-buffered writes, the draws of setRandom and
+// the refusals.
+#include <vector>
+
+#include "TurmiteTestSupport.h"
+#include "random/random.h"
+
+using namespace cohort;
+using cohort::test::TurmiteTest;
+
+namespace {
+
+// Every (state, symbol) pair of a table of `states` x `symbols` indexes
+// inside the table, powers of two or not.
+TEST_F(TurmiteTest, TableShapeAndIndexStayInsideTheTable) {
+    struct Case {
+        int states, symbols;
+        int logt;
+    } cases[] = {{16, 4, 2}, {1, 1, 0},   {3, 2, 1},     {5, 3, 1},  {16, 5, 2},
+                 {7, 8, 3},  {2, 255, 7}, {256, 255, 7}, {256, 1, 0}};
+    TapeSpace* tape = newTape(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.states << " states, " << c.symbols << " symbols");
+        Turmite* t = newTurmite(tape, c.states, c.symbols);
+        EXPECT_EQ(t->logt, c.logt);
+        EXPECT_EQ(t->offset, c.states * c.symbols);
+        EXPECT_EQ(t->offset2, 2 * c.states * c.symbols);
+        EXPECT_EQ(t->tapeXSize, 100);
+        for (int s = 0; s < c.states; ++s)
+            for (int i = 0; i < c.symbols; ++i)
+                ASSERT_LT((s << t->logt) | i, t->offset) << s << " " << i;
+        t->drop();
+    }
+    // The default machine: 3 x 16 x 4 bytes, k = 4 * state + symbol.
+    Turmite* t = newTurmite(tape);
+    EXPECT_EQ(t->offset * 3, 192);
+    EXPECT_EQ((5 << t->logt) | 3, 23);
+}
+
+// One step with a table made by hand: the move for each code and the wrap
+// at every edge.
+TEST_F(TurmiteTest, MovesWrapAroundTheTape) {
+    struct Case {
+        int x, y;
+        uint8_t move;
+        int endX, endY;
+    } cases[] = {
+        {99, 0, 1, 0, 0}, {0, 0, 2, 0, 99}, {5, 99, 0, 5, 0},
+        {0, 7, 3, 99, 7}, {4, 4, 9, 4, 4}, // any other code stays
+    };
+    TapeSpace* tape = newTape(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " move " << int(c.move));
+        Turmite* t = newTurmite(tape);
+        t->xpos = c.x;
+        t->ypos = c.y;
+        t->setState(5);
+        int k = (5 << t->logt) | 0; // the tape holds 0 everywhere
+        t->transitionTable[k] = 11;
+        t->transitionTable[t->offset + k] = c.move;
+        t->transitionTable[t->offset2 + k] = 3;
+        t->step();
+        EXPECT_EQ(t->xpos, c.endX);
+        EXPECT_EQ(t->ypos, c.endY);
+        EXPECT_EQ(t->state, 11);
+        EXPECT_EQ(t->input, 0);
+        EXPECT_EQ(t->output, 3);
+        t->drop();
+    }
+}
+
+// A written symbol is seen only after the tape's buffer swap, and both
+// buffers start at 0.
+TEST_F(TurmiteTest, WritesBecomeVisibleAtTheBufferSwap) {
+    TapeSpace* tape = newTape(10, 10);
+    for (id* buffer : {tape->wBuf1, tape->wBuf2})
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(buffer[i], nullptr);
+    Turmite* t = newTurmite(tape);
+    t->xpos = t->ypos = 2;
+    std::fill(t->transitionTable + t->offset, t->transitionTable + t->offset2, 4); // no move
+    std::fill(t->transitionTable + t->offset2, t->transitionTable + 3 * t->offset, 2);
+    t->step();
+    EXPECT_EQ(tape->getValueAtX_Y(2, 2), 0);
+    t->step(); // reads the old state again
+    EXPECT_EQ(t->input, 0);
+    tape->updateLattice();
+    EXPECT_EQ(tape->getValueAtX_Y(2, 2), 2);
+    t->step();
+    EXPECT_EQ(t->input, 2);
+    EXPECT_EQ(tape->stepWorld(), tape);
+}
+
+// setRandom draws position, state, then per entry next state, move and
+// symbol, from the default integer distribution.
+TEST_F(TurmiteTest, SetRandomDrawsInTheDescribedOrder) {
+    randomInit(nullptr);
+    TapeSpace* tape = newTape(30, 20, 3);
+    Turmite* t = newTurmite(tape, 5, 3, 6);
+    t->setRandom();
+
+    auto* gen = static_cast<MT19937gen*>(
+        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, randomSeed));
+    auto* d = static_cast<UniformIntegerDist*>(
+        UniformDist_s::create_setGenerator(UniformIntegerDist::classRecord(), zone, gen));
+    EXPECT_EQ(t->xpos, d->getIntegerWithMin_withMax(0, 29));
+    EXPECT_EQ(t->ypos, d->getIntegerWithMin_withMax(0, 19));
+    EXPECT_EQ(t->state, d->getIntegerWithMin_withMax(0, 4));
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_EQ(t->transitionTable[i], d->getIntegerWithMin_withMax(0, 4)) << i;
+        ASSERT_EQ(t->transitionTable[15 + i], d->getIntegerWithMin_withMax(0, 5)) << i;
+        ASSERT_EQ(t->transitionTable[30 + i], d->getIntegerWithMin_withMax(0, 2)) << i;
+    }
+    // Both streams are at the same point.
+    EXPECT_EQ(defaultRandomGenerator->getUnsignedSample(), gen->getUnsignedSample());
+}
+
+// Whatever probes put into the position or the state, and whatever value a
+// script writes on the tape, a step stays on the tape and in the table.
+TEST_F(TurmiteTest, OutOfRangeStateAndCellsAreBroughtBack) {
+    TapeSpace* tape = newTape(10, 10);
+    Turmite* t = newTurmite(tape, 3, 3);
+    t->setRandom();
+    struct {
+        int x, y;
+        uint8_t state;
+        long cell;
+    } cases[] = {{-1, 5, 0, 0},  {10, 10, 2, 1}, {-2147483647, 2147483647, 255, 2},
+                 {3, 3, 7, 255}, {3, 3, 0, -1},  {3, 3, 0, 1000}};
+    for (const auto& c : cases) {
+        t->xpos = c.x;
+        t->ypos = c.y;
+        t->state = c.state;
+        tape->fastFillWithValue(c.cell);
+        t->step();
+        EXPECT_GE(t->xpos, 0);
+        EXPECT_LT(t->xpos, 10);
+        EXPECT_GE(t->ypos, 0);
+        EXPECT_LT(t->ypos, 10);
+        EXPECT_LT(t->state, 3);
+        EXPECT_LT(t->input, 3);
+    }
+}
+
+using TurmiteDeathTest = TurmiteTest;
+
+TEST_F(TurmiteDeathTest, RefusesMachinesItCannotRun) {
+    TapeSpace* tape = newTape(4, 4);
+    EXPECT_DEATH(newTurmite(nullptr), "Turmite was created without a tape.");
+    struct {
+        int states, symbols, moves;
+        const char* message;
+    } cases[] = {
+        {0, 4, 4, "numStates must be from 1 to 256"},
+        {257, 4, 4, "numStates must be from 1 to 256"},
+        {16, 0, 4, "numTapeStates must be from 1 to 255"},
+        {16, 256, 4, "numTapeStates must be from 1 to 255"},
+        {16, -3, 4, "numTapeStates must be from 1 to 255"},
+        {16, 4, 0, "numMoves must be at least 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_DEATH(newTurmite(tape, c.states, c.symbols, c.moves), c.message);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<long> buffer(const id* cells, size_t n) {
+    std::vector<long> v;
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(static_cast<long>(reinterpret_cast<intptr_t>(cells[i])));
+    return v;
+}
+
+// The tape carries over only the cells written in a step; whatever else
+// writes it (text, fills, another lattice copied in, more writes than it has
+// room for), both of its buffers stay what a plain double buffer holds.
+TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
+    const unsigned X = 13, Y = 7;
+    TapeSpace* tape = newTape(X, Y);
+    auto* plain = createBegin<DblBuffer2d>(zone);
+    plain->setSizeX_Y(X, Y);
+    plain = createEnd(plain);
+    auto* other = createBegin<Discrete2d>(zone);
+    other->setSizeX_Y(X, Y);
+    other = createEnd(other);
+    other->fillWithValue(3);
+
+    auto* gen = static_cast<MT19937gen*>(
+        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
+    auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        unsigned writes = step == 40 ? 500 : draw(12); // once, more than the room kept
+        for (unsigned w = 0; w < writes; ++w) {
+            unsigned x = draw(X), y = draw(Y);
+            long v = draw(4);
+            if (draw(5) == 0)
+                tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
+                                             toWord(y));
+            else
+                tape->putSymbol(v, x, y);
+            plain->putValue_atX_Y(v, x, y);
+        }
+        switch (draw(40)) {
+        case 0:
+            tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
+            plain->fillWithValue(2);
+            break;
+        case 1:
+            tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
+            plain->fastFillWithValue(1);
+            break;
+        case 2:
+            other->copyDiscrete2d_toDiscrete2d(other, tape);
+            other->copyDiscrete2d_toDiscrete2d(other, plain);
+            break;
+        case 3:
+            tape->putObject_atX_Y(nullptr, 1, 1);
+            plain->putObject_atX_Y(nullptr, 1, 1);
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
+        plain->updateLattice();
+        ASSERT_EQ(buffer(tape->getLattice(), X * Y), buffer(plain->getLattice(), X * Y));
+        ASSERT_EQ(buffer(tape->getNewLattice(), X * Y), buffer(plain->getNewLattice(), X * Y));
+    }
+}
+
+} // namespace
