@@ -9,6 +9,9 @@
 
 #include "TkTestSupport.h"
 #include "defobj/ClassBuilder.h"
+#include "space/Grid2d.h"
+#include "space/Object2dDisplay.h"
+#include "space/ProbeDisplayHook.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/Frame.h"
@@ -31,11 +34,18 @@ class ClickRecorder : public CreateDrop {
         lastY = y;
     }
     void takeObject(id) { ++clicks; }
+    id createProbeDisplayFor(id anObject) {
+        ++clicks;
+        lastObject = anObject;
+        return nullptr;
+    }
+    id lastObject = nullptr;
 };
 
 COHORT_DEFINE_CLASS(ClickRecorder) {
     c.method<&ClickRecorder::clickX_Y>("clickX:Y:");
     c.method<&ClickRecorder::takeObject>("takeObject:");
+    c.method<&ClickRecorder::createProbeDisplayFor>("createProbeDisplayFor:");
 }
 
 } // namespace cohort::test
@@ -286,6 +296,39 @@ TEST_F(RasterTest, ResizingKeepsTheTopLeftAndFillsWithTheEraseColour) {
     EXPECT_EQ(picture->pixelAtX_Y(4, 0), Black);
     EXPECT_EQ(tcl("winfo reqwidth " + std::string(r->getWidgetName())), "6");
     r->drop();
+}
+
+// A right click on a zoomed lattice display asks for a probe display of the
+// object in the clicked cell.
+TEST_F(RasterTest, RightClickOnALatticeCellAsksForItsProbeDisplay) {
+    auto* z = makeRaster<ZoomRaster>(5, 5);
+    z->setZoomFactor(4);
+    auto* grid = createBegin<Grid2d>(globalZone);
+    grid->setSizeX_Y(5, 5);
+    grid = createEnd(grid);
+    auto* agent = create<ClickRecorder>(globalZone);
+    grid->putObject_atX_Y(agent, 3, 1);
+    auto* display = createBegin<Object2dDisplay>(globalZone);
+    display->setDisplayWidget(z);
+    display->setDiscrete2dToDisplay(grid);
+    display->setDisplayMessage(MSG("takeObject:"));
+    display = createEnd(display);
+    z->setButton_Client_Message(3, display, MSG("makeProbeAtX:Y:"));
+    auto* manager = create<ClickRecorder>(globalZone);
+    probeDisplayManagerHook = manager;
+    settle();
+    std::string name = z->getWidgetName();
+    tcl("event generate " + name + " <ButtonPress-3> -x 13 -y 6"); // cell (3, 1)
+    tcl("event generate " + name + " <ButtonPress-3> -x 1 -y 1");  // empty: the bell only
+    settle();
+    EXPECT_EQ(manager->clicks, 1);
+    EXPECT_EQ(manager->lastObject, agent);
+    probeDisplayManagerHook = nullptr;
+    manager->drop();
+    display->drop();
+    agent->drop();
+    grid->drop();
+    z->drop();
 }
 
 // Sizes, zooms and coordinates from text never crash and never allocate
