@@ -331,6 +331,31 @@ TEST_F(RasterTest, RightClickOnALatticeCellAsksForItsProbeDisplay) {
     z->drop();
 }
 
+// A window larger than the picture shows the window's background beside
+// and below it, not stale pixels.
+TEST_F(RasterTest, MarginsBesideAndBelowThePictureTakeTheBackground) {
+    auto* z = makeRaster<ZoomRaster>(10, 10);
+    std::string top = z->getTopLevel()->getWidgetName();
+    tcl("pack propagate " + top + " 0; " + top + " configure -background #123456");
+    tcl(top + " configure -width 50 -height 50");
+    settle();
+    EXPECT_EQ(z->getZoomFactor(), 5u);
+    z->fillRectangleX0_Y0_X1_Y1_Color(0, 0, 10, 10, 2);
+    z->drawSelf();
+    // Narrower: zoom 4, the smaller direction; the old picture's right
+    // part stays on the screen until the expose paints the margin.
+    tcl(top + " configure -width 50 -height 40");
+    settle();
+    EXPECT_EQ(z->getZoomFactor(), 4u);
+    tcl("event generate " + top + " <Expose> -width 50 -height 40");
+    settle();
+    Pixmap* p = capture(z);
+    EXPECT_EQ(shown(p, 20, 20), Blue);
+    EXPECT_EQ(shown(p, 45, 20), 0x123456u);
+    p->drop();
+    z->drop();
+}
+
 // Sizes, zooms and coordinates from text never crash and never allocate
 // gigabytes.
 TEST_F(RasterTest, ScriptsMeetClearRefusals) {
