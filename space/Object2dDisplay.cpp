@@ -4,6 +4,7 @@
 #include "defobj/ClassBuilder.h"
 #include "defobj/TextCall.h"
 #include "space/Discrete2d.h"
+#include "space/DisplayedLattice.h"
 #include "space/ProbeDisplayHook.h"
 #include "tkwidgets/TkCommands.h"
 #include "tkwidgets/TkInterp.h"
@@ -33,14 +34,10 @@ void Object2dDisplay::setDisplayWidget(id aWidget) {
 }
 
 void Object2dDisplay::setDiscrete2dToDisplay(id aLattice) {
-    auto* lattice = dynamic_cast<Discrete2d*>(aLattice);
-    if (!lattice || !lattice->hasCells()) {
-        RAISE(ProtocolViolation,
-              "Argument `%s' to Object2dDisplay setDiscrete2dDisplay: does not\nconform to "
-              "Discrete2d protocol\n",
-              aLattice ? aLattice->name() : "nil");
-        return;
-    }
+    Discrete2d* lattice = latticeToDisplay(
+        aLattice, "Argument `%s' to Object2dDisplay setDiscrete2dDisplay: does not\nconform to "
+                  "Discrete2d protocol\n");
+    if (!lattice) return;
     discrete2d = lattice;
     latticeIdentity = liveIdentity(lattice);
 }

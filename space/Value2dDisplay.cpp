@@ -1,10 +1,12 @@
 #include "space/Value2dDisplay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/TextCall.h"
 #include "space/Discrete2d.h"
+#include "space/DisplayedLattice.h"
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/Raster.h"
 #include "tkwidgets/ZoomRaster.h"
@@ -29,21 +31,11 @@ COHORT_DEFINE_CLASS(Value2dDisplay) {
     c.ivar<&Value2dDisplay::discrete2d>("discrete2d");
 }
 
-namespace {
-
-bool isIntegerCode(const std::string& code) {
-    return code.size() == 1 && std::string_view("cCsSiIlLqQ").find(code[0]) != std::string::npos;
-}
-
-} // namespace
-
 void Value2dDisplay::setDisplayWidget_colormap(id aWidget, Colormap* aColormap) {
     Sel drawPoint = MSG("drawPointX:Y:Color:");
     const Method* m = aWidget->methodFor(drawPoint);
-    bool integers = m && m->argCount == 3 && isIntegerCode(m->argTypes[0]) &&
-                    isIntegerCode(m->argTypes[1]) && isIntegerCode(m->argTypes[2]);
-    std::string refused = !integers ? "it has no drawPointX:Y:Color: of three integers"
-                                    : checkTextCall(aWidget, m, nullptr);
+    std::string refused = !takesIntegers(m, 3) ? "it has no drawPointX:Y:Color: of three integers"
+                                               : checkTextCall(aWidget, m, nullptr);
     if (!refused.empty()) {
         RAISE(InvalidArgument, "> Value2dDisplay: cannot draw into %s: %s\n", aWidget->name(),
               refused.c_str());
@@ -64,14 +56,10 @@ void Value2dDisplay::setDisplayWidget_colormap(id aWidget, Colormap* aColormap) 
 }
 
 void Value2dDisplay::setDiscrete2dToDisplay(id aLattice) {
-    auto* lattice = dynamic_cast<Discrete2d*>(aLattice);
-    if (!lattice || !lattice->hasCells()) {
-        RAISE(ProtocolViolation,
-              "Argument `%s' to Value2dDisplay setDiscrete2dDisplay: does\nnot conform to "
-              "Discrete2d protocol\n",
-              aLattice ? aLattice->name() : "nil");
-        return;
-    }
+    Discrete2d* lattice = latticeToDisplay(
+        aLattice, "Argument `%s' to Value2dDisplay setDiscrete2dDisplay: does\nnot conform to "
+                  "Discrete2d protocol\n");
+    if (!lattice) return;
     discrete2d = lattice;
     latticeIdentity = liveIdentity(lattice);
 }
@@ -102,9 +90,24 @@ void Value2dDisplay::warnColour(long colour) {
     RAISE(WarningMessage, "Value2dDisplay: found colour %ld not in [0,255].\n", colour);
 }
 
-// Row by row straight from the cells. The arithmetic wraps instead of
-// overflowing (cells hold any value a script put there); the widget uses
-// the colour's low 8 bits.
+namespace {
+
+// value / divisor + constant, wrapping instead of overflowing (cells hold
+// any value a script put there); the widget uses the low 8 bits.
+template <bool UnitDivisor> inline long colourOf(id cell, long divisor, unsigned long constant) {
+    auto value = static_cast<long>(reinterpret_cast<intptr_t>(cell));
+    long quotient;
+    if constexpr (UnitDivisor)
+        quotient = value;
+    else
+        quotient = divisor == -1 ? static_cast<long>(0ul - static_cast<unsigned long>(value))
+                                 : value / divisor;
+    return static_cast<long>(static_cast<unsigned long>(quotient) + constant);
+}
+
+} // namespace
+
+// Row by row straight from the cells, each drawn by `draw`.
 template <bool UnitDivisor, class Draw> void Value2dDisplay::drawCells(Draw&& draw) {
     long divisor = modFactor ? modFactor : 1; // a probe may have set 0
     auto constant = static_cast<unsigned long>(long{colorConstant});
@@ -113,18 +116,38 @@ template <bool UnitDivisor, class Draw> void Value2dDisplay::drawCells(Draw&& dr
     for (unsigned y = 0; y < sy; ++y) {
         id* row = cells + discrete2d->cellIndex(0, y);
         for (unsigned x = 0; x < sx; ++x) {
-            auto value = static_cast<long>(reinterpret_cast<intptr_t>(row[x]));
-            long quotient;
-            if constexpr (UnitDivisor)
-                quotient = value;
-            else
-                quotient = divisor == -1
-                               ? static_cast<long>(0ul - static_cast<unsigned long>(value))
-                               : value / divisor;
-            auto colour = static_cast<long>(static_cast<unsigned long>(quotient) + constant);
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
             if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
                 warnColour(colour);
             draw(static_cast<int>(x), static_cast<int>(y), static_cast<int>(colour));
+        }
+    }
+}
+
+// The same into a raster's picture: each row's pixels found once, the
+// colour stored through the picture's table as drawPointX:Y:Color: does.
+template <bool UnitDivisor> void Value2dDisplay::drawPicture(RasterImage* picture) {
+    long divisor = modFactor ? modFactor : 1;
+    auto constant = static_cast<unsigned long>(long{colorConstant});
+    unsigned sx = discrete2d->getSizeX(), sy = discrete2d->getSizeY();
+    id* cells = discrete2d->getLattice();
+    const uint32_t* table = picture->colorTable;
+    unsigned pw = picture->getWidth(), ph = picture->getHeight();
+    for (unsigned y = 0; y < sy; ++y) {
+        id* row = cells + discrete2d->cellIndex(0, y);
+        uint32_t* out = y < ph ? picture->pixels + size_t{y} * pw : nullptr;
+        unsigned inside = out ? std::min(sx, pw) : 0;
+        unsigned x = 0;
+        for (; x < inside; ++x) {
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
+            if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
+                warnColour(colour);
+            out[x] = table[colour & 0xFF];
+        }
+        for (; x < sx; ++x) { // beyond the picture: warned of, not drawn
+            long colour = colourOf<UnitDivisor>(row[x], divisor, constant);
+            if (static_cast<unsigned long>(colour) > 255) [[unlikely]]
+                warnColour(colour);
         }
     }
 }
@@ -143,7 +166,10 @@ void Value2dDisplay::display() {
     switch (path) {
     case PointPath::RasterPicture: {
         RasterImage* picture = static_cast<Raster*>(displayWidget)->getRasterImage();
-        run([picture](int x, int y, int c) { picture->drawPointX_Y_Color(x, y, c); });
+        if (modFactor == 1 || modFactor == 0)
+            drawPicture<true>(picture);
+        else
+            drawPicture<false>(picture);
         break;
     }
     case PointPath::ZoomBlock: {

@@ -11,6 +11,7 @@ namespace cohort {
 
 class Colormap;
 class Discrete2d;
+class RasterImage;
 
 class Value2dDisplay : public CohortObject {
     COHORT_CLASS(Value2dDisplay, CohortObject)
@@ -41,6 +42,7 @@ class Value2dDisplay : public CohortObject {
 
   private:
     template <bool UnitDivisor, class Draw> void drawCells(Draw&& draw);
+    template <bool UnitDivisor> void drawPicture(RasterImage* picture);
     void warnColour(long colour);
 };
 

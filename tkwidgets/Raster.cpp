@@ -57,6 +57,15 @@ int scaledCoordinate(int value, unsigned factor) {
     return static_cast<int>(std::clamp<int64_t>(scaled, INT_MIN / 2, INT_MAX / 2));
 }
 
+bool takesIntegers(const Method* m, unsigned n) {
+    if (!m || m->argCount != n) return false;
+    for (const std::string& code : m->argTypes)
+        if (code.size() != 1 ||
+            std::string_view("cCsSiIlLqQ").find(code[0]) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 namespace {
 
 void checkScreenSize(uint64_t w, uint64_t h) {
@@ -74,10 +83,6 @@ void checkScreenSize(uint64_t w, uint64_t h) {
 RasterImage* newImage(Zone_c* zone, unsigned w, unsigned h) {
     return static_cast<RasterImage*>(
         RasterImage::create_setWidth_Height(creationClass(RasterImage::classRecord()), zone, w, h));
-}
-
-bool isIntegerCode(const std::string& code) {
-    return code.size() == 1 && std::string_view("cCsSiIlLqQ").find(code[0]) != std::string::npos;
 }
 
 } // namespace
@@ -235,7 +240,7 @@ namespace {
 void checkClickMethod(int n, id client, Sel message) {
     const Method* m = client->methodFor(message);
     if (!m) return; // not answered: the send reports it, as perform: does
-    if (m->argCount != 2 || !isIntegerCode(m->argTypes[0]) || !isIntegerCode(m->argTypes[1]))
+    if (!takesIntegers(m, 2))
         RAISE(InvalidArgument, "> button %d: %s %s does not take two integers (x and y)\n", n,
               client->name(), messageName(message));
 }
@@ -279,6 +284,14 @@ void Raster::handleButton_X_Y(int n, int x, int y) {
 }
 
 void Raster::drop() {
+    // A raster inside a caller's frame leaves its window behind: events there
+    // no longer reach it.
+    if (TkInterp* t = windowless ? nullptr : globalTkInterpWithTk(); t && tkWindow()) {
+        std::string name = word();
+        t->eval("bind %s <Expose> {}", name.c_str());
+        for (int n = 1; n <= 3; ++n)
+            t->eval("bind %s <ButtonPress-%d> {}", name.c_str(), n);
+    }
     xside.close();
     if (private_) private_->drop();
     private_ = nullptr;

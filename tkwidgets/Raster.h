@@ -90,6 +90,10 @@ class Raster : public ArchivedGeometryWidget {
     Sel* selSlot(int n);
 };
 
+// Whether `m` takes exactly `n` arguments, all integers (the form of a
+// click's or a point's coordinates).
+bool takesIntegers(const Method* m, unsigned n);
+
 // Coordinates scaled in 64 bits and brought back into int: far outside the
 // picture either way, never an overflow.
 int scaledCoordinate(int value, unsigned factor);

@@ -12,6 +12,7 @@
 
 #include "defobj/defobj.h"
 #include "tkwidgets/RasterImage.h"
+#include "tkwidgets/TkInterp.h"
 
 namespace cohort {
 
@@ -57,6 +58,10 @@ struct Channel {
 };
 
 } // namespace
+
+bool displayOffersSharedMemory() {
+    return tkMainWindow && XShmQueryExtension(Tk_Display(tkMainWindow));
+}
 
 unsigned long devicePixelFor(Tk_Window tkwin, uint32_t rgb) {
     Visual* visual = Tk_Visual(tkwin);

@@ -45,6 +45,9 @@ struct RasterWindow {
     void putConverted(Tk_Window tkwin, const RasterImage* image);
 };
 
+// Whether the X server of Tk's main window offers MIT-SHM.
+bool displayOffersSharedMemory();
+
 // The device pixel of a 0x00RRGGBB colour for the visual of `tkwin`.
 unsigned long devicePixelFor(Tk_Window tkwin, uint32_t rgb);
 

@@ -35,6 +35,7 @@ COHORT_DEFINE_CLASS(ZoomRaster) {
     c.method<&ZoomRaster::rectangleX0_Y0_X1_Y1_Width_Color>("rectangleX0:Y0:X1:Y1:Width:Color:");
     c.method<&ZoomRaster::draw_X_Y>("draw:X:Y:");
     c.method<&ZoomRaster::handleButton_X_Y>("handleButton:X:Y:");
+    c.method<&ZoomRaster::drop>("drop");
     c.readOnlyIvars(); // the picture's bookkeeping: probes show it, text cannot set it
     c.ivar<&ZoomRaster::zoomFactor>("zoomFactor");
     c.ivar<&ZoomRaster::logicalWidth>("logicalWidth");
@@ -59,6 +60,18 @@ id ZoomRaster::createEnd() {
         t->eval("bind %s <%s> { %s handle%sWidth: %s Height: %s }", top.c_str(), event,
                 self.c_str(), event, "%w", "%h");
     return this;
+}
+
+void ZoomRaster::drop() {
+    // The top-level may outlive the raster (a caller's frame): its resizes
+    // no longer reach it.
+    TkInterp* t = windowless ? nullptr : globalTkInterpWithTk();
+    if (t && parent && !shellFrameFlag && parent->tkWindow()) {
+        std::string top = parent->word();
+        for (const char* event : {"Configure", "Expose"})
+            t->eval("bind %s <%s> {}", top.c_str(), event);
+    }
+    Raster::drop();
 }
 
 void ZoomRaster::applySize(unsigned w, unsigned h, unsigned zoom) {

@@ -39,6 +39,7 @@ class ZoomRaster : public Raster {
                                           int color) override;
     void draw_X_Y(Pixmap* pixmap, int x, int y) override;
     void handleButton_X_Y(int n, int x, int y) override;
+    void drop() override;
 
     // One logical pixel, without a virtual call (lattice displays).
     void fillBlock(int x, int y, int color) {

@@ -9,10 +9,15 @@
 
 #include "TkTestSupport.h"
 #include "defobj/ClassBuilder.h"
+#include "space/Grid2d.h"
+#include "space/Object2dDisplay.h"
+#include "space/ProbeDisplayHook.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Colormap.h"
+#include "tkwidgets/Frame.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/Raster.h"
+#include "tkwidgets/RasterWindow.h"
 #include "tkwidgets/TkCommands.h"
 #include "tkwidgets/ZoomRaster.h"
 
@@ -29,11 +34,18 @@ class ClickRecorder : public CreateDrop {
         lastY = y;
     }
     void takeObject(id) { ++clicks; }
+    id createProbeDisplayFor(id anObject) {
+        ++clicks;
+        lastObject = anObject;
+        return nullptr;
+    }
+    id lastObject = nullptr;
 };
 
 COHORT_DEFINE_CLASS(ClickRecorder) {
     c.method<&ClickRecorder::clickX_Y>("clickX:Y:");
     c.method<&ClickRecorder::takeObject>("takeObject:");
+    c.method<&ClickRecorder::createProbeDisplayFor>("createProbeDisplayFor:");
 }
 
 } // namespace cohort::test
@@ -96,7 +108,10 @@ TEST_F(RasterTest, DrawSelfShowsThePictureAndTheTitleIsSet) {
     before->drop();
 
     r->drawSelf();
-    EXPECT_TRUE(r->drewThroughSharedMemory()); // Xvfb offers MIT-SHM
+    // Through shared memory wherever the server offers it (Xvfb does).
+    if (displayOffersSharedMemory()) {
+        EXPECT_TRUE(r->drewThroughSharedMemory());
+    }
     Pixmap* after = capture(r);
     EXPECT_EQ(after->getWidth(), 40u);
     EXPECT_EQ(after->getHeight(), 30u);
@@ -254,6 +269,20 @@ TEST_F(RasterTest, ZoomFollowsTheResizedWindow) {
     z->increaseZoom();
     EXPECT_EQ(z->getZoomFactor(), 2u);
     z->drop();
+
+    // In a caller's top-level, which outlives it: a dropped raster leaves
+    // no binding behind that would reach it.
+    auto* frame = createEnd(createBegin<Frame>(globalZone));
+    auto* inner = static_cast<ZoomRaster*>(
+        Widget::createParent(creationClass(ZoomRaster::classRecord()), frame));
+    std::string frameName = frame->getWidgetName(), innerName = inner->getWidgetName();
+    EXPECT_NE(tcl("bind " + frameName + " <Configure>"), "");
+    inner->drop();
+    EXPECT_EQ(tcl("bind " + frameName + " <Configure>"), "");
+    EXPECT_EQ(tcl("bind " + innerName + " <Expose>"), "");
+    tcl("wm geometry " + frameName + " 300x200");
+    settle();
+    frame->drop();
 }
 
 TEST_F(RasterTest, ResizingKeepsTheTopLeftAndFillsWithTheEraseColour) {
@@ -267,6 +296,64 @@ TEST_F(RasterTest, ResizingKeepsTheTopLeftAndFillsWithTheEraseColour) {
     EXPECT_EQ(picture->pixelAtX_Y(4, 0), Black);
     EXPECT_EQ(tcl("winfo reqwidth " + std::string(r->getWidgetName())), "6");
     r->drop();
+}
+
+// A right click on a zoomed lattice display asks for a probe display of the
+// object in the clicked cell.
+TEST_F(RasterTest, RightClickOnALatticeCellAsksForItsProbeDisplay) {
+    auto* z = makeRaster<ZoomRaster>(5, 5);
+    z->setZoomFactor(4);
+    auto* grid = createBegin<Grid2d>(globalZone);
+    grid->setSizeX_Y(5, 5);
+    grid = createEnd(grid);
+    auto* agent = create<ClickRecorder>(globalZone);
+    grid->putObject_atX_Y(agent, 3, 1);
+    auto* display = createBegin<Object2dDisplay>(globalZone);
+    display->setDisplayWidget(z);
+    display->setDiscrete2dToDisplay(grid);
+    display->setDisplayMessage(MSG("takeObject:"));
+    display = createEnd(display);
+    z->setButton_Client_Message(3, display, MSG("makeProbeAtX:Y:"));
+    auto* manager = create<ClickRecorder>(globalZone);
+    probeDisplayManagerHook = manager;
+    settle();
+    std::string name = z->getWidgetName();
+    tcl("event generate " + name + " <ButtonPress-3> -x 13 -y 6"); // cell (3, 1)
+    tcl("event generate " + name + " <ButtonPress-3> -x 1 -y 1");  // empty: the bell only
+    settle();
+    EXPECT_EQ(manager->clicks, 1);
+    EXPECT_EQ(manager->lastObject, agent);
+    probeDisplayManagerHook = nullptr;
+    manager->drop();
+    display->drop();
+    agent->drop();
+    grid->drop();
+    z->drop();
+}
+
+// A window larger than the picture shows the window's background beside
+// and below it, not stale pixels.
+TEST_F(RasterTest, MarginsBesideAndBelowThePictureTakeTheBackground) {
+    auto* z = makeRaster<ZoomRaster>(10, 10);
+    std::string top = z->getTopLevel()->getWidgetName();
+    tcl("pack propagate " + top + " 0; " + top + " configure -background #123456");
+    tcl(top + " configure -width 50 -height 50");
+    settle();
+    EXPECT_EQ(z->getZoomFactor(), 5u);
+    z->fillRectangleX0_Y0_X1_Y1_Color(0, 0, 10, 10, 2);
+    z->drawSelf();
+    // Narrower: zoom 4, the smaller direction; the old picture's right
+    // part stays on the screen until the expose paints the margin.
+    tcl(top + " configure -width 50 -height 40");
+    settle();
+    EXPECT_EQ(z->getZoomFactor(), 4u);
+    tcl("event generate " + top + " <Expose> -width 50 -height 40");
+    settle();
+    Pixmap* p = capture(z);
+    EXPECT_EQ(shown(p, 20, 20), Blue);
+    EXPECT_EQ(shown(p, 45, 20), 0x123456u);
+    p->drop();
+    z->drop();
 }
 
 // Sizes, zooms and coordinates from text never crash and never allocate
