@@ -24,6 +24,7 @@ COHORT_DEFINE_CLASS(TapeSpace) {
     c.method<&TapeSpace::getSizeX>("getSizeX");
     c.method<&TapeSpace::getSizeY>("getSizeY");
     c.method<&TapeSpace::updateLattice>("updateLattice");
+    c.method<&TapeSpace::getNewLattice>("getNewLattice");
     c.method<&checkedPutSymbol>("putValue:atX:Y:");
     c.method<&TapeSpace::fillWithObject>("fillWithObject:").nilOk();
     c.method<&TapeSpace::fillWithValue>("fillWithValue:");
@@ -49,15 +50,14 @@ id TapeSpace::initializeLattice() {
 id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
     if (!rewritten) {
-        // The buffers were equal at the last update and only the list
-        // changed since: both take the writes, no swap needed.
+        // Only the list changed since the last update: the read buffer takes
+        // the writes, no swap needed.
         for (size_t i = 0; i < pendingCount; ++i) {
             auto [cell, symbol] = pending[i];
-            id word = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
-            lattice[cell] = word;
-            newLattice[cell] = word;
+            lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
             if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
         }
+        writeBufferBehind = writeBufferBehind || pendingCount > 0;
         pendingCount = 0;
         stepWrites = 0;
         return this;
@@ -81,7 +81,22 @@ id TapeSpace::updateLattice() {
     return this;
 }
 
+void TapeSpace::catchUpWriteBuffer() {
+    if (!writeBufferBehind) return;
+    std::memcpy(newLattice, lattice, cellCount() * sizeof(id));
+    writeBufferBehind = false;
+}
+
+id* TapeSpace::getNewLattice() {
+    if (!pendingCount)
+        catchUpWriteBuffer();
+    else
+        settleWrites(); // where a plain double buffer has them
+    return newLattice;
+}
+
 void TapeSpace::settleWrites() {
+    catchUpWriteBuffer();
     for (size_t i = 0; i < pendingCount; ++i)
         writeLattice[pending[i].cell] =
             reinterpret_cast<id>(static_cast<intptr_t>(pending[i].symbol));

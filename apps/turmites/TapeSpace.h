@@ -3,10 +3,11 @@
 // buffer; updateLattice at the end of the step makes the writes visible.
 //
 // A step writes a few cells of a large tape. putSymbol keeps the writes of
-// a step in a list, and updateLattice stores them into both buffers (the
+// a step in a list, and updateLattice stores them into the read buffer (the
 // later write to a cell winning), so a step costs what it writes, not the
-// whole tape; the result is what a plain double buffer holds after its
-// swap. Any other write (fills, a file or a lattice loaded into it,
+// whole tape; the write buffer catches up (a copy of the read buffer) only
+// when something needs it. The result is what a plain double buffer holds
+// after its swap. Any other write (fills, a file or a lattice loaded into it,
 // putObject:, more writes than the list holds) first stores the listed
 // writes, and the next update then copies the whole tape as a plain double
 // buffer does. C++ code that writes the buffers by other means sends
@@ -47,8 +48,10 @@ class TapeSpace : public Ca2d {
             putDirectly(cell, symbol);
         ++stepWrites;
     }
-    // Makes this step's writes the state read, leaving both buffers equal.
+    // Makes this step's writes the state read.
     id updateLattice();
+    // The write buffer, caught up with the read buffer.
+    id* getNewLattice();
 
     void willRewriteCells() override;
     id putObject_atX_Y(id anObject, unsigned x, unsigned y) override;
@@ -67,9 +70,11 @@ class TapeSpace : public Ca2d {
     uint8_t* symbols = nullptr; // the read buffer's cells as bytes
     Write* pending = nullptr;   // this step's writes, in order
     size_t pendingCount = 0, pendingCapacity = 0;
-    size_t stepWrites = 0; // putSymbol calls since the last update
-    bool rewritten = true; // the buffers may differ anywhere
+    size_t stepWrites = 0;          // putSymbol calls since the last update
+    bool rewritten = true;          // the buffers may differ anywhere
+    bool writeBufferBehind = false; // lacks the writes stored since it was a copy
 
+    void catchUpWriteBuffer();
     // Stores the pending writes into the write buffer, where a plain double
     // buffer has them, and leaves the whole tape to the next update.
     void settleWrites();
