@@ -22,4 +22,11 @@ void ActionConcurrent_c::mapAllocations(MapAllocations*) {
     if (group) static_cast<Object_s*>(group)->drop();
 }
 
+void refuseDropOfEntryGroup(CAction* actionConcurrent, id group) {
+    auto* entry = dynamic_cast<ActionConcurrent_c*>(actionConcurrent);
+    if (entry && entry->concurrentGroup == group)
+        RAISE(SourceMessage, "> cannot drop a concurrent group while its schedule holds it\n"
+                             "> (the schedule drops it with its entry)\n");
+}
+
 } // namespace cohort

@@ -18,4 +18,8 @@ class ActionConcurrent_c : public CAction {
     void mapAllocations(MapAllocations* record) override;
 };
 
+// Refuses to drop `group` while the entry `actionConcurrent` stands for it
+// (the entry would run a freed group); the entry's own release lets go first.
+void refuseDropOfEntryGroup(CAction* actionConcurrent, id group);
+
 } // namespace cohort

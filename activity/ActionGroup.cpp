@@ -1,5 +1,6 @@
 #include "activity/ActionGroup.h"
 
+#include "activity/ActionConcurrent.h"
 #include "activity/ActionMerge.h"
 
 #include "activity/GroupIndex.h"
@@ -229,6 +230,11 @@ void ConcurrentGroup_c::_setActionConcurrent_(id anAction) {
         RAISE(InvalidArgument, "> _setActionConcurrent_: takes an action, not %s\n",
               anAction->isa->name);
     actionConcurrent = action;
+}
+
+void ConcurrentGroup_c::drop() {
+    refuseDropOfEntryGroup(actionConcurrent, this);
+    ActionGroup_c::drop();
 }
 
 void ConcurrentGroup_c::mapAllocations(MapAllocations* record) {

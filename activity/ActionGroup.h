@@ -59,6 +59,8 @@ class ConcurrentGroup_c : public ActionGroup_c {
     id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
     // Its actions belong to the schedule that holds it.
     void mapAllocations(MapAllocations* record) override;
+    // Refused while a schedule entry stands for it.
+    void drop() override;
 };
 
 // `anObject` as an action that no plan holds; anything else raises.

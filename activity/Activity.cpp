@@ -1,5 +1,7 @@
 #include "activity/Activity.h"
 
+#include <exception>
+
 #include "activity/Action.h"
 #include "activity/ActionForEach.h"
 #include "activity/BreakFunctions.h"
@@ -159,8 +161,29 @@ void Activity_c::auditRunRequest(const char* request) {
         RAISE(SourceMessage, "> cannot %s an activity that is already completed\n", request);
 }
 
+namespace {
+// An error inside a run from a script ends the script's call, unwinding the
+// loops: the run's context is restored and the activities it left running
+// are terminated (a later run completes them; they can be dropped).
+struct RunUnwindGuard {
+    explicit RunUnwindGuard(Activity_c* a)
+        : activity(a), saved(currentActivity), unwinding(std::uncaught_exceptions()) {}
+    ~RunUnwindGuard() {
+        if (std::uncaught_exceptions() <= unwinding) return;
+        for (Activity_c* a = activity; a; a = a->currentSubactivity)
+            if (a->status == Running) a->status = Terminated;
+        currentActivity = saved;
+        activity->ownerActivity = nullptr;
+    }
+    Activity_c* activity;
+    Activity_c* saved;
+    int unwinding;
+};
+} // namespace
+
 Symbol_c* Activity_c::run() {
     auditRunRequest("run");
+    RunUnwindGuard guard(this);
     ownerActivity = currentActivity;
     currentActivity = this;
     runLoop();

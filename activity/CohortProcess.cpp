@@ -4,6 +4,7 @@
 #include "activity/CompoundAction.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
+#include "defobj/PermanentObjects.h"
 
 namespace cohort {
 
@@ -52,17 +53,26 @@ CCohortProcess::CCohortProcess() : internalZone(Zone) {}
 
 // ---- Creating ---------------------------------------------------------------------
 
+void CCohortProcess::refuseOnceCreated(const char* message) const {
+    if (created)
+        RAISE(CreateUsage, "> %s: %s is a creation option, and %s is created already\n", isa->name,
+              message, isa->name);
+}
+
 void CCohortProcess::setInternalZoneType(id aZoneType) {
+    refuseOnceCreated("setInternalZoneType:");
     internalZone = aZoneType;
 }
 
 void CCohortProcess::setPageSize(int pageSize) {
+    refuseOnceCreated("setPageSize:");
     if (!internalZone) RAISE(InvalidCohortZone, nullptr);
     internalZone->perform_with(MSG("setPageSize:"),
                                reinterpret_cast<id>(static_cast<intptr_t>(pageSize)));
 }
 
 void CCohortProcess::setSynchronizationType(id aScheduleType) {
+    refuseOnceCreated("setSynchronizationType:");
     syncType = aScheduleType;
 }
 
@@ -71,6 +81,7 @@ void CCohortProcess::setInternalTimeMultiplier(unsigned) {
 }
 
 id CCohortProcess::createEnd() {
+    refuseOnceCreated("createEnd");
     if (isCustomizing()) {
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
@@ -87,9 +98,12 @@ id CCohortProcess::createEnd() {
         }
         internalZone = made;
         zoneMade = 1;
+        // Its agents and plans go with the container, not on a script's word.
+        keepForRun(made);
     }
     if (!syncType) syncType = defaultSyncScheduleType;
     zbits |= ZoneBitAllocations;
+    created = 1;
     return CreateDrop_s::createEnd();
 }
 
@@ -129,11 +143,14 @@ Schedule_c* makeSyncSchedule(id type, id zone) {
         RAISE(InvalidArgument, "> synchronization type %s makes no schedule\n", type->isa->name);
     id made = createWith(type, zone);
     auto* y = dynamic_cast<Schedule_c*>(made);
-    // Merge actions go in at absolute times, any time.
-    if (!y || y->repeatInterval || (y->bits & RelativeTimeBit)) {
+    // Merge actions go in at absolute times, any time, and those due at one
+    // time are ordered by activation.
+    if (!y || y->repeatInterval || (y->bits & RelativeTimeBit) ||
+        y->concurrentGroupType != ActivationOrder) {
         if (auto* object = dynamic_cast<Object_s*>(made)) object->drop();
         RAISE(InvalidArgument,
-              "> synchronization type %s makes no schedule of absolute, unrepeated times\n",
+              "> synchronization type %s makes no schedule of absolute, unrepeated times\n"
+              "> with activation-order groups\n",
               type->isa->name);
     }
     return y;
@@ -142,6 +159,7 @@ Schedule_c* makeSyncSchedule(id type, id zone) {
 } // namespace
 
 Activity_c* CCohortProcess::activateIn(id context) {
+    if (!created) RAISE(CreateUsage, "> %s: activateIn: before createEnd\n", isa->name);
     if (activity)
         RAISE(InvalidOperation,
               "> Cohort has already been activated.  A cohort cannot be activated more than\n"
@@ -271,6 +289,7 @@ void CCohortProcess::mapAllocations(MapAllocations* record) {
         auto* z = static_cast<Zone_c*>(internalZone);
         internalZone = nullptr;
         zoneMade = 0;
+        stopKeeping(z);
         z->drop();
     }
     CreateDrop_s::mapAllocations(record);

@@ -24,6 +24,9 @@ class CCohortProcess : public CreateDrop_s {
     RefRecord* activityWatch = nullptr; // on the activity
     RefRecord* cohortWatch = nullptr;   // on the container
     unsigned char zoneMade = 0;
+    // A model class keeps one class for both phases: its creating messages
+    // check this themselves.
+    unsigned char created = 0;
 
     CCohortProcess();
 
@@ -51,6 +54,7 @@ class CCohortProcess : public CreateDrop_s {
 
     // ---- Zone messages, for the internal zone ----------------------------------
     Zone_c* zone() const; // InvalidCohortZone without one
+    void refuseOnceCreated(const char* message) const;
     int getPageSize() const;
     id getComponentZone() const;
     id getPopulation() const;

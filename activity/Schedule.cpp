@@ -514,6 +514,11 @@ void ConcurrentSchedule_c::_setActionConcurrent_(id anAction) {
     actionConcurrent = action;
 }
 
+void ConcurrentSchedule_c::drop() {
+    refuseDropOfEntryGroup(actionConcurrent, this);
+    Schedule_c::drop();
+}
+
 void ConcurrentSchedule_c::addLast(id) {
     RAISE(SourceMessage,
           "> A concurrent schedule requires either that a subclass override the method\n"

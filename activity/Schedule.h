@@ -108,6 +108,8 @@ class ConcurrentSchedule_c : public Schedule_c {
     void _setActionConcurrent_(id anAction);
     id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
     void addLast(id anAction);
+    // Refused while a schedule entry stands for it.
+    void drop() override;
 };
 
 // The concurrent group of a model container's synchronization schedule:

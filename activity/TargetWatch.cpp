@@ -24,7 +24,9 @@ void targetDropped(id object, id, void* argument) {
 
 TargetWatch* watchTarget(id target) {
     auto* watched = dynamic_cast<Object_s*>(target);
-    if (!watched) return nullptr;
+    // The root zone belongs to no zone: it is never dropped, and has no
+    // zone to keep a reference list in.
+    if (!watched || !watched->getZone()) return nullptr;
     TargetWatch*& watch = watches()[watched];
     if (!watch) {
         watch = new TargetWatch{watched, nullptr, 0};

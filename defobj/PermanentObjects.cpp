@@ -15,6 +15,10 @@ void keepForRun(const Object* object) {
     if (object) keptObjects.insert(reinterpret_cast<uintptr_t>(object));
 }
 
+void stopKeeping(const Object* object) {
+    if (object) keptObjects.erase(reinterpret_cast<uintptr_t>(object));
+}
+
 bool isPermanent(id object) {
     if (!object) return false;
     if (isClassRecord(object) || keptObjects.contains(reinterpret_cast<uintptr_t>(object)))

@@ -11,6 +11,10 @@ namespace cohort {
 // Marks `object` as kept for the whole run (start-up code calls this).
 void keepForRun(const Object* object);
 
+// An owner that kept an object of its own this way (a model container its
+// internal zone) lets go of it before it drops the object itself.
+void stopKeeping(const Object* object);
+
 // Whether `object` is kept for the whole run (never drops).
 bool isPermanent(id object);
 

@@ -39,12 +39,12 @@ class RandomWalk : public Cohort {
 
     id buildObjects() override {
         Cohort::buildObjects();
-        heat = createBegin<DblBuffer2d>(this); // made in the container, as all below
+        heat = cohort::createBegin<DblBuffer2d>(this); // made in the container, as all below
         heat->setSizeX_Y(side, side);
-        heat = createEnd(heat);
+        heat = cohort::createEnd(heat);
         crowd = static_cast<List_any*>(createWith(List, this));
         for (unsigned i = 0; i < walkers; ++i) {
-            auto* w = create<Walker>(this);
+            auto* w = cohort::create<Walker>(this);
             w->x = (i * 7) % side, w->y = (i * 13) % side;
             crowd->addLast(w);
         }

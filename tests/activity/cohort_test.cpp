@@ -4,6 +4,8 @@
 // activity, the container as a zone, and the errors.
 #include "ActivityTestSupport.h"
 #include "objectbase/Cohort.h"
+#include "objectbase/ProbeLibrary.h"
+#include "objectbase/ProbeMap.h"
 
 namespace cohort::test {
 
@@ -64,6 +66,12 @@ namespace {
 
 class CohortTest : public ActivityTest {
   protected:
+    TwoStepModel* newModel() {
+        auto* model = cohort::create<TwoStepModel>(zone);
+        model->buildObjects();
+        model->buildActions();
+        return model;
+    }
     CCohortProcess* newCohort() {
         return static_cast<CCohortProcess*>(createWith(CohortProcess, zone));
     }
@@ -120,9 +128,7 @@ TEST_F(CohortTest, ModelNestedInObserverStepsAsOneUnit) {
     for (bool modelFirst : {true, false}) {
         eventLog().clear();
         auto* observer = cohort::create<Cohort>(zone);
-        auto* model = cohort::create<TwoStepModel>(zone);
-        model->buildObjects();
-        model->buildActions();
+        TwoStepModel* model = newModel();
         // Agents and plans live in the container's internal zone.
         EXPECT_EQ(model->first->getZone(), model->getInternalZone());
         EXPECT_EQ(model->firstSchedule->getZone(), model->getInternalZone());
@@ -152,6 +158,15 @@ TEST_F(CohortTest, BareCohort) {
     EXPECT_EQ(static_cast<Activity_c*>(top)->getStatus(), Initialized);
     EXPECT_EQ(top->perform(MSG("run")), Completed);
     EXPECT_EQ(top->perform(MSG("getCohort")), k);
+    // Probe maps as for model objects, for the container's class.
+    EXPECT_EQ(k->getProbeMap(), theProbeLibrary()->getProbeMapFor(k->getClass()));
+    auto* model = newModel();
+    ProbeMap* complete = model->getCompleteProbeMap();
+    EXPECT_EQ(complete->getProbedClass(), TwoStepModel::classRecord());
+    EXPECT_NE(complete->getProbeForMessage("buildObjects"), nullptr);
+    EXPECT_NE(complete->getProbeForVariable("syncType"), nullptr);
+    complete->drop();
+    model->drop();
     // Dropping the container drops its activity.
     k->drop();
 }
@@ -296,11 +311,29 @@ TEST_F(CohortTest, ContainerPerformedAsAnAction) {
     model->drop();
 }
 
+TEST_F(CohortTest, StopAndResumeKeepTheOrder) {
+    auto* observer = cohort::create<Cohort>(zone);
+    TwoStepModel* model = newModel();
+    model->second->stopAtStep = 2; // m2 stops the run in its step at 1
+    model->secondSchedule->remove(model->secondSchedule->getFirst());
+    model->secondSchedule->at_createActionTo_message(0, model->second, MSG("step"));
+    Activity_c* top = observer->activate();
+    model->activateIn(observer);
+    timed("d", {0}, 1)->activateIn(observer);
+    endAt(3)->activateIn(observer);
+    EXPECT_EQ(top->run(), Stopped);
+    EXPECT_EQ(joinedLog(), "m1@0 m2 d@0 m1@1 m2");
+    eventLog().clear();
+    EXPECT_EQ(top->run(), Completed);
+    EXPECT_EQ(joinedLog(), "d@1 m1@2 m2 d@2 m1@3 m2 d@3 end:terminate");
+    top->drop();
+    model->drop();
+    observer->drop();
+}
+
 TEST_F(CohortTest, TerminateStopsEveryWaitingActivity) {
     auto* observer = cohort::create<Cohort>(zone);
-    auto* model = cohort::create<TwoStepModel>(zone);
-    model->buildObjects();
-    model->buildActions();
+    TwoStepModel* model = newModel();
     Activity_c* top = observer->activate();
     model->activateIn(observer);
     endAt(2)->activateIn(observer);
@@ -325,9 +358,7 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     // A nested container dropped by an action while its parent runs: its
     // activity and everything merged into it go; the parent goes on.
     auto* observer = cohort::create<Cohort>(zone);
-    auto* model = cohort::create<TwoStepModel>(zone);
-    model->buildObjects();
-    model->buildActions();
+    TwoStepModel* model = newModel();
     top = observer->activate();
     model->activateIn(observer);
     scene.cohort = model;
@@ -340,7 +371,29 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     top->drop();
     observer->drop();
 
-    // The running container itself refuses.
+    // A waiting activity dropped by an action of the same time leaves its
+    // place in the activation order; the walk goes on with the next one.
+    eventLog().clear();
+    observer = cohort::create<Cohort>(zone);
+    top = observer->activate();
+    Schedule_c* killer = newSchedule();
+    Schedule_c* victim = timed("v", {1, 2});
+    Activity_c* victimRun = nullptr;
+    killer->at_createActionTo_message(1, Agent::make(zone, "k"), MSG("step"));
+    killer->activateIn(observer);
+    victimRun = victim->activateIn(observer);
+    timed("after", {1})->activateIn(observer);
+    killer->at_createActionCall_(
+        1, reinterpret_cast<ActionFunction>(+[](id a) { static_cast<Activity_c*>(a)->drop(); }),
+        victimRun);
+    EXPECT_EQ(top->run(), Completed);
+    EXPECT_EQ(joinedLog(), "k after@1");
+    top->drop();
+    victim->drop(); // no activity is left on it
+    observer->drop();
+
+    // The running container itself refuses, and so does a nested one whose
+    // own schedule drops it.
     k = newCohort();
     top = k->activate();
     scene.cohort = k;
@@ -349,6 +402,18 @@ TEST_F(CohortTest, DropNotificationsAndDropsDuringARun) {
     dropper->activateIn(k);
     EXPECT_DEATH(top->run(), "> cannot drop a cohort while its activity is running");
     top->drop();
+    k->drop();
+    k = newCohort();
+    top = k->activate();
+    CCohortProcess* inner = newCohort();
+    inner->activateIn(k);
+    scene.cohort = inner;
+    dropper = newSchedule();
+    dropper->at_createActionCall(2, fn(&dropCohort));
+    dropper->activateIn(inner);
+    EXPECT_DEATH(top->run(), "> cannot drop a cohort while its activity is running");
+    top->drop();
+    inner->drop();
     k->drop();
 }
 
@@ -381,6 +446,15 @@ TEST_F(CohortTest, Errors) {
     EXPECT_DEATH(bare->allocIVars(Agent::classRecord()), noZone);
     EXPECT_DEATH(Agent::make(bare, "a"), noZone);
     bare->drop();
+
+    // A model class has one class for both phases: its container checks.
+    auto* model = cohort::createBegin<Cohort>(zone);
+    EXPECT_DEATH(model->activateIn(nullptr), "> Cohort: activateIn: before createEnd");
+    cohort::createEnd(model);
+    EXPECT_DEATH(model->setInternalZoneType(nullptr),
+                 "> Cohort: setInternalZoneType: is a creation option, and Cohort is created");
+    EXPECT_DEATH(model->createEnd(), "> Cohort: createEnd is a creation option");
+    model->drop();
 }
 
 } // namespace

@@ -132,4 +132,60 @@ puts [catch {$l getCount}]
         << o.err;
 }
 
+TEST(EngineScriptTest, ScriptCannotTakeAContainerApart) {
+    // Every refusal is a Tcl error; the run afterwards is whole.
+    Outcome o = runScript(R"(
+set k [CohortProcess create: globalZone]
+set top [$k activateIn: nil]
+set l [List create: $k]
+foreach i {1 2 3 4 5 6} { $l addLast: $l }
+foreach name {p q} {
+    set $name [Schedule create: $k]
+    [set $name] at: 3 createActionTo: $l message: removeFirst
+    [set $name] activateIn: $k
+}
+set y [$top getSynchronizationSchedule]
+set g [[$y getFirst] getConcurrentGroup]
+set m [$g getFirst]
+set refused {}
+foreach script {
+    {$m drop} {$m _performAction_: $top} {$g addLast: $m} {$g drop} {$y drop}
+    {[ActionGroup create: globalZone] addLast: $m} {[$k getInternalZone] drop}
+    {$y _activateIn_::: nil CohortActivity_c ScheduleIndex_c}
+    {$p activateIn: $y} {$k activate: $l} {$k activateIn: $top}
+} {
+    lappend refused [catch $script]
+}
+puts $refused
+foreach type {List Schedule} {
+    set c [CohortProcess createBegin: globalZone]
+    $c setSynchronizationType: $type
+    set c [$c createEnd]
+    puts [catch {$c activateIn: nil}]
+}
+set c [CohortProcess createBegin: globalZone]
+$c setInternalZoneType: List
+puts [catch {$c createEnd}]
+puts "[[$top run] getName] [$l getCount]"
+$k drop
+# An error inside a run ends the script's call: the run is terminated and
+# leaves no running context behind.
+set k [CohortProcess create: globalZone]
+set top [$k activate]
+set s [Schedule create: $k]
+$s at: 1 createActionTo: $k message: drop
+$s activateIn: $k
+puts [catch {$top run}]
+puts [[$top getStatus] getName]
+puts [[[[CohortProcess create: globalZone] activate] getStatus] getName]
+puts [[$top run] getName]
+$top drop
+$k drop
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1 1 1 1 1 1 1 1 1 1 1\n1\n1\n1\nCompleted 4\n"
+                     "1\nTerminated\nInitialized\nCompleted\n")
+        << o.err;
+}
+
 } // namespace
