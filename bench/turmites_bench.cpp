@@ -31,19 +31,22 @@ struct PlainTurmite {
     std::vector<uint8_t> table; // next state, move, symbol: states * symbols each
 };
 
-struct PlainRun {
-    std::vector<uint8_t> tape;
+// The tape holds bytes; a second form holds machine words, as the toolkit's
+// lattices do, to tell the cost of the cells' size from the rest.
+template <class Cell> struct PlainRunOf {
+    std::vector<Cell> tape;
     std::vector<PlainTurmite> mites;
 };
+using PlainRun = PlainRunOf<uint8_t>;
 
 // The same draws as Turmite::setRandom, from a generator seeded as the
 // toolkit's default one.
-PlainRun plainBuild(int n) {
+template <class Cell = uint8_t> PlainRunOf<Cell> plainBuild(int n) {
     auto* gen = static_cast<MT19937gen*>(
         MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), globalZone, randomSeed));
     auto* d = static_cast<UniformIntegerDist*>(
         UniformDist_s::create_setGenerator(UniformIntegerDist::classRecord(), globalZone, gen));
-    PlainRun run{std::vector<uint8_t>(size_t{side} * side), {}};
+    PlainRunOf<Cell> run{std::vector<Cell>(size_t{side} * side), {}};
     const int offset = states * symbols;
     for (int i = 0; i < n; ++i) {
         PlainTurmite t{};
@@ -66,7 +69,7 @@ PlainRun plainBuild(int n) {
 
 // Every turmite reads the tape of the previous step; the writes land
 // together at the end of the step, later turmites winning.
-void plainRun(PlainRun& run, unsigned n) {
+template <class Cell> void plainRun(PlainRunOf<Cell>& run, unsigned n) {
     const int offset = states * symbols;
     std::vector<std::pair<uint32_t, uint8_t>> writes;
     writes.reserve(run.mites.size());
@@ -74,7 +77,7 @@ void plainRun(PlainRun& run, unsigned n) {
         writes.clear();
         for (PlainTurmite& t : run.mites) {
             uint32_t cell = static_cast<uint32_t>(t.y) * side + static_cast<uint32_t>(t.x);
-            int k = (t.state << 2) | run.tape[cell];
+            int k = (t.state << 2) | static_cast<uint8_t>(run.tape[cell]);
             t.state = t.table[k];
             uint8_t move = t.table[offset + k];
             writes.emplace_back(cell, t.table[2 * offset + k]);
@@ -147,11 +150,11 @@ bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
     return same && i == b.mites.size();
 }
 
-void TurmitesPlainLoop(benchmark::State& state) {
+template <class Cell> void TurmitesPlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        PlainRun run = plainBuild(n);
+        PlainRunOf<Cell> run = plainBuild<Cell>(n);
         state.ResumeTiming();
         plainRun(run, steps);
         benchmark::DoNotOptimize(run.tape.data());
@@ -161,7 +164,15 @@ void TurmitesPlainLoop(benchmark::State& state) {
         benchmark::Counter(double(n) * steps, benchmark::Counter::kIsIterationInvariantRate |
                                                   benchmark::Counter::kInvert);
 }
-BENCHMARK(TurmitesPlainLoop)
+BENCHMARK(TurmitesPlainLoop<uint8_t>)
+    ->Name("TurmitesPlainLoop")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TurmitesPlainLoop<long>)
+    ->Name("TurmitesPlainLoopWordTape")
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

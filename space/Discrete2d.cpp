@@ -186,10 +186,10 @@ id Discrete2d::copyDiscrete2d_toDiscrete2d(id a, id b) {
     unsigned ax = from->lattice ? from->cellsX : 0, ay = from->lattice ? from->cellsY : 0;
     unsigned bx = to->lattice ? to->cellsX : 0, by = to->lattice ? to->cellsY : 0;
     if (ax != bx || ay != by) RAISE(InvalidArgument, "Two Discrete2ds aren't the same size.");
+    to->willRewriteCells();
     for (unsigned x = 0; x < ax; ++x)
         for (unsigned y = 0; y < by; ++y)
             to->putValue_atX_Y(from->getValueAtX_Y(x, y), x, y);
-    to->cellsRewritten();
     return this;
 }
 
@@ -205,8 +205,8 @@ int Discrete2d::setDiscrete2d_toFile(id target, const char* fileName) {
               fileName ? fileName : "(null)");
         return 0;
     }
+    into->willRewriteCells();
     int levels = readGreyMap(into, file);
-    into->cellsRewritten();
     file->drop();
     return levels;
 }

@@ -54,10 +54,10 @@ class Discrete2d : public CohortObject {
         return this;
     }
 
-    // Told after writes into this lattice made by another object's message
-    // (a grey map loaded into it, a lattice copied into it): a subclass that
-    // keeps track of its writes (the turmites' tape) takes its cells anew.
-    virtual void cellsRewritten() {}
+    // Told before another object's message writes cells of this lattice (a
+    // grey map loaded into it, a lattice copied into it): a subclass that
+    // keeps track of its writes (the turmites' tape) settles them first.
+    virtual void willRewriteCells() {}
     // Cell by cell through putObject:/putValue:, so overrides apply.
     id fillWithObject(id anObject);
     id fillWithValue(long v);

@@ -24,6 +24,7 @@ COHORT_DEFINE_CLASS(TapeSpace) {
     c.method<&TapeSpace::getSizeX>("getSizeX");
     c.method<&TapeSpace::getSizeY>("getSizeY");
     c.method<&TapeSpace::updateLattice>("updateLattice");
+    c.method<&TapeSpace::getNewLattice>("getNewLattice");
     c.method<&checkedPutSymbol>("putValue:atX:Y:");
     c.method<&TapeSpace::fillWithObject>("fillWithObject:").nilOk();
     c.method<&TapeSpace::fillWithValue>("fillWithValue:");
@@ -33,76 +34,122 @@ COHORT_DEFINE_CLASS(TapeSpace) {
 
 id TapeSpace::initializeLattice() {
     if (!hasCells()) return this; // a customized prototype has none
+    if (!symbols) {
+        zbits |= ZoneBitAllocations;
+        symbols = static_cast<uint8_t*>(getZone()->allocBlock(cellCount()));
+    }
+    settleWrites();
     unsigned xs = Discrete2d::getSizeX(), ys = Discrete2d::getSizeY();
     for (unsigned x = 0; x < xs; ++x)
         for (unsigned y = 0; y < ys; ++y)
             putValue_atX_Y(0, x, y);
-    rewritten = true;
     updateLattice();
     return this;
 }
 
 id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
-    if (rewritten || writtenCount > writtenCapacity) {
-        if (!DblBuffer2d::updateLattice()) return nullptr;
-        // Room for as many writes as this step made, so that the next steps
-        // carry their cells over one by one (up to the whole tape, where a
-        // copy is as good).
-        size_t wanted = std::min(writtenCount, cellCount());
-        if (wanted > writtenCapacity) {
-            zbits |= ZoneBitAllocations;
-            size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
-            auto* more = static_cast<uint32_t*>(getZone()->allocBlock(capacity * sizeof(uint32_t)));
-            if (written)
-                getZone()->freeBlock_blockSize(written, writtenCapacity * sizeof(uint32_t));
-            written = more;
-            writtenCapacity = capacity;
+    if (!rewritten) {
+        // Only the list changed since the last update: the read buffer takes
+        // the writes, no swap needed.
+        for (size_t i = 0; i < pendingCount; ++i) {
+            auto [cell, symbol] = pending[i];
+            lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
+            if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
         }
-        rewritten = false;
-        writtenCount = 0;
+        writeBufferBehind = writeBufferBehind || pendingCount > 0;
+        pendingCount = 0;
+        stepWrites = 0;
         return this;
     }
-    if (!((lattice == wBuf1 && newLattice == wBuf2) || (lattice == wBuf2 && newLattice == wBuf1))) {
-        RAISE(WarningMessage, "DblBuffer2d: Sanity check failed when swapping lattice pointers!\n");
-        return nullptr;
+    settleWrites();
+    if (!DblBuffer2d::updateLattice()) return nullptr;
+    // Room for as many writes as this step made, so that the next steps
+    // list theirs (up to the whole tape, where a copy is as good).
+    size_t wanted = std::min(stepWrites, cellCount());
+    if (wanted > pendingCapacity) {
+        zbits |= ZoneBitAllocations;
+        size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
+        auto* more = static_cast<Write*>(getZone()->allocBlock(capacity * sizeof(Write)));
+        if (pending) getZone()->freeBlock_blockSize(pending, pendingCapacity * sizeof(Write));
+        pending = more;
+        pendingCapacity = capacity;
     }
-    std::swap(lattice, newLattice);
-    writeLattice = newLattice;
-    for (size_t i = 0; i < writtenCount; ++i)
-        newLattice[written[i]] = lattice[written[i]];
-    writtenCount = 0;
+    rewritten = false;
+    stepWrites = 0;
+    refreshSymbols();
     return this;
 }
 
-id TapeSpace::putObject_atX_Y(id anObject, unsigned x, unsigned y) {
+void TapeSpace::catchUpWriteBuffer() {
+    if (!writeBufferBehind) return;
+    std::memcpy(newLattice, lattice, cellCount() * sizeof(id));
+    writeBufferBehind = false;
+}
+
+id* TapeSpace::getNewLattice() {
+    if (!pendingCount)
+        catchUpWriteBuffer();
+    else
+        settleWrites(); // where a plain double buffer has them
+    return newLattice;
+}
+
+void TapeSpace::settleWrites() {
+    catchUpWriteBuffer();
+    for (size_t i = 0; i < pendingCount; ++i)
+        writeLattice[pending[i].cell] =
+            reinterpret_cast<id>(static_cast<intptr_t>(pending[i].symbol));
+    pendingCount = 0;
     rewritten = true;
+}
+
+void TapeSpace::putDirectly(size_t cell, long symbol) {
+    settleWrites();
+    writeLattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
+}
+
+void TapeSpace::willRewriteCells() {
+    settleWrites();
+}
+
+void TapeSpace::refreshSymbols() {
+    if (!symbols || !lattice) return;
+    for (size_t i = 0, n = cellCount(); i < n; ++i)
+        symbols[i] = static_cast<uint8_t>(reinterpret_cast<uintptr_t>(lattice[i]));
+}
+
+id TapeSpace::putObject_atX_Y(id anObject, unsigned x, unsigned y) {
+    settleWrites();
     return Ca2d::putObject_atX_Y(anObject, x, y);
 }
 
+// These two write the read buffer itself: the bytes follow at once.
 id TapeSpace::fastFillWithObject(id anObject) {
-    rewritten = true;
-    return Ca2d::fastFillWithObject(anObject);
+    settleWrites();
+    Ca2d::fastFillWithObject(anObject);
+    refreshSymbols();
+    return this;
 }
 
 id TapeSpace::fastFillWithValue(long v) {
-    rewritten = true;
-    return Ca2d::fastFillWithValue(v);
+    return fastFillWithObject(reinterpret_cast<id>(static_cast<intptr_t>(v)));
 }
 
 id TapeSpace::fillWithObject(id anObject) {
-    rewritten = true;
+    settleWrites();
     return Ca2d::fillWithObject(anObject);
 }
 
 id TapeSpace::fillWithValue(long v) {
-    rewritten = true;
+    settleWrites();
     return Ca2d::fillWithValue(v);
 }
 
 void TapeSpace::mapAllocations(MapAllocations* record) {
     Ca2d::mapAllocations(record);
-    if (written) mapBlock(record, written, writtenCapacity * sizeof(uint32_t));
+    if (pending) mapBlock(record, pending, pendingCapacity * sizeof(Write));
+    if (symbols) mapBlock(record, symbols, cellCount());
 }
 
 } // namespace cohort

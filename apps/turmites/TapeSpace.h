@@ -2,13 +2,20 @@
 // Turmites read the symbols of the previous step and write into the other
 // buffer; updateLattice at the end of the step makes the writes visible.
 //
-// A step writes a few cells of a large tape, so the tape remembers which
-// cells putSymbol wrote and its updateLattice carries only those over to
-// the new write buffer, instead of copying the whole tape. Any other write
-// (fills, a file or a lattice loaded into it, putObject:) marks the whole
-// tape as rewritten and the next update copies it all, as a plain double
+// A step writes a few cells of a large tape. putSymbol keeps the writes of
+// a step in a list, and updateLattice stores them into the read buffer (the
+// later write to a cell winning), so a step costs what it writes, not the
+// whole tape; the write buffer catches up (a copy of the read buffer) only
+// when something needs it. The result is what a plain double buffer holds
+// after its swap. Any other write (fills, a file or a lattice loaded into it,
+// putObject:, more writes than the list holds) first stores the listed
+// writes, and the next update then copies the whole tape as a plain double
 // buffer does. C++ code that writes the buffers by other means sends
-// cellsRewritten.
+// willRewriteCells first.
+//
+// Turmites read the state as bytes (symbolAt): a copy of the read buffer,
+// one byte a cell, small enough to stay in the cache where the cells'
+// words do not.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +34,26 @@ class TapeSpace : public Ca2d {
     int getSizeX() const { return static_cast<int>(Discrete2d::getSizeX()); }
     int getSizeY() const { return static_cast<int>(Discrete2d::getSizeY()); }
 
-    // putValue:atX:Y: that the next update carries over by itself. The
-    // coordinates are the caller's to keep on the tape.
+    // getValueAtX:Y: as a byte.
+    uint8_t symbolAt(unsigned x, unsigned y) const { return symbols[cellIndex(x, y)]; }
+    bool hasSymbols() const { return symbols != nullptr; }
+
+    // putValue:atX:Y:, seen at the next update. The coordinates are the
+    // caller's to keep on the tape.
     void putSymbol(long symbol, unsigned x, unsigned y) {
         size_t cell = cellIndex(x, y);
-        writeLattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
-        if (writtenCount < writtenCapacity) written[writtenCount] = static_cast<uint32_t>(cell);
-        ++writtenCount;
+        if (!rewritten && pendingCount < pendingCapacity) [[likely]]
+            pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
+        else
+            putDirectly(cell, symbol);
+        ++stepWrites;
     }
-    // Makes this step's writes the state read, leaving both buffers equal.
+    // Makes this step's writes the state read.
     id updateLattice();
+    // The write buffer, caught up with the read buffer.
+    id* getNewLattice();
 
-    void cellsRewritten() override { rewritten = true; }
+    void willRewriteCells() override;
     id putObject_atX_Y(id anObject, unsigned x, unsigned y) override;
     id fastFillWithObject(id anObject);
     id fastFillWithValue(long v);
@@ -48,10 +63,24 @@ class TapeSpace : public Ca2d {
     void mapAllocations(MapAllocations* record) override;
 
   private:
-    uint32_t* written = nullptr; // cells putSymbol wrote since the last update
-    size_t writtenCount = 0;     // may pass the capacity: then all are copied
-    size_t writtenCapacity = 0;
-    bool rewritten = true; // the buffers may differ anywhere
+    struct Write {
+        uint32_t cell;
+        long symbol;
+    };
+    uint8_t* symbols = nullptr; // the read buffer's cells as bytes
+    Write* pending = nullptr;   // this step's writes, in order
+    size_t pendingCount = 0, pendingCapacity = 0;
+    size_t stepWrites = 0;          // putSymbol calls since the last update
+    bool rewritten = true;          // the buffers may differ anywhere
+    bool writeBufferBehind = false; // lacks the writes stored since it was a copy
+
+    void catchUpWriteBuffer();
+    // Stores the pending writes into the write buffer, where a plain double
+    // buffer has them, and leaves the whole tape to the next update.
+    void settleWrites();
+    void putDirectly(size_t cell, long symbol);
+    // The bytes anew from the read buffer.
+    void refreshSymbols();
 };
 
 } // namespace cohort

@@ -71,7 +71,8 @@ id Turmite::setNumMoves(int n) {
 id Turmite::createEnd() {
     if (transitionTable) return this; // made already
     if (!tape) RAISE(InvalidCombination, "Turmite was created without a tape.\n");
-    if (!tape->hasCells()) RAISE(InvalidCombination, "> Turmite: its tape has no cells yet\n");
+    if (!tape->hasCells() || !tape->hasSymbols())
+        RAISE(InvalidCombination, "> Turmite: its tape has no cells yet\n");
     if (const char* why = refusal(numStates, numTapeStates, numMoves))
         RAISE(InvalidArgument, "> Turmite: %s (%d states, %d tape symbols, %d moves)\n", why,
               numStates, numTapeStates, numMoves);
@@ -128,8 +129,7 @@ id Turmite::step() {
         xpos = (xpos % tapeXSize + tapeXSize) % tapeXSize;
         ypos = (ypos % tapeYSize + tapeYSize) % tapeYSize;
     }
-    input = static_cast<uint8_t>(
-        tape->getValueAtX_Y(static_cast<unsigned>(xpos), static_cast<unsigned>(ypos)));
+    input = tape->symbolAt(static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
     if (input >= numTapeStates || state >= numStates) [[unlikely]] {
         input = static_cast<uint8_t>(input % numTapeStates);
         state = static_cast<uint8_t>(state % numStates);

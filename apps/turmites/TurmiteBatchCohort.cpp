@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ParameterProbeMap.h"
 #include "SymbolCounts.h"
 #include "activity/activity.h"
-#include "objectbase/ProbeLibrary.h"
 #include "space/GreyMap.h"
 
 namespace cohort {
@@ -39,17 +39,6 @@ namespace {
 
 const char* const dataFileName = "turmite.data";
 
-void giveProbeMap() {
-    static bool given = false;
-    if (given) return;
-    given = true;
-    Class* batch = TurmiteBatchCohort::classRecord();
-    const char* names[] = {"stopTime", ":", nullptr};
-    auto* map = static_cast<ProbeMap*>(CustomProbeMap::create_forClass_withIdentifiers(
-        EmptyProbeMap::classRecord(), globalZone, batch, names));
-    theProbeLibrary()->setProbeMap_For(map, batch);
-}
-
 double secondsNow() {
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -67,7 +56,8 @@ std::FILE* openForWriting(const std::string& path, const char* what) {
 } // namespace
 
 id TurmiteBatchCohort::createBegin(Class* self, id aZone) {
-    giveProbeMap();
+    static const char* const names[] = {"stopTime", ":", nullptr};
+    giveParameterProbeMap(TurmiteBatchCohort::classRecord(), names);
     return Cohort::createBegin(self, aZone);
 }
 

@@ -1,8 +1,8 @@
 #include "TurmiteModelCohort.h"
 
+#include "ParameterProbeMap.h"
 #include "activity/activity.h"
 #include "collections/collections.h"
-#include "objectbase/ProbeLibrary.h"
 
 namespace cohort {
 
@@ -36,23 +36,13 @@ constexpr int maxMites = 10000000;
 // Both tape buffers must fit a zone's largest block.
 constexpr unsigned long long maxTapeCells = (1ull << 30) / sizeof(id);
 
-void giveProbeMap() {
-    static bool given = false;
-    if (given) return;
-    given = true;
-    Class* model = TurmiteModelCohort::classRecord();
-    const char* names[] = {"numMites",   "numStates", "numTapeStates", "numMoves", "worldXSize",
-                           "worldYSize", ":",         "addTurmite:",   nullptr};
-    auto* map = static_cast<ProbeMap*>(CustomProbeMap::create_forClass_withIdentifiers(
-        EmptyProbeMap::classRecord(), globalZone, model, names));
-    if (MessageProbe* add = map->getProbeForMessage("addTurmite:")) add->setHideResult(true);
-    theProbeLibrary()->setProbeMap_For(map, model);
-}
-
 } // namespace
 
 id TurmiteModelCohort::createBegin(Class* self, id aZone) {
-    giveProbeMap();
+    static const char* const names[] = {"numMites", "numStates",   "numTapeStates",
+                                        "numMoves", "worldXSize",  "worldYSize",
+                                        ":",        "addTurmite:", nullptr};
+    giveParameterProbeMap(TurmiteModelCohort::classRecord(), names);
     return Cohort::createBegin(self, aZone);
 }
 

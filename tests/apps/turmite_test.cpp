@@ -193,17 +193,19 @@ TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
     auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
-        unsigned writes = step == 40 ? 500 : draw(12); // once, more than the room kept
-        for (unsigned w = 0; w < writes; ++w) {
-            unsigned x = draw(X), y = draw(Y);
-            long v = draw(4);
-            if (draw(5) == 0)
-                tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
-                                             toWord(y));
-            else
-                tape->putSymbol(v, x, y);
-            plain->putValue_atX_Y(v, x, y);
-        }
+        auto writeSome = [&](unsigned writes) {
+            for (unsigned w = 0; w < writes; ++w) {
+                unsigned x = draw(X), y = draw(Y);
+                long v = draw(4);
+                if (draw(5) == 0)
+                    tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
+                                                 toWord(y));
+                else
+                    tape->putSymbol(v, x, y);
+                plain->putValue_atX_Y(v, x, y);
+            }
+        };
+        writeSome(step == 40 ? 500 : draw(12)); // once, more than the list holds
         switch (draw(40)) {
         case 0:
             tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
@@ -228,6 +230,9 @@ TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
         plain->updateLattice();
         ASSERT_EQ(buffer(tape->getLattice(), X * Y), buffer(plain->getLattice(), X * Y));
         ASSERT_EQ(buffer(tape->getNewLattice(), X * Y), buffer(plain->getNewLattice(), X * Y));
+        for (unsigned y = 0; y < Y; ++y)
+            for (unsigned x = 0; x < X; ++x)
+                ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
     }
 }
 
