@@ -4,6 +4,7 @@
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
+#include "simtoolsgui/ZoneText.h"
 
 namespace cohort {
 
@@ -27,16 +28,11 @@ COHORT_DEFINE_CLASS(ActionHolder) {
 }
 
 void ActionHolder::setActionName(const char* aName) {
-    const char* text = aName ? aName : "";
-    char* copy = static_cast<char*>(getZone()->alloc(std::strlen(text) + 1));
-    std::strcpy(copy, text);
-    if (name) getZone()->free(name);
-    name = copy;
+    name = replaceZoneText(getZone(), name, aName ? aName : "");
 }
 
 void ActionHolder::drop() {
-    if (name) getZone()->free(name);
-    name = nullptr;
+    name = replaceZoneText(getZone(), name, nullptr);
     CohortObject::drop();
 }
 

@@ -8,6 +8,7 @@
 #include "defobj/Zone.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ControlPanel.h"
+#include "simtoolsgui/ZoneText.h"
 
 namespace cohort {
 
@@ -30,13 +31,7 @@ COHORT_DEFINE_CLASS(GUICohort) {
 }
 
 void GUICohort::setWindowGeometryRecordName(const char* name) {
-    char* copy = nullptr;
-    if (name) {
-        copy = static_cast<char*>(getZone()->alloc(std::strlen(name) + 1));
-        std::strcpy(copy, name);
-    }
-    if (baseWindowGeometryRecordName) getZone()->free(baseWindowGeometryRecordName);
-    baseWindowGeometryRecordName = copy;
+    baseWindowGeometryRecordName = replaceZoneText(getZone(), baseWindowGeometryRecordName, name);
 }
 
 void GUICohort::setWindowGeometryRecordNameForComponent_widget(const char* name, id widget) {

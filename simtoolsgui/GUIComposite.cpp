@@ -9,6 +9,7 @@
 #include "defobj/ClassBuilder.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/Zone.h"
+#include "simtoolsgui/ZoneText.h"
 #include "tkwidgets/Widget.h"
 
 namespace cohort {
@@ -49,13 +50,7 @@ id GUIComposite::createEnd() {
 }
 
 void GUIComposite::setWindowGeometryRecordName(const char* name) {
-    char* copy = nullptr;
-    if (name) {
-        copy = static_cast<char*>(getZone()->alloc(std::strlen(name) + 1));
-        std::strcpy(copy, name);
-    }
-    if (baseWindowGeometryRecordName) getZone()->free(baseWindowGeometryRecordName);
-    baseWindowGeometryRecordName = copy;
+    baseWindowGeometryRecordName = replaceZoneText(getZone(), baseWindowGeometryRecordName, name);
 }
 
 void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* name,
@@ -66,9 +61,7 @@ void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* na
     if (componentList->at_keySlot_memberSlot(reinterpret_cast<id>(const_cast<char*>(key)), &keySlot,
                                              &memberSlot)) {
         // A new entry: the map keeps a copy of the name, not the caller's text.
-        auto* copy = static_cast<char*>(getZone()->alloc(std::strlen(key) + 1));
-        std::strcpy(copy, key);
-        *keySlot = reinterpret_cast<id>(copy);
+        *keySlot = reinterpret_cast<id>(replaceZoneText(getZone(), nullptr, key));
     }
     *memberSlot = widget;
     nameComponentRecord(baseWindowGeometryRecordName, key, widget);

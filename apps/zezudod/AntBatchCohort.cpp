@@ -12,6 +12,7 @@
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
+#include "simtoolsgui/ZoneText.h"
 #include "tkwidgets/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
@@ -32,20 +33,6 @@ COHORT_DEFINE_CLASS(AntBatchCohort) {
     c.ivar<&AntBatchCohort::batchSchedule>("batchSchedule");
 }
 
-namespace {
-
-char* copyInto(Zone_c* zone, char* old, const char* text) {
-    char* copy = nullptr;
-    if (text) {
-        copy = static_cast<char*>(zone->alloc(std::strlen(text) + 1));
-        std::strcpy(copy, text);
-    }
-    if (old) zone->free(old);
-    return copy;
-}
-
-} // namespace
-
 void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes) {
     for (long t = 0; t <= numTypes; ++t)
         pairs[t] = 0;
@@ -64,11 +51,11 @@ void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes) {
 }
 
 void AntBatchCohort::setDataPath(const char* path) {
-    dataPath = copyInto(getZone(), dataPath, path);
+    dataPath = replaceZoneText(getZone(), dataPath, path);
 }
 
 void AntBatchCohort::setPngDirectory(const char* directory) {
-    pngDirectory = copyInto(getZone(), pngDirectory, directory);
+    pngDirectory = replaceZoneText(getZone(), pngDirectory, directory);
 }
 
 id AntBatchCohort::buildObjects() {
