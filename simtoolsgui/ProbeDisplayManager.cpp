@@ -173,24 +173,46 @@ void ProbeDisplayManager::addProbeDisplay(CommonProbeDisplay* aDisplay) {
     }
     if (count == capacity) {
         int grown = capacity ? 2 * capacity : 16;
-        auto* more = static_cast<CommonProbeDisplay**>(
-            getZone()->alloc(sizeof(CommonProbeDisplay*) * static_cast<size_t>(grown)));
+        size_t n = static_cast<size_t>(grown);
+        auto* more = static_cast<CommonProbeDisplay**>(getZone()->alloc(sizeof(void*) * n));
+        auto* moreRefs = static_cast<RefRecord**>(getZone()->alloc(sizeof(void*) * n));
         if (displays) {
-            std::memcpy(more, displays, sizeof(CommonProbeDisplay*) * static_cast<size_t>(count));
+            std::memcpy(more, displays, sizeof(void*) * static_cast<size_t>(count));
+            std::memcpy(moreRefs, refs, sizeof(void*) * static_cast<size_t>(count));
             getZone()->free(displays);
+            getZone()->free(refs);
         }
         displays = more;
+        refs = moreRefs;
         capacity = grown;
     }
+    // However the display goes (a script may drop it), the list forgets it.
+    refs[count] = aDisplay->addRef_withArgument(&ProbeDisplayManager::displayDropped, this);
     displays[count++] = aDisplay;
+}
+
+void ProbeDisplayManager::displayDropped(id display, id, void* data) {
+    auto* manager = static_cast<ProbeDisplayManager*>(data);
+    for (int i = 0; i < manager->count; ++i)
+        if (manager->displays[i] == display) {
+            manager->refs[i] = nullptr; // being released by the display
+            manager->removeAt(i);
+            return;
+        }
+}
+
+void ProbeDisplayManager::removeAt(int i) {
+    if (refs[i]) displays[i]->removeRef(refs[i]);
+    size_t after = static_cast<size_t>(count - i - 1);
+    std::memmove(displays + i, displays + i + 1, sizeof(void*) * after);
+    std::memmove(refs + i, refs + i + 1, sizeof(void*) * after);
+    --count;
 }
 
 void ProbeDisplayManager::removeProbeDisplay(CommonProbeDisplay* aDisplay) {
     for (int i = 0; i < count; ++i)
         if (displays[i] == aDisplay) {
-            std::memmove(displays + i, displays + i + 1,
-                         sizeof(CommonProbeDisplay*) * static_cast<size_t>(count - i - 1));
-            --count;
+            removeAt(i);
             return;
         }
 }
@@ -236,7 +258,9 @@ void ProbeDisplayManager::dropMarked() {
 void ProbeDisplayManager::drop() {
     while (count > 0) displays[count - 1]->drop();
     if (displays) getZone()->free(displays);
+    if (refs) getZone()->free(refs);
     displays = nullptr;
+    refs = nullptr;
     if (probeDisplayManager == this) probeDisplayManager = nullptr;
     CohortObject::drop();
 }

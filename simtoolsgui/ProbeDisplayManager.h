@@ -21,6 +21,7 @@ class ProbeDisplayManager : public CohortObject {
     bool dropImmediatelyFlag = true;
     // Not reflected: the open displays in order of opening, in the zone.
     CommonProbeDisplay** displays = nullptr;
+    RefRecord** refs = nullptr; // per display: our notice of its drop
     int capacity = 0;
 
     id createEnd() override;
@@ -62,6 +63,8 @@ class ProbeDisplayManager : public CohortObject {
     id display(id anObject, ProbeMap* aMap, bool complete, const char* recordName);
     ProbeMap* mapFor(id anObject);
     id defaultDisplay(id anObject, const char* recordName);
+    void removeAt(int i);
+    static void displayDropped(id display, id, void* manager);
 };
 
 // The manager GUI start-up makes (registered as "probeDisplayManager").

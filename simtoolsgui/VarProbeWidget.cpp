@@ -1,5 +1,9 @@
 #include "simtoolsgui/VarProbeWidget.h"
 
+#include <tcl.h>
+
+#include <cstring>
+
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"
 #include "defobj/OwnedParts.h"
@@ -10,6 +14,8 @@
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/TkCommands.h"
+#include "tkwidgets/TkInterp.h"
+#include "tkwidgets/widgetLayerInit.h"
 #include "tkwidgets/VarProbeEntry.h"
 #include "tkwidgets/VarProbeLabel.h"
 
@@ -101,9 +107,16 @@ void VarProbeWidget::show(const char* text) {
 }
 
 void VarProbeWidget::update() {
-    if (!alive()) return;
+    if (!alive() || !myEntry) return;
     char buffer[probeBufferSize];
-    show(myProbe->probeAsString(myObject, buffer, sizeof buffer));
+    const char* text = myProbe->probeAsString(myObject, buffer, sizeof buffer);
+    // Refreshes run every step: a field already showing the value is left
+    // alone, which costs a variable read instead of three Tk commands.
+    if (TkInterp* t = globalTkInterpWithTk()) {
+        const char* shown = Tcl_GetVar(t->interp(), myEntry->getVariableName(), TCL_GLOBAL_ONLY);
+        if (shown && std::strcmp(shown, text) == 0) return;
+    }
+    show(text);
 }
 
 void VarProbeWidget::setVariableValue(const char*) {

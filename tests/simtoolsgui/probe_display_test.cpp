@@ -298,9 +298,13 @@ TEST_F(ProbeDisplayTest, ScriptsCannotDropADisplaysPartsOrMisuseTheBuilder) {
     EXPECT_NE(tcl("catch {ProbeDisplay create: [probeDisplayManager getZone]} m; set m")
                   .find("ProbeDisplay object was not properly initialized"),
               std::string::npos);
-    // A whole display may be dropped by a script: the manager forgets it.
+    // A whole display may be dropped by a script: every manager forgets it.
+    std::string other = tcl("set m [ProbeDisplayManager create: [probeDisplayManager getZone]]");
+    tcl(other + " addProbeDisplay: " + objectTclName(display));
     tcl(std::string(objectTclName(display)) + " drop");
     EXPECT_EQ(probeDisplayManager->getCount(), 0);
+    EXPECT_EQ(tcl(other + " update; " + other + " getCount"), "0");
+    tcl(other + " drop");
     critter->drop();
 }
 
