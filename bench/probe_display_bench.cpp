@@ -115,3 +115,4 @@ void BM_UpdateTwentyDisplaysAllChanged(benchmark::State& state) {
 BENCHMARK(BM_UpdateTwentyDisplaysAllChanged);
 
 } // namespace
+BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "simtoolsgui/CommonProbeDisplay.h"
 
+#include <cstring>
+
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"
 #include "defobj/OwnedParts.h"
@@ -8,6 +10,7 @@
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/ProbeCanvas.h"
 #include "tkwidgets/TkInterp.h"
+#include "tkwidgets/widgetLayerInit.h"
 
 namespace cohort {
 
@@ -65,11 +68,21 @@ id CommonProbeDisplay::createEnd() {
 }
 
 void CommonProbeDisplay::install() {
-    if (!topLevel || markedForDropFlag) return;
+    // Once: fitting waits for the contents to become visible, which they
+    // do only the first time the window is shown.
+    if (!topLevel || markedForDropFlag || installed) return;
+    installed = true;
     topLevel->deiconify();
     canvas->checkGeometry(topFrame);
     if (probeDisplayManager && !probeDisplayManager->contains(this))
         probeDisplayManager->addProbeDisplay(this);
+}
+
+bool CommonProbeDisplay::isShown() const {
+    TkInterp* t = globalTkInterpWithTk();
+    if (!t || !topLevel || !topLevel->getWidgetName()) return false;
+    t->eval("winfo ismapped %s", topLevel->word().c_str());
+    return std::strcmp(t->result(), "1") == 0;
 }
 
 void CommonProbeDisplay::windowDestroyed(id) {

@@ -23,6 +23,7 @@ class CommonProbeDisplay : public CohortObject {
     bool markedForDropFlag = false;
     char* windowGeometryRecordName = nullptr; // our copy
     Frame* canvasFrame = nullptr; // holds the canvas and its scrollbars
+    bool installed = false;
 
     void setWindowGeometryRecordName(const char* name);
     id createEnd() override;
@@ -32,6 +33,8 @@ class CommonProbeDisplay : public CohortObject {
     // The top-level's destroy notification.
     void windowDestroyed(id aWidget);
     bool getMarkedForDropFlag() const { return markedForDropFlag; }
+    // Whether the window is on the screen (not withdrawn or iconified).
+    bool isShown() const;
     Frame* getTopLevel() const { return topLevel; }
     // Re-reads every row from the object (nothing once marked for drop).
     virtual void update() {}

@@ -91,7 +91,9 @@ void CompleteProbeDisplay::update() {
 }
 
 void CompleteProbeDisplay::do_resize() {
-    if (!canvas || !topFrame) return;
+    // Refitting waits for the contents to reappear, which a window off
+    // the screen never lets them do.
+    if (!canvas || !topFrame || !isShown()) return;
     canvas->packForgetAndExpand();
     canvas->checkGeometry(topFrame);
 }

@@ -100,10 +100,11 @@ void VarProbeWidget::pack() {
 
 void VarProbeWidget::show(const char* text) {
     if (!myEntry) return;
-    // A read-only field is opened just long enough to take the text.
-    if (!interactiveFlag) myEntry->setActiveFlag(true);
-    myEntry->setValue(text);
-    if (!interactiveFlag) myEntry->setActiveFlag(false);
+    // Through the field's text variable: Tk redraws the field from its
+    // trace, whatever the field's state, and no command is parsed. A
+    // read-only field thus shows the value and still takes no typing.
+    if (TkInterp* t = globalTkInterpWithTk())
+        Tcl_SetVar(t->interp(), myEntry->getVariableName(), text, TCL_GLOBAL_ONLY);
 }
 
 void VarProbeWidget::update() {
@@ -111,7 +112,7 @@ void VarProbeWidget::update() {
     char buffer[probeBufferSize];
     const char* text = myProbe->probeAsString(myObject, buffer, sizeof buffer);
     // Refreshes run every step: a field already showing the value is left
-    // alone, which costs a variable read instead of three Tk commands.
+    // alone.
     if (TkInterp* t = globalTkInterpWithTk()) {
         const char* shown = Tcl_GetVar(t->interp(), myEntry->getVariableName(), TCL_GLOBAL_ONLY);
         if (shown && std::strcmp(shown, text) == 0) return;
