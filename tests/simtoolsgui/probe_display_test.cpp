@@ -200,6 +200,8 @@ TEST_F(ProbeDisplayTest, RightClickOpensTheObjectAnObjectFieldHolds) {
     // A pointer to an object that has gone opens nothing.
     probeDisplayManager->dropProbeDisplaysFor(friendly);
     friendly->drop();
+    probeDisplayManager->update();
+    EXPECT_EQ(fieldText(buddy), "(dropped)"); // shown, never read through
     rightClick(buddy);
     EXPECT_EQ(probeDisplayManager->getCount(), 1);
     critter->buddy = nullptr;
