@@ -299,6 +299,12 @@ id createProbeDisplay(id anObject) {
     return m ? m->createProbeDisplayFor(anObject) : nullptr;
 }
 
+id openProbeDisplayFor(id anObject) {
+    if (!anObject || !probeDisplayManager || !isLiveObject(anObject) || anObject->isClass())
+        return nullptr;
+    return probeDisplayManager->createProbeDisplayFor(anObject);
+}
+
 id createCompleteProbeDisplay(id anObject) {
     ProbeDisplayManager* m = manager();
     return m ? m->createCompleteProbeDisplayFor(anObject) : nullptr;

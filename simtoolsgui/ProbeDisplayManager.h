@@ -88,7 +88,9 @@ id createCompleteProbeDisplay(id anObject);
 id createArchivedProbeDisplay(id anObject, const char* variableName);
 id createArchivedCompleteProbeDisplay(id anObject, const char* variableName);
 
-// The hook for displays that let a click open the object under the pointer.
-inline id openProbeDisplayFor(id anObject) { return createProbeDisplay(anObject); }
+// For displays where a click opens the object under the pointer: a probe
+// display of `anObject`, or nil (and nothing done) for nil, an address that
+// is no longer an object, or when the GUI is not started.
+id openProbeDisplayFor(id anObject);
 
 } // namespace cohort

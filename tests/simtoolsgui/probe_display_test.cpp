@@ -169,6 +169,17 @@ TEST_F(ProbeDisplayTest, DroppingTheObjectClosesItsDisplaysEvenFromItsOwnButton)
     EXPECT_EQ(probeDisplayManager->getCount(), 0);
 }
 
+TEST_F(ProbeDisplayTest, TheClickHookOpensLiveObjectsAndIgnoresTheRest) {
+    EXPECT_EQ(openProbeDisplayFor(nullptr), nullptr);
+    auto* critter = create<Critter>(globalZone);
+    id display = openProbeDisplayFor(critter);
+    EXPECT_NE(display, nullptr);
+    EXPECT_EQ(probeDisplayManager->getCount(), 1);
+    critter->drop(); // closes the display
+    EXPECT_EQ(openProbeDisplayFor(critter), nullptr);
+    EXPECT_EQ(probeDisplayManager->getCount(), 0);
+}
+
 TEST_F(ProbeDisplayTest, ADefaultMapIsRegisteredOnceForAClassWithoutOne) {
     auto* critter = create<Hunter>(globalZone);
     Class* c = critter->getClass();
