@@ -10,6 +10,7 @@
 #include "activity/ScheduleActivity.h"
 #include "defobj/Archiver.h"
 #include "defobj/ClassBuilder.h"
+#include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/guiInit.h"
 #include "tkwidgets/TkInterp.h"
 
@@ -36,9 +37,7 @@ COHORT_DEFINE_CLASS(ControlPanel) {
 namespace {
 
 void setProbeDisplaysDropImmediately(bool flag) {
-    if (probeDisplayManager && probeDisplayManager->respondsTo(MSG("setDropImmediatelyFlag:")))
-        probeDisplayManager->perform_with(MSG("setDropImmediatelyFlag:"),
-                                          reinterpret_cast<id>(static_cast<intptr_t>(flag)));
+    if (probeDisplayManager) probeDisplayManager->setDropImmediatelyFlag(flag);
 }
 
 // The top-level activity of the action running now, or null.

@@ -4,19 +4,19 @@
 #include "defobj/Module.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/Zone.h"
+#include "simtoolsgui/ProbeDisplayManager.h"
 #include "tkwidgets/widgetLayerInit.h"
 
 namespace cohort {
 
 Symbol_c *ControlStateRunning, *ControlStateStopped, *ControlStateStepping, *ControlStateQuit,
     *ControlStateNextTime;
-id probeDisplayManager = nullptr;
 
 namespace {
 
 Symbol_c* controlState(const char* name) {
-    auto* symbol =
-        static_cast<Symbol_c*>(Symbol_c::create_setName(Symbol_c::classRecord(), globalZone, name));
+    auto* symbol = static_cast<Symbol_c*>(
+        Symbol_c::create_setName(Symbol_c::classRecord(), globalZone, name));
     keepForRun(symbol);
     return symbol;
 }
@@ -26,11 +26,7 @@ Symbol_c* controlState(const char* name) {
 void guiInit() {
     // Tcl/Tk and BLT first: every window after this goes through them.
     widgetLayerInit(arguments);
-    // Looked up by name: the probe windows are a layer above this one.
-    if (Class* manager = lookupCompiledClass("ProbeDisplayManager")) {
-        probeDisplayManager = CreateDrop_s::create(creationClass(manager), globalZone);
-        keepForRun(probeDisplayManager);
-    }
+    probeDisplayManagerInit();
     ControlStateRunning = controlState("ControlStateRunning");
     ControlStateStopped = controlState("ControlStateStopped");
     ControlStateStepping = controlState("ControlStateStepping");

@@ -11,8 +11,4 @@ void guiInit();
 extern Symbol_c *ControlStateRunning, *ControlStateStopped, *ControlStateStepping,
     *ControlStateQuit, *ControlStateNextTime;
 
-// The probe display manager: made by guiInit once its class is part of the
-// library; nil until then (messages to it are skipped).
-extern id probeDisplayManager;
-
 } // namespace cohort

@@ -10,8 +10,9 @@ namespace cohort {
 
 extern id probeDisplayManagerHook;
 
-// Sends the hook createProbeDisplayFor: anObject when the hook is a live
-// object that answers it; answers what it answered (nil otherwise).
+// Sends the hook createProbeDisplayFor: anObject when anObject is a live
+// object (no class) and the hook a live object that answers it; answers what
+// it answered (nil otherwise).
 id openProbeDisplayFor(id anObject);
 
 } // namespace cohort

@@ -6,7 +6,7 @@
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ActionCache.h"
-#include "simtoolsgui/guiInit.h"
+#include "simtoolsgui/ProbeDisplayManager.h"
 
 namespace cohort {
 

@@ -16,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "activity/activity.h"
+#include "defobj/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "simtools/toolkitInit.h"
@@ -170,13 +171,17 @@ TEST_F(ControlPanelTest, ShowCurrentTimeTitlesTheWindowWithTheTime) {
 }
 
 TEST_F(ControlPanelTest, SaveWritesTheArchiveFile) {
-    std::string file = std::string(std::getenv("HOME")) + "/.cohortArchiver";
+    // Into a scratch file, whoever started the toolkit in this process.
+    std::string kept = archiver->getPath() ? archiver->getPath() : "";
+    std::string file = ::testing::TempDir() + "panel_save_" + std::to_string(getpid());
     std::remove(file.c_str());
+    archiver->setPath(file.c_str());
     std::string script = button("Save") + "; " + button("Quit");
     ticker->pressAt = 2;
     ticker->press = script.c_str();
     tcl(button("Start"));
     panel->startInActivity(activity);
+    archiver->setPath(kept.empty() ? nullptr : kept.c_str());
     struct stat st {};
     EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
 }
