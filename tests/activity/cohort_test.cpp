@@ -329,6 +329,22 @@ TEST_F(CohortTest, StopAndResumeKeepTheOrder) {
     top->drop();
     model->drop();
     observer->drop();
+
+    // Dropped while stopped inside one time's activation order: the stopped
+    // activities and those still waiting go with it.
+    observer = cohort::create<Cohort>(zone);
+    model = newModel();
+    model->second->stopAtStep = 1;
+    model->secondSchedule->remove(model->secondSchedule->getFirst());
+    model->secondSchedule->at_createActionTo_message(0, model->second, MSG("step"));
+    top = observer->activate();
+    model->activateIn(observer);
+    timed("d", {0}, 1)->activateIn(observer);
+    EXPECT_EQ(top->run(), Stopped);
+    top->drop();
+    EXPECT_EQ(model->getActivity(), nullptr);
+    model->drop();
+    observer->drop();
 }
 
 TEST_F(CohortTest, TerminateStopsEveryWaitingActivity) {
