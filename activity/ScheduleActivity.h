@@ -37,6 +37,7 @@ class ScheduleActivity_c : public Activity_c {
 };
 
 class ActionChanged_c;
+class ListIndex_any;
 
 class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     COHORT_CLASS(ScheduleIndex_c, MapIndex_c)

@@ -97,7 +97,9 @@ id ListIndex_any::prev() {
     return l->memberOf(link);
 }
 
-id ListIndex_any::get() { return position > 0 ? list()->memberOf(link) : nullptr; }
+id ListIndex_any::get() {
+    return position > 0 ? list()->memberOf(link) : nullptr;
+}
 
 id ListIndex_any::put(id anObject) {
     if (position <= 0) RAISE(InvalidIndexLoc, nullptr);
@@ -151,7 +153,8 @@ void ListIndex_any::recordPosition() {
     // At Removed the record held is the predecessor of the removed member.
     MemberLinks* at = link;
     int32_t n = 1;
-    for (; at != l->firstLink; at = at->prev) ++n;
+    for (; at != l->firstLink; at = at->prev)
+        ++n;
     position = position > 0 ? n : -(n + 1);
 }
 
@@ -177,6 +180,20 @@ void ListIndex_any::addBefore(id anObject) {
         l->addLast(anObject);
     } else {
         RAISE(InvalidIndexLoc, nullptr);
+    }
+}
+
+void stepIndexBack(ListIndex_any* index, MemberLinks* leaving) {
+    if (index->position == 0 || index->link != leaving) return;
+    // As remove would leave it: Removed, after the predecessor.
+    int32_t at = index->position > 0 ? index->position : -index->position;
+    if (leaving == index->list()->firstLink) {
+        index->link = locLink(Start);
+        index->position = -1;
+    } else {
+        index->link = leaving->prev;
+        if (at != ListIndex_any::Unrecorded && index->position < 0) --at;
+        index->position = -at;
     }
 }
 
