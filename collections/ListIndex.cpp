@@ -97,9 +97,7 @@ id ListIndex_any::prev() {
     return l->memberOf(link);
 }
 
-id ListIndex_any::get() {
-    return position > 0 ? list()->memberOf(link) : nullptr;
-}
+id ListIndex_any::get() { return position > 0 ? list()->memberOf(link) : nullptr; }
 
 id ListIndex_any::put(id anObject) {
     if (position <= 0) RAISE(InvalidIndexLoc, nullptr);
@@ -153,8 +151,7 @@ void ListIndex_any::recordPosition() {
     // At Removed the record held is the predecessor of the removed member.
     MemberLinks* at = link;
     int32_t n = 1;
-    for (; at != l->firstLink; at = at->prev)
-        ++n;
+    for (; at != l->firstLink; at = at->prev) ++n;
     position = position > 0 ? n : -(n + 1);
 }
 

@@ -94,9 +94,7 @@ void* xcalloc(size_t count, size_t size) {
     return block;
 }
 
-void xfree(void* block) {
-    std::free(block);
-}
+void xfree(void* block) { std::free(block); }
 
 // The system allocator hands out blocks aligned for any object (16 bytes
 // here), so the double-word alignment every zone block needs always holds.
@@ -130,9 +128,7 @@ id copyIn(id zone, id object) {
 
 namespace {
 
-size_t instanceSizeOf(id object) {
-    return static_cast<size_t>(object->isa->instanceSize);
-}
+size_t instanceSizeOf(id object) { return static_cast<size_t>(object->isa->instanceSize); }
 
 // Makes a C++ object of aClass in zeroed memory.
 id constructIn(void* memory, Class* aClass) {
@@ -142,9 +138,7 @@ id constructIn(void* memory, Class* aClass) {
     return object;
 }
 
-void destroy(id object) {
-    object->~Object();
-}
+void destroy(id object) { object->~Object(); }
 
 } // namespace
 
