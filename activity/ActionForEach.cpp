@@ -140,8 +140,9 @@ void ForEachIndex_c::moveToEnd() {
 id ForEachIndex_c::nextFromIndex() {
     if (!memberIndex) return nullptr;
     for (;;) {
-        if (id member = memberIndex->next()) return member;
-        if (memberIndex->getLoc() != Member) return nullptr;
+        id member = memberIndex->next();
+        if (member && guard.holds(member)) return member;
+        if (!member && memberIndex->getLoc() != Member) return nullptr;
     }
 }
 

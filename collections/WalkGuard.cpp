@@ -1,5 +1,6 @@
 #include "collections/WalkGuard.h"
 
+#include "collections/Array.h"
 #include "collections/ListIndex.h"
 #include "collections/Map.h"
 #include "collections/MapIndex.h"
@@ -23,6 +24,9 @@ List_any* listOf(id collection) {
 } // namespace
 
 void guardWalk(WalkGuard* guard) {
+    guard->permutedArray = dynamic_cast<PermutedIndex_c*>(guard->index)
+                               ? dynamic_cast<Array_c*>(guard->collection)
+                               : nullptr;
     guard->list = listOf(guard->collection);
     if (!guard->list) return;
     guard->prev = nullptr;
@@ -75,6 +79,15 @@ void forgetMember(PermutedIndex_c* walk, id member) {
 }
 
 } // namespace
+
+bool WalkGuard::slotHolds(id member) const {
+    if (alive && !*alive) return false;
+    auto* item = static_cast<PermutationItem_c*>(
+        static_cast<Object*>(static_cast<PermutedIndex_c*>(index)->index->get()));
+    Array_c* a = permutedArray;
+    return item && item->position >= 0 && static_cast<uint32_t>(item->position) < a->count &&
+           a->block[item->position] == member;
+}
 
 void walksSeeUnlink(List_any* list, MemberLinks* links) {
     for (WalkGuard* g = guardedWalks; g; g = g->next) {

@@ -14,6 +14,7 @@
 
 namespace cohort {
 
+class Array_c;
 class Index_any;
 class List_any;
 
@@ -26,13 +27,22 @@ struct WalkGuard {
     List_any* list = nullptr;   // the list it keeps its members in
     // Reads null once the collection has been dropped (null: never is).
     const id* alive = nullptr;
+    // An array walked in a permuted order: its slots may be emptied or
+    // refilled meanwhile, so each member is checked against its slot.
+    Array_c* permutedArray = nullptr;
+
+    // Whether the walk's collection still holds `member`, just handed out.
+    bool holds(id member) const { return !permutedArray || slotHolds(member); }
+
+  private:
+    bool slotHolds(id member) const;
 };
 
 // The walks guarded now, most recent first (null when none).
 extern constinit WalkGuard* guardedWalks;
 
-// Starts / ends guarding `guard` (index, collection and alive set); a
-// collection that keeps no list needs no guard and is left out.
+// Starts / ends guarding `guard` (index, collection and alive set); only
+// walks through a list are told of removals.
 void guardWalk(WalkGuard* guard);
 void unguardWalk(WalkGuard* guard);
 

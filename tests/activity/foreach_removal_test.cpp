@@ -66,12 +66,14 @@ struct Case {
     bool randomized;
 };
 
-class ForEachRemovalTest : public ActivityTest, public ::testing::WithParamInterface<Case> {};
+class ForEachRemovalTest : public ActivityTest, public ::testing::WithParamInterface<Case> {
+  protected:
+    void walkOnce(const Case& k);
+};
 
 // a b c d e f: b dies; c kills d (still to come); e kills a (done) and
 // itself; f kills nobody. In order: a b c e f.
-TEST_P(ForEachRemovalTest, MembersLeavingMidWalkAreSkippedAndNeverRead) {
-    const Case& k = GetParam();
+void ForEachRemovalTest::walkOnce(const Case& k) {
     Population pop{k.kind, nullptr, {}};
     population = &pop;
     gone.clear();
@@ -138,6 +140,14 @@ TEST_P(ForEachRemovalTest, MembersLeavingMidWalkAreSkippedAndNeverRead) {
     }
     run->drop();
     population = nullptr;
+}
+
+// Random orders differ from run to run: several runs meet several orders.
+TEST_P(ForEachRemovalTest, MembersLeavingMidWalkAreSkippedAndNeverRead) {
+    for (int round = 0; round < (GetParam().randomized ? 12 : 1); ++round) {
+        eventLog().clear();
+        walkOnce(GetParam());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
