@@ -14,7 +14,6 @@
 namespace cohort {
 
 class Activity_c;
-class ScheduleActivity_c;
 
 // Bits of CAction::bits and of the compound actions' bits word.
 enum ActionBits : uint32_t {
@@ -57,9 +56,6 @@ class CAction : public Object_s {
     void release();
     // Whether a plan links or keys the action.
     bool inPlan() const { return owner || ownerActions.next; }
-    // The schedule activity a model container's merge action runs, which
-    // an activation order keys it by; null for every other action.
-    virtual ScheduleActivity_c* mergedActivity() const { return nullptr; }
 };
 
 // The action class of family Base with N arguments: Base's arguments and

@@ -8,7 +8,6 @@
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionForEach.h"
 #include "activity/ActionGroup.h"
-#include "activity/ActivationOrder.h"
 #include "activity/GroupIndex.h"
 #include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"

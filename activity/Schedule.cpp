@@ -69,6 +69,8 @@ COHORT_DEFINE_CLASS(ConcurrentSchedule_c) {
     c.method<&ConcurrentSchedule_c::addLast>("addLast:");
 }
 
+COHORT_DEFINE_CLASS(ActivationOrder_c) {}
+
 namespace {
 
 uint32_t timeOf(id key) {

@@ -113,6 +113,10 @@ class ConcurrentSchedule_c : public Schedule_c {
     void addLast(id anAction);
 };
 
+class ActivationOrder_c : public ConcurrentSchedule_c {
+    COHORT_CLASS(ActivationOrder_c, ConcurrentSchedule_c)
+};
+
 // Adds `action` to a concurrent group of any kind.
 void appendToGroup(id group, CAction* action);
 

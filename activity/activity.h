@@ -7,7 +7,6 @@
 #include "activity/ActionForEach.h"
 #include "activity/ActionGroup.h"
 #include "activity/ActionTo.h"
-#include "activity/ActivationOrder.h"
 #include "activity/Activity.h"
 #include "activity/ActivityModule.h"
 #include "activity/BreakFunctions.h"
