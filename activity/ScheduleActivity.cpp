@@ -166,6 +166,10 @@ id ScheduleIndex_c::nextEntry(id* key) {
     walk->link = at;
     walk->position = position + 1;
     auto* entry = reinterpret_cast<MapEntry*>(at);
+    // Where no walk went before, the next entries are asked for now at least.
+    MemberLinks* after = at->next;
+    __builtin_prefetch(after->next);
+    __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
     Schedule_c* s = schedule();
     s->walkOrder.reached(static_cast<uint32_t>(position), at, entry->member, s->count,
                          s->getZone());

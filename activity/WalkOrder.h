@@ -30,7 +30,8 @@ class WalkOrder {
         }
         Step& s = steps_[position];
         if (s.links != links || s.member != member) s = {links, member};
-        if (position + Ahead < capacity_) {
+        if (position + Ahead < capacity_ && steps_[position + Ahead].links) {
+            // (A first walk finds nothing ahead: it asks for nothing.)
             const Step& ahead = steps_[position + Ahead];
             __builtin_prefetch(ahead.links);
             // An action takes two cache lines (its message after its links).
