@@ -1,16 +1,33 @@
 // Drawing into the off-screen image against plain loops over a buffer of the
 // same size: per-cell points (a 1000 x 1000 lattice at zoom 1, as a value
 // display draws it), whole fills and pen drawing. Nothing may allocate.
+//
+// Value2dDisplayRedraw is a value display redrawing a 1000 x 1000 lattice
+// into a raster at zoom 1, against PlainLoopStoreWords storing the same
+// device colours from the same cell words into a buffer of the same size.
+//
+// DrawSelf copies a 1000 x 1000 picture to its window (zoom 1, and a
+// 250 x 250 raster at zoom 4): run it on an X server, e.g.
+// tests/support/with-xvfb.sh build/release/bench/raster_bench; without
+// DISPLAY it is skipped.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "defobj/defobj.h"
+#include "simtools/toolkitInit.h"
+#include "space/Discrete2d.h"
+#include "space/Value2dDisplay.h"
+#include "tclbridge/TclInterp.h"
+#include "tkwidgets/Colormap.h"
+#include "tkwidgets/Raster.h"
 #include "tkwidgets/RasterImage.h"
+#include "tkwidgets/ZoomRaster.h"
 
 using namespace cohort;
 using cohort::bench::allocationCount;
@@ -143,8 +160,117 @@ void PenDrawing(benchmark::State& state) {
     reportAllocations(state, before, "allocs");
 }
 
+// ---- A value display at zoom 1 -------------------------------------------------------
+
+// Grey levels 0 to 199; each raster takes the next free index as its black
+// erase colour.
+Colormap* greys() {
+    static Colormap* made = [] {
+        auto* m = create<Colormap>(globalZone);
+        for (int i = 0; i < 200; ++i)
+            m->setColor_ToGrey(i, i / 200.0);
+        return m;
+    }();
+    return made;
+}
+
+uint32_t cellValue(size_t k) {
+    return static_cast<uint32_t>((k * 7919) % 200);
+}
+
+Discrete2d* valueLattice() {
+    static Discrete2d* made = [] {
+        image(); // the foundation
+        auto* l = createBegin<Discrete2d>(globalZone);
+        l->setSizeX_Y(side, side);
+        l = createEnd(l);
+        for (unsigned y = 0; y < side; ++y)
+            for (unsigned x = 0; x < side; ++x)
+                l->putValue_atX_Y(cellValue(size_t{y} * side + x), x, y);
+        return l;
+    }();
+    return made;
+}
+
+// Baseline: the cell words read and their device colours stored.
+void PlainLoopStoreWords(benchmark::State& state) {
+    Discrete2d* l = valueLattice();
+    const uint32_t* table = greys()->getMap();
+    std::vector<uint32_t> buffer(size_t{side} * side);
+    id* cells = l->getLattice();
+    for (auto _ : state) {
+        for (size_t k = 0; k < buffer.size(); ++k)
+            buffer[k] = table[reinterpret_cast<uintptr_t>(cells[k]) & 0xFF];
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void Value2dDisplayRedraw(benchmark::State& state) {
+    Discrete2d* l = valueLattice();
+    auto* r = createBegin<Raster>(globalZone); // no display: the picture only
+    r->setWidth_Height(side, side);
+    r = createEnd(r);
+    r->setColormap(greys());
+    auto* d = createBegin<Value2dDisplay>(globalZone);
+    d->setDisplayWidget_colormap(r, greys());
+    d->setDiscrete2dToDisplay(l);
+    d = createEnd(d);
+    long before = allocationCount();
+    for (auto _ : state) {
+        d->display();
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before, "allocs");
+    state.SetItemsProcessed(state.iterations() * side * side);
+    if (r->getRasterImage()->pixelAtX_Y(7, 3) != greys()->getMap()[cellValue(3 * side + 7)])
+        state.SkipWithError("the display drew the wrong colour");
+    d->drop();
+    r->drop();
+}
+
+// ---- Frames per second of drawSelf ----------------------------------------------------
+
+bool guiUp() {
+    static bool up = [] {
+        if (!std::getenv("DISPLAY")) return false;
+        setenv("COHORT_INHIBIT_ARCHIVER_LOAD", "1", 1);
+        const char* argv[] = {"raster_bench", nullptr};
+        toolkitInit(1, argv);
+        return true;
+    }();
+    return up;
+}
+
+void DrawSelf(benchmark::State& state) {
+    if (!guiUp()) {
+        state.SkipWithError("no X display (run under tests/support/with-xvfb.sh)");
+        return;
+    }
+    auto zoom = static_cast<unsigned>(state.range(0));
+    auto* r = createBegin<ZoomRaster>(globalZone);
+    r = createEnd(r);
+    r->setColormap(greys());
+    r->setZoomFactor(zoom);
+    r->setWidth_Height(side / zoom, side / zoom);
+    r->pack();
+    globalTkInterp->evalText("update");
+    for (unsigned k = 0; k < side / zoom; ++k)
+        r->drawPointX_Y_Color(static_cast<int>(k), static_cast<int>(k), static_cast<int>(k % 200));
+    for (auto _ : state)
+        r->drawSelf(); // waits until the server has the picture
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["shm"] = r->drewThroughSharedMemory() ? 1 : 0;
+    r->drop();
+}
+
 } // namespace
 
+BENCHMARK(PlainLoopStoreWords);
+BENCHMARK(Value2dDisplayRedraw);
+BENCHMARK(DrawSelf)->Arg(1)->Arg(4)->UseRealTime();
 BENCHMARK(PlainLoopStore);
 BENCHMARK(DrawPointDirect);
 BENCHMARK(DrawPointResolvedOnce);

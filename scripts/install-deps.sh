@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev blt blt-dev tcllib
+  libx11-dev libxext-dev
   xvfb xdotool
   libpng-dev
   clang libclang-rt-14-dev

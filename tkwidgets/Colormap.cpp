@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace cohort {
 
@@ -55,6 +56,24 @@ constexpr NamedColor namedColors[] = {
     {"steelblue", 70, 130, 180},  {"wheat", 245, 222, 179},     {"ivory", 255, 255, 240},
 };
 
+// The rest of the turmite observer's palette, and the numbered shades of
+// the primary colours, as X defines them.
+constexpr NamedColor shadeColors[] = {
+    {"aquamarine", 127, 255, 212}, {"aquamarine1", 127, 255, 212},
+    {"greenyellow", 173, 255, 47}, {"azure", 240, 255, 255},
+    {"orangered", 255, 69, 0},     {"cyan1", 0, 255, 255},
+    {"cyan2", 0, 238, 238},        {"cyan3", 0, 205, 205},
+    {"cyan4", 0, 139, 139},        {"blue1", 0, 0, 255},
+    {"blue2", 0, 0, 238},          {"blue3", 0, 0, 205},
+    {"blue4", 0, 0, 139},          {"red1", 255, 0, 0},
+    {"red2", 238, 0, 0},           {"red3", 205, 0, 0},
+    {"red4", 139, 0, 0},           {"green1", 0, 255, 0},
+    {"green2", 0, 238, 0},         {"green3", 0, 205, 0},
+    {"green4", 0, 139, 0},         {"yellow1", 255, 255, 0},
+    {"yellow2", 238, 238, 0},      {"yellow3", 205, 205, 0},
+    {"yellow4", 139, 139, 0},
+};
+
 int hexDigit(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
     ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -93,11 +112,13 @@ bool parseColorName(const char* name, uint8_t rgb[3]) {
         key[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
     key[n] = '\0';
-    for (const NamedColor& c : namedColors)
-        if (std::strcmp(c.name, key) == 0) {
-            rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
-            return true;
-        }
+    for (std::span<const NamedColor> table :
+         {std::span<const NamedColor>(namedColors), std::span<const NamedColor>(shadeColors)})
+        for (const NamedColor& c : table)
+            if (std::strcmp(c.name, key) == 0) {
+                rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
+                return true;
+            }
     // grey0 ... grey100, as X defines them.
     if ((std::strncmp(key, "grey", 4) == 0 || std::strncmp(key, "gray", 4) == 0) && key[4]) {
         unsigned level = 0;

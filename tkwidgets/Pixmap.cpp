@@ -5,6 +5,7 @@
 
 #include "defobj/Zone.h"
 #include "tkwidgets/PngFile.h"
+#include "tkwidgets/Raster.h"
 #include "tkwidgets/RasterImage.h"
 #include "tkwidgets/WidgetErrors.h"
 
@@ -142,10 +143,13 @@ void Pixmap::setRaster(id aRaster) {
 }
 
 void Pixmap::drawX_Y(int x, int y) {
-    auto* target = dynamic_cast<RasterImage*>(raster);
-    if (!target && raster && raster->respondsTo(MSG("getRasterImage")))
-        target = dynamic_cast<RasterImage*>(
-            static_cast<Object*>(raster->perform(MSG("getRasterImage"))));
+    // The raster may have been dropped since it was set.
+    id into = raster && isLiveObject(raster) ? raster : nullptr;
+    auto* target = dynamic_cast<RasterImage*>(into);
+    if (auto* r = dynamic_cast<Raster*>(into)) target = r->getRasterImage();
+    if (!target && into && into->respondsTo(MSG("getRasterImage")))
+        target =
+            dynamic_cast<RasterImage*>(static_cast<Object*>(into->perform(MSG("getRasterImage"))));
     if (!target) RAISE(InvalidArgument, "> pixmap has no raster image to draw into\n");
     target->drawImage_X_Y(pixmap, x, y);
 }

@@ -18,7 +18,7 @@ namespace cohort {
 
 namespace {
 
-enum : int { keySet = 0x100, keyTape, keyOutputDir };
+enum : int { keySet = 0x100, keyTape, keyOutputDir, keyPngEvery, keyPngDir };
 
 struct argp_option optionTable[] = {
     {"set", keySet, "NAME=VALUE", 0,
@@ -27,6 +27,11 @@ struct argp_option optionTable[] = {
      5},
     {"tape", keyTape, "FILE", 0, "Write the final tape to FILE as a plain grey map", 5},
     {"output-dir", keyOutputDir, "DIR", 0, "Write every file of the run in DIR", 5},
+    {"png-every", keyPngEvery, "N", 0,
+     "Write the tape and the turmites as turmites-TTTTTT.png at every time that is a multiple "
+     "of N",
+     5},
+    {"png-dir", keyPngDir, "DIR", 0, "Write the pictures of --png-every in DIR", 5},
     {nullptr, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -132,17 +137,24 @@ std::string RunOptions::pathFor(const std::string& name) const {
 }
 
 bool RunOptions::makeOutputDir() const {
-    if (outputDir.empty()) return true;
+    return outputDir.empty() || makeDirectories(outputDir);
+}
+
+std::string RunOptions::pictureDir() const {
+    return pathFor(pngDir.empty() ? "." : pngDir);
+}
+
+bool makeDirectories(const std::string& path) {
     for (size_t slash = 0;;) {
-        slash = outputDir.find('/', slash + 1);
-        std::string part = outputDir.substr(0, slash);
+        slash = path.find('/', slash + 1);
+        std::string part = path.substr(0, slash);
         struct stat s;
         if (stat(part.c_str(), &s) != 0 && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos) break;
     }
     struct stat s;
-    if (stat(outputDir.c_str(), &s) != 0) return false;
+    if (stat(path.c_str(), &s) != 0) return false;
     if (!S_ISDIR(s.st_mode)) {
         errno = ENOTDIR;
         return false;
@@ -178,6 +190,19 @@ int parseRunOption(int key, const char* arg) {
     case keyOutputDir:
         if (text.empty()) exitWithMessage(2, "--output-dir: the directory name is empty");
         options.outputDir = text;
+        return 0;
+    case keyPngEvery: {
+        long long every = 0;
+        if (!scanWhole(text, false, &every) || every < 1 || every > UINT_MAX)
+            exitWithMessage(2, "--png-every " + quoted(text) +
+                                   ": expected a whole number of time steps from 1 to " +
+                                   std::to_string(UINT_MAX));
+        options.pngEvery = static_cast<unsigned>(every);
+        return 0;
+    }
+    case keyPngDir:
+        if (text.empty()) exitWithMessage(2, "--png-dir: the directory name is empty");
+        options.pngDir = text;
         return 0;
     default:
         return ARGP_ERR_UNKNOWN;

@@ -2,6 +2,9 @@
 //   --set NAME=VALUE   a parameter of the model or the batch run (repeatable)
 //   --tape FILE        write the final tape as a plain grey map
 //   --output-dir DIR   put every file the run writes in DIR
+//   --png-every N      write a picture of the tape and the turmites at every
+//                      time that is a multiple of N
+//   --png-dir DIR      where the pictures go (default: the output directory)
 // Mistakes in them end the program with status 2 and a message that says
 // what was wrong.
 #pragma once
@@ -20,6 +23,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> settings; // in command-line order
     std::string tapeFile;                                      // empty: no tape is written
     std::string outputDir;                                     // empty: the working directory
+    unsigned pngEvery = 0;                                     // 0: no pictures
+    std::string pngDir;                                        // empty: the output directory
 
     // Where a file the run writes goes: `name` inside the output directory
     // unless it is absolute.
@@ -27,6 +32,8 @@ struct RunOptions {
     // Makes the output directory (and its parents) when it is missing;
     // false, with errno set, when that fails.
     bool makeOutputDir() const;
+    // The directory the pictures go to.
+    std::string pictureDir() const;
 };
 
 // What the command line gave (filled while start-up parses it).
@@ -41,6 +48,10 @@ int parseRunOption(int key, const char* arg);
 // does not scan as the variable's type (or overflows it) ends the program
 // with status 2.
 void applySettings(const RunOptions& options, std::initializer_list<Object*> targets);
+
+// Makes the directory `path` and its parents where missing; false, with
+// errno set, when that fails or `path` is no directory.
+bool makeDirectories(const std::string& path);
 
 // Prints "program: text" on standard error and ends the program with
 // `status`.

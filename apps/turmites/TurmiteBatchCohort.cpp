@@ -23,6 +23,7 @@ COHORT_DEFINE_CLASS(TurmiteBatchCohort) {
     c.method<&TurmiteBatchCohort::activateIn>("activateIn:").nilOk();
     c.method<&TurmiteBatchCohort::go>("go");
     c.method<&TurmiteBatchCohort::writeData>("writeData");
+    c.method<&TurmiteBatchCohort::writePicture>("writePicture");
     c.method<&TurmiteBatchCohort::stopRunning>("stopRunning");
     c.ivar<&TurmiteBatchCohort::displayFrequency>("displayFrequency");
     c.ivar<&TurmiteBatchCohort::stopTime>("stopTime");
@@ -32,6 +33,7 @@ COHORT_DEFINE_CLASS(TurmiteBatchCohort) {
     c.ivar<&TurmiteBatchCohort::stopSchedule>("stopSchedule");
     c.ivar<&TurmiteBatchCohort::turmiteModelCohort>("turmiteModelCohort");
     c.ivar<&TurmiteBatchCohort::outputFile>("outputFile");
+    c.ivar<&TurmiteBatchCohort::pictures>("pictures");
 }
 
 namespace {
@@ -95,6 +97,7 @@ id TurmiteBatchCohort::buildObjects() {
                                    "\": " + std::strerror(errno));
         if (!options->tapeFile.empty())
             tapeFile = openForWriting(options->pathFor(options->tapeFile), "tape file");
+        checkPictureDir();
     }
     outputFile = openForWriting(dataPath(), "data file");
     if (tapeFile && sameFile(tapeFile, outputFile))
@@ -102,6 +105,9 @@ id TurmiteBatchCohort::buildObjects() {
     if (!writeSymbolCountHeader(outputFile, turmiteModelCohort->numTapeStates)) outputFailed = true;
 
     turmiteModelCohort->buildObjects();
+    if (options && options->pngEvery)
+        pictures = TurmitePictures::create(this, turmiteModelCohort, options->pngEvery,
+                                           options->pictureDir());
     return this;
 }
 
@@ -116,6 +122,7 @@ id TurmiteBatchCohort::buildActions() {
     // After each model step (activated after the model): the data row.
     auto* group = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
     group->createActionTo_message(this, MSG("writeData"));
+    if (pictures) group->createActionTo_message(this, MSG("writePicture"));
     displayActions = group;
     auto* every = static_cast<Schedule_c*>(Schedule->perform_with(MSG("createBegin:"), this));
     every->setRepeatInterval(1);
@@ -168,6 +175,25 @@ id TurmiteBatchCohort::writeData() {
         }
     }
     return this;
+}
+
+id TurmiteBatchCohort::writePicture() {
+    if (pictures && !pictures->writeIfDue(getCurrentTime())) outputFailed = true;
+    return this;
+}
+
+// The pictures' directory is made, and must take files, before the run.
+void TurmiteBatchCohort::checkPictureDir() const {
+    if (!options->pngEvery) {
+        if (!options->pngDir.empty()) exitWithMessage(2, "--png-dir needs --png-every");
+        return;
+    }
+    std::string dir = options->pictureDir();
+    if (!makeDirectories(dir))
+        exitWithMessage(1, "cannot make the picture directory \"" + dir +
+                               "\": " + std::strerror(errno));
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        exitWithMessage(1, "cannot write pictures in \"" + dir + "\": " + std::strerror(errno));
 }
 
 id TurmiteBatchCohort::stopRunning() {

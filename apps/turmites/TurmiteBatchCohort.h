@@ -3,14 +3,16 @@
 // cells hold each symbol, and at the end the tape itself when asked.
 //
 // Per-step output: the actions of `displayActions` run after each model step
-// (first writeData); a program that writes more per step adds its actions to
-// that group in buildActions.
+// (first writeData, then writePicture when --png-every asks for pictures); a
+// program that writes more per step adds its actions to that group in
+// buildActions.
 #pragma once
 
 #include <cstdio>
 
 #include "RunOptions.h"
 #include "TurmiteModelCohort.h"
+#include "TurmitePictures.h"
 #include "objectbase/Cohort.h"
 
 namespace cohort {
@@ -25,6 +27,7 @@ class TurmiteBatchCohort : public Cohort {
     TurmiteModelCohort* turmiteModelCohort = nullptr;
     std::FILE* outputFile = nullptr; // turmite.data while the run writes it
     unsigned stopTime = 250;
+    TurmitePictures* pictures = nullptr; // with --png-every
 
     // Not reflected: the command line's choices (none: the defaults), the
     // final tape's file, and how the run's output went.
@@ -46,12 +49,18 @@ class TurmiteBatchCohort : public Cohort {
     Activity_c* activateIn(id context) override;
     Symbol_c* go();
     id writeData();
+    // The picture of the tape and the turmites, at times that are multiples
+    // of --png-every.
+    id writePicture();
     id stopRunning();
 
     // The data file's name as the run announces it.
     std::string dataPath() const;
     // True when a file of the run could not be written completely.
     bool getOutputFailed() const { return outputFailed; }
+
+  private:
+    void checkPictureDir() const;
 };
 
 } // namespace cohort

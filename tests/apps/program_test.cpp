@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PngTestSupport.h"
 #include "TurmiteTestSupport.h"
 #include "space/Discrete2d.h"
 
@@ -322,6 +324,115 @@ TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
     EXPECT_EQ(run.err, "turmites: the graphical display is not built yet: run with -b for a "
                        "batch run\n");
     EXPECT_EQ(run.out, "");
+}
+
+// The observer's colours of indices 0 to 17, as X names them.
+const uint32_t ObserverColours[18] = {
+    0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0x7FFFD4, 0xFA8072, 0xADFF2F,
+    0x00CDCD, 0xA020F0, 0xA52A2A, 0xBEBEBE, 0x87CEEB, 0x0000CD, 0xF0FFFF, 0xFF4500, 0x7FFFD4,
+};
+
+TEST_F(TurmitesProgramTest, PicturesAtEveryMultipleOfNShowTheTapeAndTheTurmites) {
+    Outcome run = turmites("-b --set stopTime=30 --png-every 10 --png-dir pics --tape t.pgm");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir / "pics"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"turmites-000000.png", "turmites-000010.png",
+                                               "turmites-000020.png", "turmites-000030.png"}));
+
+    // The last picture is the final tape (written after the same step) in
+    // the observer's colours, but where a turmite stands in its state + 2.
+    auto* tape = createBegin<Discrete2d>(zone);
+    tape->setSizeX_Y(100, 100);
+    tape = createEnd(tape);
+    tape->setDiscrete2d_toFile(tape, (dir / "t.pgm").c_str());
+    test::Decoded png = test::decodePngFile((dir / "pics/turmites-000030.png").string());
+    ASSERT_EQ(png.width, 100u);
+    ASSERT_EQ(png.height, 100u);
+    EXPECT_EQ(png.colorType, 3);
+    int turmitePixels = 0, drawnSymbols = 0;
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 100; ++x) {
+            long symbol = tape->getValueAtX_Y(x, y);
+            ASSERT_TRUE(symbol >= 0 && symbol < 4);
+            if (png.at(x, y) == ObserverColours[symbol]) {
+                drawnSymbols += symbol != 0;
+                continue;
+            }
+            ++turmitePixels;
+            bool isTurmiteColour = false;
+            for (int state = 0; state < 16; ++state)
+                isTurmiteColour |= png.at(x, y) == ObserverColours[state + 2];
+            EXPECT_TRUE(isTurmiteColour) << x << "," << y;
+        }
+    EXPECT_GT(drawnSymbols, 0);
+    EXPECT_GT(turmitePixels, 0);
+    EXPECT_LE(turmitePixels, 40);
+    tape->drop();
+
+    // The first picture is after the first step: a few cells written.
+    test::Decoded first = test::decodePngFile((dir / "pics/turmites-000000.png").string());
+    int blank = 0;
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 100; ++x)
+            blank += first.at(x, y) == 0;
+    EXPECT_GE(blank, 10000 - 80);
+    EXPECT_LT(blank, 10000);
+}
+
+TEST_F(TurmitesProgramTest, PicturesGoWhereAskedAndOnlyWhenAsked) {
+    // None by default.
+    Outcome run = turmites("-b --set stopTime=5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    // In the output directory unless a directory is given; the stop time is
+    // pictured when it is a multiple; a nested directory is made.
+    run = turmites("-b --set numMites=0 --set stopTime=21 --png-every 7 --output-dir out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"turmites-000000.png", "turmites-000007.png", "turmites-000014.png",
+                             "turmites-000021.png"})
+        EXPECT_TRUE(fs::exists(dir / "out" / name)) << name;
+    EXPECT_EQ(test::decodePngFile((dir / "out/turmites-000021.png").string()).at(50, 50), 0u);
+    run = turmites("-b --set stopTime=3 --png-every 1000 --png-dir a/b/c");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "a/b/c/turmites-000000.png"));
+    EXPECT_FALSE(fs::exists(dir / "a/b/c/turmites-001000.png"));
+
+    std::ofstream(dir / "plain") << "x";
+    struct Case {
+        std::string args, message;
+        int status;
+    } cases[] = {
+        {"--png-every 0", "--png-every \"0\": expected a whole number of time steps from 1 to", 2},
+        {"--png-every -3", "--png-every \"-3\": expected a whole number", 2},
+        {"--png-every 1x", "--png-every \"1x\": expected a whole number", 2},
+        {"--png-every 4294967296", "--png-every \"4294967296\": expected a whole number", 2},
+        {"--png-every ''", "--png-every \"\": expected a whole number", 2},
+        {"--png-dir ''", "--png-dir: the directory name is empty", 2},
+        {"--png-dir pics", "--png-dir needs --png-every", 2},
+        {"--png-every 5 --png-dir plain", "cannot make the picture directory \"plain\"", 1},
+        {"--png-every 5 --png-dir plain/sub", "cannot make the picture directory \"plain/sub\"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        run = turmites("-b " + c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    if (geteuid() != 0) { // permissions bind everyone but root
+        fs::create_directories(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        run = turmites("-b --png-every 5 --png-dir locked");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write pictures in \"locked\": Permission denied"),
+                  std::string::npos)
+            << run.err;
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
 }
 
 } // namespace

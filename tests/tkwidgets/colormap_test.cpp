@@ -35,11 +35,14 @@ TEST_F(ColormapTest, ComponentsAndNamesGiveDeviceColours) {
         const char* name;
         uint32_t pixel;
     } const names[] = {
-        {"#f00", 0xF00000},       {"#ff8000", 0xFF8000},
-        {"#123456789", 0x124578}, {"#ffff00000000", 0xFF0000},
-        {"Dark Grey", 0xA9A9A9},  {"BLACK", 0},
-        {"grey50", 0x7F7F7F},     {"gray30", 0x4D4D4D},
-        {"gray100", 0xFFFFFF},    {"grey0", 0},
+        {"#f00", 0xF00000},        {"#ff8000", 0xFF8000},
+        {"#123456789", 0x124578},  {"#ffff00000000", 0xFF0000},
+        {"Dark Grey", 0xA9A9A9},   {"BLACK", 0},
+        {"grey50", 0x7F7F7F},      {"gray30", 0x4D4D4D},
+        {"gray100", 0xFFFFFF},     {"grey0", 0},
+        {"GreenYellow", 0xADFF2F}, {"cyan3", 0x00CDCD},
+        {"blue3", 0x0000CD},       {"OrangeRed", 0xFF4500},
+        {"aquamarine1", 0x7FFFD4}, {"azure", 0xF0FFFF},
     };
     for (const Case& c : names) {
         uint8_t rgb[3];

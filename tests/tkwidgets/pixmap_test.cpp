@@ -15,6 +15,7 @@
 #include "objectbase/Probe.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/RasterImage.h"
+#include "tkwidgets/TkInterp.h"
 
 using namespace cohort;
 using test::PngLayout;
@@ -192,7 +193,9 @@ TEST_F(PixmapTest, BadFilesAreReportedAndStop) {
     EXPECT_DEATH(loadFile(dir.c_str(), "huge.png"), "PixmapError.*\n.*`huge.png' is larger than");
     EXPECT_DEATH(loadFile(dir.c_str(), "wide.png"), "`wide.png' is larger than");
     EXPECT_DEATH(loadFile(dir.c_str(), "badindex.png"), "PaletteError.*\n.*index 15, beyond");
-    EXPECT_DEATH(createEnd(createBegin<Pixmap>(globalZone)), "PixmapError.*\n.*needs the GUI");
+    if (!globalTkInterpWithTk()) { // a run of every test in one process may have Tk up
+        EXPECT_DEATH(createEnd(createBegin<Pixmap>(globalZone)), "PixmapError.*\n.*needs the GUI");
+    }
 }
 
 // A raster holds its image and hands it out with getRasterImage.
