@@ -4,10 +4,10 @@
 #include <string>
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/Zone.h"
 #include "objectbase/ProbeLibrary.h"
+#include "objectbase/ProbeMap.h"
 #include "simtoolsgui/ProbeDisplay.h"
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "tkwidgets/TkInterp.h"
@@ -68,7 +68,8 @@ void probeDisplayManagerInit() {
     if (probeDisplayManager) return;
     probeDisplayManager = create<ProbeDisplayManager>(globalZone);
     keepForRun(probeDisplayManager);
-    if (globalTkInterp) globalTkInterp->registerObject_withName(probeDisplayManager, "probeDisplayManager");
+    if (globalTkInterp)
+        globalTkInterp->registerObject_withName(probeDisplayManager, "probeDisplayManager");
 }
 
 id ProbeDisplayManager::createEnd() {
@@ -84,8 +85,8 @@ ProbeMap* ProbeDisplayManager::mapFor(id anObject) {
     if (object && library->isProbeMapDefinedFor(c)) return object->getProbeMap();
     // Registered for the class, so that later displays find it: in the
     // library's zone, which lives as long as the library's cache.
-    auto* map = static_cast<ProbeMap*>(CreateDrop_s::createBegin(
-        creationClass(DefaultProbeMap::classRecord()), library->myZone));
+    auto* map = static_cast<ProbeMap*>(
+        CreateDrop_s::createBegin(creationClass(DefaultProbeMap::classRecord()), library->myZone));
     map->setProbedClass(c);
     if (id target = library->getObjectToNotify()) map->setObjectToNotify(target);
     auto* made = static_cast<ProbeMap*>(map->createEnd());
@@ -126,13 +127,15 @@ id ProbeDisplayManager::createProbeDisplayFor(id anObject) {
 id ProbeDisplayManager::defaultDisplay(id anObject, const char* recordName) {
     if (!anObject || anObject->isClass() || !requireTk())
         return display(anObject, nullptr, true, recordName);
-    auto* begun = static_cast<ProbeMap*>(CreateDrop_s::createBegin(
-        creationClass(DefaultProbeMap::classRecord()), getZone()));
+    auto* begun = static_cast<ProbeMap*>(
+        CreateDrop_s::createBegin(creationClass(DefaultProbeMap::classRecord()), getZone()));
     begun->setProbedClass(anObject->getClass());
     auto* map = static_cast<ProbeMap*>(begun->createEnd());
     id made = display(anObject, map, false, recordName);
-    if (auto* simple = dynamic_cast<SimpleProbeDisplay*>(made)) simple->takeProbeMap();
-    else if (map) map->drop();
+    if (auto* simple = dynamic_cast<SimpleProbeDisplay*>(made))
+        simple->takeProbeMap();
+    else if (map)
+        map->drop();
     return made;
 }
 
@@ -144,8 +147,7 @@ id ProbeDisplayManager::createCompleteProbeDisplayFor(id anObject) {
     return display(anObject, nullptr, true, nullptr);
 }
 
-id ProbeDisplayManager::createArchivedProbeDisplayFor_variableName(id anObject,
-                                                                   const char* name) {
+id ProbeDisplayManager::createArchivedProbeDisplayFor_variableName(id anObject, const char* name) {
     return display(anObject, nullptr, false, name ? name : "");
 }
 
@@ -251,12 +253,15 @@ bool ProbeDisplayManager::mayDropNow() const {
 
 void ProbeDisplayManager::dropMarked() {
     for (int i = 0; i < count;)
-        if (displays[i]->getMarkedForDropFlag()) displays[i]->drop();
-        else ++i;
+        if (displays[i]->getMarkedForDropFlag())
+            displays[i]->drop();
+        else
+            ++i;
 }
 
 void ProbeDisplayManager::drop() {
-    while (count > 0) displays[count - 1]->drop();
+    while (count > 0)
+        displays[count - 1]->drop();
     if (displays) getZone()->free(displays);
     if (refs) getZone()->free(refs);
     displays = nullptr;
