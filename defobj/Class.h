@@ -17,9 +17,7 @@ class CreateBy_c;
 
 // Phase groups of a class's messages (see the creation protocol).
 enum class Phase : uint8_t { Using, Creating, Setting, CreatingOnly, UsingOnly };
-constexpr unsigned phaseBit(Phase p) {
-    return 1u << static_cast<unsigned>(p);
-}
+constexpr unsigned phaseBit(Phase p) { return 1u << static_cast<unsigned>(p); }
 
 using InvokeEntry = void (*)(Object* self, const TypedValue* args, TypedValue* result);
 
@@ -36,7 +34,7 @@ struct Method {
     PerformEntry performEntry;
     InvokeEntry invokeEntry;
     Phase phase;
-    unsigned argCount;                 // arguments after receiver and message name
+    unsigned argCount; // arguments after receiver and message name
     std::vector<std::string> argTypes; // the codes of those arguments
     std::string resultType;
     // Out of reach of calls from text (scripts, probes): raw memory, zone
@@ -49,8 +47,8 @@ struct Ivar {
     std::string name;
     std::string type;
     size_t offset;
-    bool isBool = false;    // a C++ bool: code "C", but only 0 and 1 may be stored
-    bool readOnly = false;  // shown by probes, never set from text
+    bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
+    bool readOnly = false; // shown by probes, never set from text
     ArgCheck objectCheck{}; // for an object variable: what it may hold
 };
 
@@ -132,9 +130,9 @@ class Class : public Object {
     ProgramModule_c* owner = nullptr;
     Class* creatingPhase = nullptr; // after a split
     Class* usingPhase = nullptr;
-    CreateBy_c* createBy = nullptr;  // while a copy is customizing
-    Class* customizedFrom = nullptr; // the class such a copy was made from
-    unsigned phaseGroups = 0;        // phaseBit() of every group the class declares
+    CreateBy_c* createBy = nullptr;   // while a copy is customizing
+    Class* customizedFrom = nullptr;  // the class such a copy was made from
+    unsigned phaseGroups = 0; // phaseBit() of every group the class declares
 
     Class();
     Class(const Class& other); // for run-time and customizing copies
@@ -192,15 +190,9 @@ inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
     }
     return sendUnrecognized(message, a, b, c, given);
 }
-inline id Object::perform(Sel m) {
-    return send(m, nullptr, nullptr, nullptr, 0);
-}
-inline id Object::perform_with(Sel m, id a) {
-    return send(m, a, nullptr, nullptr, 1);
-}
-inline id Object::perform_with_with(Sel m, id a, id b) {
-    return send(m, a, b, nullptr, 2);
-}
+inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }
+inline id Object::perform_with(Sel m, id a) { return send(m, a, nullptr, nullptr, 1); }
+inline id Object::perform_with_with(Sel m, id a, id b) { return send(m, a, b, nullptr, 2); }
 inline id Object::perform_with_with_with(Sel m, id a, id b, id c) {
     return send(m, a, b, c, 3);
 }

@@ -29,7 +29,8 @@ namespace cohort {
 // fromWord<double>(object->perform(MSG("getX"))) reads a double result back,
 // toWord(2.5) makes a double argument. A float fills the low 32 bits.
 
-template <class F> uintptr_t bitsOfFloating(F value) {
+template <class F>
+uintptr_t bitsOfFloating(F value) {
     static_assert(sizeof(F) <= sizeof(uintptr_t), "a word cannot hold this floating type");
     if constexpr (sizeof(F) == sizeof(uint32_t)) {
         uint32_t bits;
@@ -42,7 +43,8 @@ template <class F> uintptr_t bitsOfFloating(F value) {
     }
 }
 
-template <class F> F floatingFromBits(uintptr_t word) {
+template <class F>
+F floatingFromBits(uintptr_t word) {
     static_assert(sizeof(F) <= sizeof(uintptr_t), "a word cannot hold this floating type");
     F value;
     if constexpr (sizeof(F) == sizeof(uint32_t)) {
@@ -55,14 +57,13 @@ template <class F> F floatingFromBits(uintptr_t word) {
     return value;
 }
 
-template <class T> T fromWord(id word) {
+template <class T>
+T fromWord(id word) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_base_of_v<Object, P>)
-            return static_cast<U>(word);
-        else
-            return reinterpret_cast<U>(word);
+        if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(word);
+        else return reinterpret_cast<U>(word);
     } else if constexpr (std::is_same_v<U, bool>) {
         return word != nullptr;
     } else if constexpr (std::is_floating_point_v<U>) {
@@ -74,14 +75,13 @@ template <class T> T fromWord(id word) {
     }
 }
 
-template <class T> id toWord(T value) {
+template <class T>
+id toWord(T value) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_base_of_v<Object, P>)
-            return const_cast<P*>(value);
-        else
-            return reinterpret_cast<id>(const_cast<void*>(reinterpret_cast<const void*>(value)));
+        if constexpr (std::is_base_of_v<Object, P>) return const_cast<P*>(value);
+        else return reinterpret_cast<id>(const_cast<void*>(reinterpret_cast<const void*>(value)));
     } else if constexpr (std::is_floating_point_v<U>) {
         return reinterpret_cast<id>(bitsOfFloating(value));
     } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
@@ -91,20 +91,17 @@ template <class T> id toWord(T value) {
     }
 }
 
-template <class T> T fromTyped(const TypedValue& t) {
+template <class T>
+T fromTyped(const TypedValue& t) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, Sel>)
-        return t.v.m;
+    if constexpr (std::is_same_v<U, Sel>) return t.v.m;
     else if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
         if constexpr (std::is_base_of_v<Class, P>)
             return t.type == '#' ? static_cast<U>(t.v.c) : static_cast<U>(t.v.o);
-        else if constexpr (std::is_base_of_v<Object, P>)
-            return static_cast<U>(t.v.o);
-        else if constexpr (std::is_same_v<P, char>)
-            return const_cast<U>(t.v.s);
-        else
-            return reinterpret_cast<U>(t.v.p);
+        else if constexpr (std::is_base_of_v<Object, P>) return static_cast<U>(t.v.o);
+        else if constexpr (std::is_same_v<P, char>) return const_cast<U>(t.v.s);
+        else return reinterpret_cast<U>(t.v.p);
     } else if constexpr (std::is_same_v<U, bool>) {
         return t.asInteger() != 0;
     } else if constexpr (std::is_floating_point_v<U>) {
@@ -116,38 +113,31 @@ template <class T> T fromTyped(const TypedValue& t) {
     }
 }
 
-template <class T> void toTyped(T value, TypedValue* out) {
+template <class T>
+void toTyped(T value, TypedValue* out) {
     using U = std::remove_cv_t<T>;
     std::string code = typeCodeOf<U>();
     out->type = code[0];
-    if constexpr (std::is_same_v<U, Sel>)
-        out->v.m = value;
+    if constexpr (std::is_same_v<U, Sel>) out->v.m = value;
     else if constexpr (std::is_pointer_v<U>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_base_of_v<Class, P>)
-            out->v.c = const_cast<P*>(value);
-        else if constexpr (std::is_base_of_v<Object, P>)
-            out->v.o = const_cast<P*>(value);
-        else if constexpr (std::is_same_v<P, char>)
-            out->v.s = value;
-        else
-            out->v.p = const_cast<void*>(reinterpret_cast<const void*>(value));
-    } else if constexpr (std::is_same_v<U, float>)
-        out->v.f = value;
-    else if constexpr (std::is_same_v<U, double>)
-        out->v.d = value;
-    else if constexpr (std::is_enum_v<U>)
-        out->v.i = static_cast<int64_t>(value);
-    else if constexpr (std::is_signed_v<U> && !std::is_same_v<U, bool>)
-        out->v.i = value;
-    else
-        out->v.u = static_cast<uint64_t>(value);
+        if constexpr (std::is_base_of_v<Class, P>) out->v.c = const_cast<P*>(value);
+        else if constexpr (std::is_base_of_v<Object, P>) out->v.o = const_cast<P*>(value);
+        else if constexpr (std::is_same_v<P, char>) out->v.s = value;
+        else out->v.p = const_cast<void*>(reinterpret_cast<const void*>(value));
+    } else if constexpr (std::is_same_v<U, float>) out->v.f = value;
+    else if constexpr (std::is_same_v<U, double>) out->v.d = value;
+    else if constexpr (std::is_enum_v<U>) out->v.i = static_cast<int64_t>(value);
+    else if constexpr (std::is_signed_v<U> && !std::is_same_v<U, bool>) out->v.i = value;
+    else out->v.u = static_cast<uint64_t>(value);
 }
 
 // ---- Function shapes ----------------------------------------------------------
 
-template <class F> struct FnTraits;
-template <class C, class R, class... A> struct FnTraits<R (C::*)(A...)> {
+template <class F>
+struct FnTraits;
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...)> {
     using Owner = C;
     using Result = R;
     using Args = std::tuple<A...>;
@@ -159,7 +149,8 @@ template <class C, class R, class... A>
 struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
 template <class C, class R, class... A>
 struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...)> {};
-template <class R, class First, class... A> struct FnTraits<R (*)(First, A...)> {
+template <class R, class First, class... A>
+struct FnTraits<R (*)(First, A...)> {
     using Owner = std::remove_pointer_t<First>; // the receiving class record
     using Result = R;
     using Args = std::tuple<A...>;
@@ -181,7 +172,8 @@ decltype(auto) callWith(Object* self, Get&& arg, std::index_sequence<I...>) {
                  arg.template operator()<std::tuple_element_t<I, typename T::Args>>(I)...);
 }
 
-template <auto F> id performWith(Object* self, id a, id b, id c) {
+template <auto F>
+id performWith(Object* self, id a, id b, id c) {
     using T = FnTraits<decltype(F)>;
     constexpr size_t n = std::tuple_size_v<typename T::Args>;
     const id words[3] = {a, b, c};
@@ -198,7 +190,8 @@ template <auto F> id performWith(Object* self, id a, id b, id c) {
 // called with the rest made up (typed invocation calls it).
 [[noreturn]] void refuseWordSend(Object* self, Sel message, unsigned argCount);
 
-template <auto F> id performThunk(Object* self, Sel message, id a, id b, id c) {
+template <auto F>
+id performThunk(Object* self, Sel message, id a, id b, id c) {
     using T = FnTraits<decltype(F)>;
     constexpr size_t n = std::tuple_size_v<typename T::Args>;
     if constexpr (n > 3) {
@@ -208,7 +201,8 @@ template <auto F> id performThunk(Object* self, Sel message, id a, id b, id c) {
     }
 }
 
-template <auto F> void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
+template <auto F>
+void invokeThunk(Object* self, const TypedValue* args, TypedValue* result) {
     using T = FnTraits<decltype(F)>;
     constexpr size_t n = std::tuple_size_v<typename T::Args>;
     auto arg = [&]<class A>(size_t i) { return fromTyped<A>(args[i]); };
@@ -255,7 +249,8 @@ template <class A> constexpr bool isRawPointer() {
 
 // The signature of F: result code, argument area size, then each argument's
 // code and offset, the receiver and the message name first.
-template <auto F> Method* makeMethod(const char* name, Phase phase, bool classMethod) {
+template <auto F>
+Method* makeMethod(const char* name, Phase phase, bool classMethod) {
     using T = FnTraits<decltype(F)>;
     auto* m = new Method{};
     m->name = internMessage(name);
@@ -263,8 +258,8 @@ template <auto F> Method* makeMethod(const char* name, Phase phase, bool classMe
     m->invokeEntry = &invokeThunk<F>;
     m->phase = phase;
     m->resultType = typeCodeOf<typename T::Result>(true);
-    std::string args =
-        (classMethod ? "#0" : "@0") + std::string(":") + std::to_string(sizeof(void*));
+    std::string args = (classMethod ? "#0" : "@0") + std::string(":") +
+                       std::to_string(sizeof(void*));
     size_t offset = 2 * sizeof(void*);
     [&]<size_t... I>(std::index_sequence<I...>) {
         ((m->argTypes.push_back(typeCodeOf<std::tuple_element_t<I, typename T::Args>>(true)),
@@ -273,8 +268,7 @@ template <auto F> Method* makeMethod(const char* name, Phase phase, bool classMe
          ...);
         (m->argChecks.push_back(argCheckFor<std::tuple_element_t<I, typename T::Args>>()), ...);
         m->internal = (isRawPointer<std::tuple_element_t<I, typename T::Args>>() || ... || false);
-    }
-    (std::make_index_sequence<std::tuple_size_v<typename T::Args>>{});
+    }(std::make_index_sequence<std::tuple_size_v<typename T::Args>>{});
     m->internal = m->internal || name[0] == '_';
     m->argCount = static_cast<unsigned>(m->argTypes.size());
     m->signature = m->resultType + std::to_string(offset) + args;
@@ -306,7 +300,8 @@ class MethodMarks {
 };
 
 // Builds the record of compiled class C (see COHORT_DEFINE_CLASS).
-template <class C> class ClassBuilder {
+template <class C>
+class ClassBuilder {
   public:
     explicit ClassBuilder(Class* record) : record_(record) {}
 
@@ -341,7 +336,8 @@ template <class C> class ClassBuilder {
     }
 
     // An instance variable declared by C.
-    template <auto P> void ivar(const char* name) {
+    template <auto P>
+    void ivar(const char* name) {
         static_assert(std::is_member_object_pointer_v<decltype(P)>);
         using Field = std::remove_reference_t<decltype(std::declval<C&>().*P)>;
         // Under the Itanium C++ ABI a data-member pointer holds the offset.
@@ -349,10 +345,10 @@ template <class C> class ClassBuilder {
         ptrdiff_t offset;
         auto p = P;
         std::memcpy(&offset, &p, sizeof offset);
-        record_->ivarList.push_back(Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(),
-                                         static_cast<size_t>(offset),
-                                         std::is_same_v<std::remove_cv_t<Field>, bool>,
-                                         readOnlyIvars_, argCheckFor<std::remove_cv_t<Field>>()});
+        record_->ivarList.push_back(
+            Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset),
+                 std::is_same_v<std::remove_cv_t<Field>, bool>, readOnlyIvars_,
+                 argCheckFor<std::remove_cv_t<Field>>()});
     }
 
     Class* record() const { return record_; }
@@ -376,7 +372,8 @@ Class* newClassRecord(const char* name, Class* superclass, long instanceSize,
                       void (*construct)(void*));
 void finishClassRecord(Class* record);
 
-template <class C> Class* defineClass(const char* name, bool inToolkit) {
+template <class C>
+Class* defineClass(const char* name, bool inToolkit) {
     Class* superclass = nullptr;
     if constexpr (!std::is_void_v<typename C::Superclass>)
         superclass = C::Superclass::classRecord();

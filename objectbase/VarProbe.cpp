@@ -31,25 +31,23 @@ COHORT_DEFINE_CLASS(VarProbe) {
 namespace {
 
 // Variables of these types can be edited as text.
-bool editable(char code) {
-    return code && std::strchr("*CILScdfils", code);
-}
+bool editable(char code) { return code && std::strchr("*CILScdfils", code); }
 
 // Values are copied out and in, never read through a cast pointer: a
 // variable need not be aligned for its type.
-template <class T> T load(const char* at) {
+template <class T>
+T load(const char* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
-template <class T> void store(char* at, T value) {
+template <class T>
+void store(char* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
 // Precisions beyond this add nothing to a double and only lengthen text.
-int clampPrecision(int digits) {
-    return digits < 0 ? 0 : digits > 99 ? 99 : digits;
-}
+int clampPrecision(int digits) { return digits < 0 ? 0 : digits > 99 ? 99 : digits; }
 
 // Whether `format` takes exactly one floating-point argument: its one
 // conversion is %[flags][width][.precision][l] followed by e, f, g or a (any
@@ -59,14 +57,11 @@ bool isFloatFormat(const char* format) {
     for (const char* p = format; *p; ++p) {
         if (*p != '%') continue;
         if (*++p == '%') continue;
-        while (*p && std::strchr("-+ #0", *p))
-            ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
+        while (*p && std::strchr("-+ #0", *p)) ++p;
+        while (*p >= '0' && *p <= '9') ++p;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9')
-                ++p;
+            while (*p >= '0' && *p <= '9') ++p;
         }
         if (*p == 'l') ++p;
         if (!*p || !std::strchr("eEfFgGaA", *p)) return false;
@@ -162,15 +157,14 @@ char* VarProbe::locate(id anObject) {
     if (!probedType || !probing::objectInherits(anObject, probedClass)) {
         if (safety)
             RAISE(WarningMessage, "VarProbe for class %s tried on class %s\n",
-                  probedClass ? probedClass->name : "(none)", anObject ? anObject->name() : "nil");
+                  probedClass ? probedClass->name : "(none)",
+                  anObject ? anObject->name() : "nil");
         return nullptr;
     }
     return reinterpret_cast<char*>(anObject) + dataOffset;
 }
 
-void* VarProbe::probeRaw(id anObject) {
-    return locate(anObject);
-}
+void* VarProbe::probeRaw(id anObject) { return locate(anObject); }
 
 void* VarProbe::probeAsPointer(id anObject) {
     const char* at = locate(anObject);
@@ -179,24 +173,15 @@ void* VarProbe::probeAsPointer(id anObject) {
     case '#':
     case '*':
     case '@':
-    case '^':
-        return load<void*>(at);
-    case 'I':
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned>(at)));
-    case 'L':
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned long>(at)));
-    case 'i':
-        return reinterpret_cast<void*>(static_cast<intptr_t>(load<int>(at)));
-    case 'l':
-        return reinterpret_cast<void*>(static_cast<intptr_t>(load<long>(at)));
-    case 'C':
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned char>(at)));
-    case 'S':
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned short>(at)));
-    case 'c':
-        return reinterpret_cast<void*>(static_cast<intptr_t>(load<signed char>(at)));
-    case 's':
-        return reinterpret_cast<void*>(static_cast<intptr_t>(load<short>(at)));
+    case '^': return load<void*>(at);
+    case 'I': return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned>(at)));
+    case 'L': return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned long>(at)));
+    case 'i': return reinterpret_cast<void*>(static_cast<intptr_t>(load<int>(at)));
+    case 'l': return reinterpret_cast<void*>(static_cast<intptr_t>(load<long>(at)));
+    case 'C': return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned char>(at)));
+    case 'S': return reinterpret_cast<void*>(static_cast<uintptr_t>(load<unsigned short>(at)));
+    case 'c': return reinterpret_cast<void*>(static_cast<intptr_t>(load<signed char>(at)));
+    case 's': return reinterpret_cast<void*>(static_cast<intptr_t>(load<short>(at)));
     default:
         RAISE(WarningMessage, "Invalid type %s to retrieve as a pointer...\n", probedType);
         return nullptr;
@@ -209,24 +194,15 @@ int VarProbe::probeAsInt(id anObject) {
     switch (*probedType) {
     case '*':
     case '@':
-    case '^':
-        return static_cast<int>(reinterpret_cast<intptr_t>(load<void*>(at)));
-    case 'I':
-        return static_cast<int>(load<unsigned>(at));
-    case 'L':
-        return static_cast<int>(load<unsigned long>(at));
-    case 'i':
-        return load<int>(at);
-    case 'l':
-        return static_cast<int>(load<long>(at));
-    case 'C':
-        return load<unsigned char>(at);
-    case 'S':
-        return load<unsigned short>(at);
-    case 'c':
-        return load<signed char>(at);
-    case 's':
-        return load<short>(at);
+    case '^': return static_cast<int>(reinterpret_cast<intptr_t>(load<void*>(at)));
+    case 'I': return static_cast<int>(load<unsigned>(at));
+    case 'L': return static_cast<int>(load<unsigned long>(at));
+    case 'i': return load<int>(at);
+    case 'l': return static_cast<int>(load<long>(at));
+    case 'C': return load<unsigned char>(at);
+    case 'S': return load<unsigned short>(at);
+    case 'c': return load<signed char>(at);
+    case 's': return load<short>(at);
     default:
         RAISE(WarningMessage, "Invalid type %s to retrieve as an int...\n", probedType);
         return 0;
@@ -237,26 +213,16 @@ double VarProbe::probeAsDouble(id anObject) {
     const char* at = locate(anObject);
     if (!at) return 0;
     switch (*probedType) {
-    case 'C':
-        return load<unsigned char>(at);
-    case 'S':
-        return load<unsigned short>(at);
-    case 'c':
-        return load<signed char>(at);
-    case 's':
-        return load<short>(at);
-    case 'i':
-        return load<int>(at);
-    case 'l':
-        return static_cast<double>(load<long>(at));
-    case 'I':
-        return load<unsigned>(at);
-    case 'L':
-        return static_cast<double>(load<unsigned long>(at));
-    case 'f':
-        return load<float>(at);
-    case 'd':
-        return load<double>(at);
+    case 'C': return load<unsigned char>(at);
+    case 'S': return load<unsigned short>(at);
+    case 'c': return load<signed char>(at);
+    case 's': return load<short>(at);
+    case 'i': return load<int>(at);
+    case 'l': return static_cast<double>(load<long>(at));
+    case 'I': return load<unsigned>(at);
+    case 'L': return static_cast<double>(load<unsigned long>(at));
+    case 'f': return load<float>(at);
+    case 'd': return load<double>(at);
     default:
         RAISE(WarningMessage, "Invalid type %s to retrieve as a double...\n", probedType);
         return 0;
@@ -272,7 +238,8 @@ const char* VarProbe::probeAsString_Buffer_withFullPrecision(id anObject, char* 
     return probeAsString(anObject, buffer, probeBufferSize, fullPrecision);
 }
 
-const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size, bool fullPrecision) {
+const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size,
+                                    bool fullPrecision) {
     if (!buffer || size == 0) return buffer;
     buffer[0] = '\0';
     if (!probedType || !probing::objectInherits(anObject, probedClass)) {
@@ -285,12 +252,9 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size, bool
     }
     const char* at = reinterpret_cast<const char*>(anObject) + dataOffset;
     auto charText = [&](auto number, int character, const char* both, const char* alone) {
-        if (stringReturnType == DefaultString)
-            std::snprintf(buffer, size, both, number, character);
-        else if (stringReturnType == CharString)
-            std::snprintf(buffer, size, "'%c'", character);
-        else if (stringReturnType == IntString)
-            std::snprintf(buffer, size, alone, number);
+        if (stringReturnType == DefaultString) std::snprintf(buffer, size, both, number, character);
+        else if (stringReturnType == CharString) std::snprintf(buffer, size, "'%c'", character);
+        else if (stringReturnType == IntString) std::snprintf(buffer, size, alone, number);
         else {
             std::printf("stringReturnType set incorrectly!!!\n");
             std::exit(-1);
@@ -302,8 +266,7 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size, bool
         const char* text = nullptr;
         // A variable may still point to an object dropped since (a user can
         // drop objects from a probe display): it is shown, never read.
-        if (value && !isLiveObject(value))
-            text = "(dropped)";
+        if (value && !isLiveObject(value)) text = "(dropped)";
         else if (value && value->respondsTo(MSG("getInstanceName")))
             text = reinterpret_cast<const char*>(value->perform(MSG("getInstanceName")));
         if (value && !text) text = value->name();
@@ -317,7 +280,8 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size, bool
     }
     case '^':
         // Hexadecimal digits after one "0x", whatever %p would add.
-        std::snprintf(buffer, size, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(load<void*>(at)));
+        std::snprintf(buffer, size, "0x%" PRIxPTR,
+                      reinterpret_cast<uintptr_t>(load<void*>(at)));
         break;
     case '*': {
         const char* value = load<const char*>(at);
@@ -353,13 +317,10 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size, bool
                                                  ? theProbeLibrary()->getSavedPrecision()
                                                  : theProbeLibrary()->getDisplayPrecision()))
                     .c_str());
-        else
-            std::snprintf(buffer, size, floatFormat, value);
+        else std::snprintf(buffer, size, floatFormat, value);
         break;
     }
-    default:
-        std::snprintf(buffer, size, "...");
-        break;
+    default: std::snprintf(buffer, size, "..."); break;
     }
     return buffer;
 }
@@ -373,43 +334,25 @@ bool VarProbe::setData_To(id anObject, const void* address) {
     switch (*probedType) {
     case '*':
     case '@':
-    case '^':
-        n = sizeof(void*);
-        break;
+    case '^': n = sizeof(void*); break;
     case 'I':
-    case 'i':
-        n = sizeof(int);
-        break;
+    case 'i': n = sizeof(int); break;
     case 'L':
-    case 'l':
-        n = sizeof(long);
-        break;
+    case 'l': n = sizeof(long); break;
     case 'C':
-    case 'c':
-        n = 1;
-        break;
+    case 'c': n = 1; break;
     case 'S':
-    case 's':
-        n = sizeof(short);
-        break;
-    case 'f':
-        n = sizeof(float);
-        break;
-    case 'd':
-        n = sizeof(double);
-        break;
-    default:
-        RAISE(WarningMessage, "Invalid type %s to set\n", probedType);
-        return false;
+    case 's': n = sizeof(short); break;
+    case 'f': n = sizeof(float); break;
+    case 'd': n = sizeof(double); break;
+    default: RAISE(WarningMessage, "Invalid type %s to set\n", probedType); return false;
     }
     if (!address) {
         RAISE(WarningMessage, "> setData:To: no value given for %s\n", probedVariable);
         return false;
     }
-    if (booleanField)
-        store(at, static_cast<unsigned char>(*static_cast<const char*>(address) != 0));
-    else
-        std::memcpy(at, address, n);
+    if (booleanField) store(at, static_cast<unsigned char>(*static_cast<const char*>(address) != 0));
+    else std::memcpy(at, address, n);
     notify(anObject, probedVariable, address);
     return true;
 }
@@ -495,8 +438,7 @@ bool VarProbe::setData_ToString(id anObject, const char* text) {
             if ((scanned = std::sscanf(text, "%lf", &v) == 1)) store(at, v);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     if (!scanned) {
         RAISE(WarningMessage, "Error scanning for value in string %s\n", text ? text : "(null)");
