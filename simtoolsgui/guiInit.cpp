@@ -1,6 +1,7 @@
 #include "simtoolsgui/guiInit.h"
 
 #include "defobj/Arguments.h"
+#include "simtoolsgui/ProbeDisplayManager.h"
 #include "tkwidgets/widgetLayerInit.h"
 
 namespace cohort {
@@ -8,6 +9,7 @@ namespace cohort {
 void guiInit() {
     // Tcl/Tk and BLT first: every window after this goes through them.
     widgetLayerInit(arguments);
+    probeDisplayManagerInit();
 }
 
 } // namespace cohort
