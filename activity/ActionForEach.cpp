@@ -65,6 +65,12 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
     index->memberIndex = memberIndex;
     index->listWalk = dynamic_cast<ListIndex_any*>(memberIndex);
     index->collectionWatch = watchTarget(collection);
+    if (memberIndex) {
+        index->guard.index = memberIndex;
+        index->guard.collection = collection;
+        index->guard.alive = index->collectionWatch ? &index->collectionWatch->target : nullptr;
+        guardWalk(&index->guard);
+    }
     int n = action->getNArgs();
     auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
@@ -131,7 +137,17 @@ void ForEachIndex_c::moveToEnd() {
     memberAction->target = nullptr;
 }
 
+id ForEachIndex_c::nextFromIndex() {
+    if (!memberIndex) return nullptr;
+    for (;;) {
+        id member = memberIndex->next();
+        if (member && guard.holds(member)) return member;
+        if (!member && memberIndex->getLoc() != Member) return nullptr;
+    }
+}
+
 void ForEachIndex_c::mapAllocations(MapAllocations* record) {
+    unguardWalk(&guard);
     unwatchTarget(collectionWatch);
     collectionWatch = nullptr;
     if (memberIndex) mapComponent(record, memberIndex);

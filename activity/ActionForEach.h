@@ -9,6 +9,7 @@
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
 #include "collections/ListIndex.h"
+#include "collections/WalkGuard.h"
 
 namespace cohort {
 
@@ -61,6 +62,9 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     unsigned nargs = 0;
     // Learns of the collection's drop: the walk then ends where it is.
     TargetWatch* collectionWatch = nullptr;
+    // Members may leave the collection while it is walked (an agent dying
+    // in its step): the guard keeps the index off their freed records.
+    WalkGuard guard{};
 
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
@@ -79,7 +83,7 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             __builtin_prefetch(at->next);
             member = walk->list()->memberOf(at);
         } else {
-            member = memberIndex ? memberIndex->next() : nullptr;
+            member = nextFromIndex();
         }
         memberAction->target = member;
         if (!member) {
@@ -104,6 +108,9 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             }
         }
     }
+    // The general step: any index; nil members (an array's empty slots,
+    // a permuted walk's members that left) are passed over.
+    id nextFromIndex();
     void performMember() {
         sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
                    args[1], args[2], nargs);

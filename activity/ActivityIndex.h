@@ -8,8 +8,6 @@
 namespace cohort {
 
 class CAction;
-class ListIndex_any;
-struct PopulationLinks;
 class Activity_c;
 
 class ActivityIndex {
@@ -32,10 +30,5 @@ class ActivityIndex {
   protected:
     ~ActivityIndex() = default;
 };
-
-// A list index whose list is about to unlink `leaving`: standing on it, or
-// left just behind it by an earlier removal, the index steps back to where
-// remove would have left it, so its next move stays inside the list.
-void stepIndexBack(ListIndex_any* index, PopulationLinks* leaving);
 
 } // namespace cohort

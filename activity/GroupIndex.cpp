@@ -35,20 +35,6 @@ CAction* GroupIndex_c::currentAction() {
     return static_cast<CAction*>(get());
 }
 
-void stepIndexBack(ListIndex_any* index, MemberLinks* leaving) {
-    if (index->position == 0 || index->link != leaving) return;
-    // As remove would leave it: Removed, after the predecessor.
-    int32_t at = index->position > 0 ? index->position : -index->position;
-    if (leaving == index->list()->firstLink) {
-        index->link = locLink(Start);
-        index->position = -1;
-    } else {
-        index->link = leaving->prev;
-        if (at != ListIndex_any::Unrecorded && index->position < 0) --at;
-        index->position = -at;
-    }
-}
-
 void GroupIndex_c::memberLeaving(MemberLinks* links) {
     stepIndexBack(this, links);
 }

@@ -494,6 +494,11 @@ void Schedule_c::drop() {
 }
 
 void Schedule_c::mapAllocations(MapAllocations* record) {
+    if (walkOrder.block()) {
+        record->zone = getZone();
+        mapBlock(record, walkOrder.block(), walkOrder.blockSize());
+        walkOrder.forget();
+    }
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
     if (List_any* l = entries()) {

@@ -10,6 +10,7 @@
 
 #include "activity/ActionCreating.h"
 #include "activity/CompoundAction.h"
+#include "activity/WalkOrder.h"
 #include "collections/Map.h"
 
 namespace cohort {
@@ -24,6 +25,8 @@ class Schedule_c : public Map_c {
     id concurrentGroupType = nullptr;
     uint32_t repeatInterval = 0;
     unsigned char keepEmptyFlag = 1;
+    // Where the entries lie in time order, for walks to read ahead.
+    WalkOrder walkOrder{};
 
     static id create_setRepeatInterval(Class* type, id aZone, unsigned interval);
 

@@ -117,15 +117,10 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     }
     // 2.-4. The next entry, past the end into the next period when repeating.
     id key = nullptr;
-    id member = MapIndex_c::next(&key);
+    id member = nextEntry(&key);
     if (member) {
         currentTime = keyTime(key);
         if (s->bits & RelativeTimeBit) currentTime += startTime;
-        // Entries and actions lie wherever they were made: ask for the next
-        // ones now, so that a long walk does not wait on memory at each step.
-        MemberLinks* after = entryWalk()->link->next;
-        __builtin_prefetch(after->next);
-        __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
     } else if (uint32_t period = s->repeatInterval) {
         startTime += period;
         if (startTime < currentTime)
@@ -148,6 +143,34 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     }
     if (!member) *status = Completed;
     return static_cast<CAction*>(member);
+}
+
+id ScheduleIndex_c::nextEntry(id* key) {
+    ListIndex_any* walk = entryWalk();
+    List_any* l = walk->list();
+    int32_t position = walk->position;
+    MemberLinks* at;
+    if (position > 0 && position < ListIndex_any::Unrecorded - 1)
+        at = walk->link->next == l->firstLink ? nullptr : walk->link->next;
+    else if (position == 0 && walk->link == locLink(Start))
+        at = l->firstLink;
+    else
+        at = nullptr; // Removed, or an unknown offset: the map index's own step
+    if (!at) return MapIndex_c::next(key);
+    // The step ListIndex_any::next takes, with the schedule's walk order
+    // told where the walk is (it asks for the entries ahead).
+    walk->link = at;
+    walk->position = position + 1;
+    auto* entry = reinterpret_cast<MapEntry*>(at);
+    // Where no walk went before, the next entries are asked for now at least.
+    MemberLinks* after = at->next;
+    __builtin_prefetch(after->next);
+    __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
+    Schedule_c* s = schedule();
+    s->walkOrder.reached(static_cast<uint32_t>(position), at, entry->member, s->count,
+                         s->getZone());
+    *key = entry->key;
+    return entry->member;
 }
 
 void ScheduleIndex_c::moveToEnd() {

@@ -37,6 +37,7 @@ class ScheduleActivity_c : public Activity_c {
 };
 
 class ActionChanged_c;
+class ListIndex_any;
 
 class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     COHORT_CLASS(ScheduleIndex_c, MapIndex_c)
@@ -66,6 +67,8 @@ class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     void setActivity(Activity_c* a) override;
 
     Schedule_c* schedule() const;
+    // The map index's next: (key and) member of the next entry.
+    id nextEntry(id* key);
     ListIndex_any* entryWalk() const;
     // The schedule is about to take `entry` out.
     void entryLeaving(MapEntry* entry);

@@ -1,8 +1,9 @@
 // The engine against hand-written loops: a for-each action over a million
 // agents against a plain virtual-call loop (one class, and two classes
 // alternating), and a schedule of N actions at N random times against a
-// std::priority_queue event loop. Allocation counters show that running
-// allocates nothing per action.
+// std::priority_queue event loop (a schedule's runs after its first, and
+// first runs). Allocation counters show that running allocates nothing per
+// action.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -132,6 +133,11 @@ void ScheduleRun(benchmark::State& state) {
     Walker* w = eventTarget();
     for (uint32_t t : times)
         s->at_createActionTo_message(t, w, MSG("step"));
+    // A model's schedules run over and over: measured from the second run
+    // on (the first one is ScheduleFirstRun).
+    Activity_c* first = s->activate();
+    first->run();
+    first->drop();
     long before = allocationCount();
     for (auto _ : state) {
         Activity_c* run = s->activate();
@@ -142,6 +148,28 @@ void ScheduleRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     s->deleteAll();
     s->drop();
+}
+
+// The first run of a schedule just filled in random order.
+void ScheduleFirstRun(benchmark::State& state) {
+    size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> times = randomTimes(n);
+    Walker* w = eventTarget();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
+        for (uint32_t t : times)
+            s->at_createActionTo_message(t, w, MSG("step"));
+        state.ResumeTiming();
+        Activity_c* run = s->activate();
+        run->run();
+        run->drop();
+        state.PauseTiming();
+        s->deleteAll();
+        s->drop();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 struct Event {
@@ -198,6 +226,9 @@ void eventPairs() {
             ->Arg(n)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ScheduleRun", ScheduleRun)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ScheduleFirstRun", ScheduleFirstRun)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond);
     }

@@ -100,7 +100,8 @@ void BM_UpdateTwentyDisplaysUnchanged(benchmark::State& state) {
     if (!ready(state)) return;
     probeDisplayManager->update();
     long before = cohort::bench::allocationCount();
-    for (auto _ : state) probeDisplayManager->update();
+    for (auto _ : state)
+        probeDisplayManager->update();
     cohort::bench::reportAllocations(state, before, "allocs/update");
 }
 BENCHMARK(BM_UpdateTwentyDisplaysUnchanged);
@@ -108,7 +109,8 @@ BENCHMARK(BM_UpdateTwentyDisplaysUnchanged);
 void BM_UpdateTwentyDisplaysAllChanged(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        for (Walker* w : walkers()) w->step();
+        for (Walker* w : walkers())
+            w->step();
         probeDisplayManager->update();
     }
 }

@@ -7,6 +7,7 @@
 #include "collections/CollectionsModule.h"
 #include "collections/ListIndex.h"
 #include "collections/TypePredicates.h"
+#include "collections/WalkGuard.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/LispIn.h"
@@ -152,6 +153,8 @@ void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {
 }
 
 void List_any::unlink(MemberLinks* links) {
+    if (guardedWalks) [[unlikely]]
+        walksSeeUnlink(this, links);
     if (links->next == links) {
         firstLink = nullptr;
     } else {

@@ -180,4 +180,18 @@ void ListIndex_any::addBefore(id anObject) {
     }
 }
 
+void stepIndexBack(ListIndex_any* index, MemberLinks* leaving) {
+    if (index->position == 0 || index->link != leaving) return;
+    // As remove would leave it: Removed, after the predecessor.
+    int32_t at = index->position > 0 ? index->position : -index->position;
+    if (leaving == index->list()->firstLink) {
+        index->link = locLink(Start);
+        index->position = -1;
+    } else {
+        index->link = leaving->prev;
+        if (at != ListIndex_any::Unrecorded && index->position < 0) --at;
+        index->position = -at;
+    }
+}
+
 } // namespace cohort

@@ -50,7 +50,14 @@ class ListIndex_mlinks : public ListIndex_any {
     COHORT_CLASS(ListIndex_mlinks, ListIndex_any)
 };
 
+// A list index whose list is about to unlink `leaving`: standing on it, or
+// left just behind it by an earlier removal, the index steps back to where
+// remove would have left it, so its next move stays inside the list.
+void stepIndexBack(ListIndex_any* index, MemberLinks* leaving);
+
 // A location symbol held in an index's link field.
-inline MemberLinks* locLink(id symbol) { return reinterpret_cast<MemberLinks*>(symbol); }
+inline MemberLinks* locLink(id symbol) {
+    return reinterpret_cast<MemberLinks*>(symbol);
+}
 
 } // namespace cohort

@@ -17,57 +17,55 @@ namespace cohort {
 // object it was given can tell that object from its successor.
 class AddressSet {
   public:
-    void insert(uintptr_t a) { place(a, ++lastSerial_); }
+    void insert(uintptr_t a) {
+        if (!contains(a)) insertNew(a);
+    }
+    // `a` is known not to be in the set (memory just allocated, whose
+    // address left the set when it was last freed): no search for it.
+    void insertNew(uintptr_t a) {
+        if ((used_ + 1) * 2 > capacity_) [[unlikely]]
+            rehash();
+        size_t i = slotFor(a);
+        while (slots_[i].address > Tomb)
+            i = (i + 1) & (capacity_ - 1);
+        if (slots_[i].address == Empty) ++used_;
+        slots_[i] = {a, ++lastSerial_};
+        ++live_;
+    }
     // The serial of `a`, or 0 when `a` is not in the set.
     uint64_t serialOf(uintptr_t a) const {
-        if (!capacity_ || a <= Tomb) return 0;
-        for (size_t i = slotFor(a); slots_[i] != Empty; i = (i + 1) & (capacity_ - 1))
-            if (slots_[i] == a) return serials_[i];
-        return 0;
+        const Slot* s = find(a);
+        return s ? s->serial : 0;
     }
     void erase(uintptr_t a) {
-        if (!capacity_) return;
-        for (size_t i = slotFor(a); slots_[i] != Empty; i = (i + 1) & (capacity_ - 1))
-            if (slots_[i] == a) {
-                slots_[i] = Tomb;
-                --live_;
-                return;
-            }
+        if (Slot* s = const_cast<Slot*>(find(a))) {
+            s->address = Tomb;
+            --live_;
+        }
     }
-    bool contains(uintptr_t a) const {
-        if (!capacity_ || a <= Tomb) return false;
-        for (size_t i = slotFor(a); slots_[i] != Empty; i = (i + 1) & (capacity_ - 1))
-            if (slots_[i] == a) return true;
-        return false;
-    }
+    bool contains(uintptr_t a) const { return find(a) != nullptr; }
 
   private:
     static constexpr uintptr_t Empty = 0, Tomb = 1; // no object lives at 0 or 1
 
-    void place(uintptr_t a, uint64_t serial) {
-        if ((used_ + 1) * 2 > capacity_) rehash();
-        size_t i = slotFor(a), tomb = capacity_;
-        for (; slots_[i] != Empty; i = (i + 1) & (capacity_ - 1)) {
-            if (slots_[i] == a) return;
-            if (slots_[i] == Tomb && tomb == capacity_) tomb = i;
-        }
-        if (tomb != capacity_) {
-            i = tomb;
-        } else {
-            ++used_;
-        }
-        slots_[i] = a;
-        serials_[i] = serial;
-        ++live_;
-    }
+    // An address and its serial side by side: one cache line per lookup.
+    struct Slot {
+        uintptr_t address;
+        uint64_t serial;
+    };
 
+    const Slot* find(uintptr_t a) const {
+        if (!capacity_ || a <= Tomb) return nullptr;
+        for (size_t i = slotFor(a); slots_[i].address != Empty; i = (i + 1) & (capacity_ - 1))
+            if (slots_[i].address == a) return &slots_[i];
+        return nullptr;
+    }
     size_t slotFor(uintptr_t a) const {
         return static_cast<size_t>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
     }
     void rehash(); // grows, or sweeps the tombs out
 
-    uintptr_t* slots_ = nullptr;
-    uint64_t* serials_ = nullptr; // beside slots_, slot for slot
+    Slot* slots_ = nullptr;
     uint64_t lastSerial_ = 0;
     size_t capacity_ = 0, used_ = 0, live_ = 0;
     unsigned bits_ = 0;
@@ -76,8 +74,9 @@ class AddressSet {
 // Every zone object that has been allocated and not yet freed.
 extern constinit AddressSet liveObjectSet;
 
+// `object` is memory just allocated for a zone object.
 inline void noteLiveObject(const void* object) {
-    liveObjectSet.insert(reinterpret_cast<uintptr_t>(object));
+    liveObjectSet.insertNew(reinterpret_cast<uintptr_t>(object));
 }
 inline void noteFreedObject(const void* object) {
     liveObjectSet.erase(reinterpret_cast<uintptr_t>(object));

@@ -68,23 +68,27 @@ COHORT_DEFINE_CLASS(ComponentZone_c) {
 constexpr size_t MaxBlockSize = size_t{1} << 30;
 
 namespace {
-void checkBlockSize(size_t count, size_t size) {
-    if (size && count > MaxBlockSize / size)
-        RAISE(InvalidAllocSize,
-              "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n", count, size,
-              MaxBlockSize);
+[[noreturn, gnu::cold]] void refuseBlockSize(size_t count, size_t size) {
+    RAISE(InvalidAllocSize,
+          "> request for %zu blocks of %zu bytes exceeds the limit of %zu bytes\n", count, size,
+          MaxBlockSize);
+    std::abort();
 }
 } // namespace
 
+// The checks multiply, never divide: every zone object comes this way.
 void* xmalloc(size_t size) {
-    checkBlockSize(1, size);
+    if (size > MaxBlockSize) [[unlikely]]
+        refuseBlockSize(1, size);
     void* block = std::malloc(size ? size : 1);
     if (!block) std::abort();
     return block;
 }
 
 void* xcalloc(size_t count, size_t size) {
-    checkBlockSize(count, size);
+    size_t total;
+    if (__builtin_mul_overflow(count, size, &total) || total > MaxBlockSize) [[unlikely]]
+        refuseBlockSize(count, size);
     void* block = std::calloc(count ? count : 1, size ? size : 1);
     if (!block) std::abort();
     return block;
@@ -173,15 +177,71 @@ id Zone_c::createEnd() {
     return this;
 }
 
+// ---- Object blocks --------------------------------------------------------------------
+
+namespace {
+
+// Blocks of dropped objects, kept by size for the next objects of that size:
+// models make and drop agents all the time, and a block taken back here costs
+// less than the system allocator's round trip. A few per size, so that little
+// memory is held back. Sanitized builds give every block back at once, so that
+// a read of a dropped object is still caught.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool KeepObjectBlocks = false;
+#else
+constexpr bool KeepObjectBlocks = true;
+#endif
+
+class ObjectBlocks {
+  public:
+    void* take(size_t size) {
+        size_t c = classOf(size);
+        if (!KeepObjectBlocks || c >= Classes) return xmalloc(size);
+        if (Free* f = heads_[c]) {
+            heads_[c] = f->next;
+            --counts_[c];
+            return f;
+        }
+        return xmalloc(c * Step); // the whole class: any block of it serves
+    }
+    void give(void* block, size_t size) {
+        size_t c = classOf(size);
+        if (!KeepObjectBlocks || c >= Classes || counts_[c] == Kept) {
+            xfree(block);
+            return;
+        }
+        auto* f = static_cast<Free*>(block);
+        f->next = heads_[c];
+        heads_[c] = f;
+        ++counts_[c];
+    }
+
+  private:
+    struct Free {
+        Free* next;
+    };
+    static constexpr size_t Step = 16, Classes = 33, Kept = 64;
+    static size_t classOf(size_t size) { return (size + Step - 1) / Step; }
+
+    Free* heads_[Classes] = {};
+    uint8_t counts_[Classes] = {};
+};
+
+constinit ObjectBlocks objectBlocks;
+
+} // namespace
+
 // ---- Population objects ---------------------------------------------------------------
 
 id Zone_c::newPopulationObject(Class* aClass, const void* source) {
     size_t size = static_cast<size_t>(aClass->instanceSize);
-    auto* links = static_cast<PopulationLinks*>(xmalloc(sizeof(PopulationLinks) + size));
+    auto* links = static_cast<PopulationLinks*>(objectBlocks.take(sizeof(PopulationLinks) + size));
     void* memory = links + 1;
     // Only a completed zone keeps a population (the bootstrap zone never is).
     if (population) {
-        static_cast<List_any*>(population)->addLast(objectAfter(links));
+        // The object's own links go in last, as addLast: would put them.
+        auto* l = static_cast<List_any*>(population);
+        l->linkBefore(links, l->firstLink);
         populationTotal += static_cast<uint32_t>(size);
     } else {
         links->next = links->prev = nullptr;
@@ -225,14 +285,14 @@ void Zone_c::freeIVars(id anObject) {
     noteFreedObject(anObject);
     destroy(anObject);
     std::memset(links, 0xFF, sizeof(PopulationLinks) + size);
-    xfree(links);
+    objectBlocks.give(links, sizeof(PopulationLinks) + size);
 }
 
 // ---- Component objects -------------------------------------------------------------
 
 id Zone_c::allocIVarsComponent(Class* aClass) {
     size_t size = static_cast<size_t>(aClass->instanceSize);
-    void* memory = xcalloc(1, size);
+    void* memory = std::memset(objectBlocks.take(size), 0, size);
     noteLiveObject(memory);
     ++objectCount;
     objectTotal += static_cast<uint32_t>(size);
@@ -243,7 +303,7 @@ id Zone_c::allocIVarsComponent(Class* aClass) {
 
 id Zone_c::copyIVarsComponent(id anObject) {
     size_t size = instanceSizeOf(anObject);
-    void* memory = xmalloc(size);
+    void* memory = objectBlocks.take(size);
     std::memcpy(memory, anObject, size);
     noteLiveObject(memory);
     ++objectCount;
@@ -269,7 +329,7 @@ void Zone_c::freeIVarsComponent(id anObject) {
     destroy(anObject);
     noteFreedObject(anObject);
     std::memset(static_cast<void*>(anObject), 0xFF, size);
-    xfree(anObject);
+    objectBlocks.give(anObject, size);
 }
 
 // ---- Blocks ---------------------------------------------------------------------------

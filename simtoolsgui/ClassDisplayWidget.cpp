@@ -82,8 +82,7 @@ id ClassDisplayWidget::createEnd() {
     }
     if (!requireTk()) return this;
     Zone_c* zone = getZone();
-    frame = static_cast<Frame*>(Widget::createParent(creationClass(Frame::classRecord()), parent));
-    keepAsPart(frame);
+    frame = makeFrame(parent, this);
     widgetName = frame->getWidgetName();
 
     auto* map = ::cohort::createBegin<ProbeMap>(zone);

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "defobj/OwnedParts.h"
+#include "objectbase/ProbeMap.h"
 #include "objectbase/ProbeSupport.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/ProbeRows.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/ProbeCanvas.h"
 #include "tkwidgets/TkInterp.h"
@@ -46,23 +47,22 @@ id CommonProbeDisplay::createEnd() {
     // The window: closing it by the window manager closes the display.
     auto* top = ::cohort::createBegin<Frame>(getZone());
     top->setWindowGeometryRecordName(windowGeometryRecordName);
-    topLevel = own(static_cast<Frame*>(top->createEnd()));
+    topLevel = own(this, static_cast<Frame*>(top->createEnd()));
     topLevel->enableDestroyNotification_notificationMethod(this, MSG("windowDestroyed:"));
     topLevel->withdraw();
 
-    canvasFrame = own(static_cast<Frame*>(
-        Widget::createParent(creationClass(Frame::classRecord()), topLevel)));
+    canvasFrame = makeFrame(topLevel, this);
     auto* c = static_cast<ProbeCanvas*>(
         CreateDrop_s::createBegin(creationClass(ProbeCanvas::classRecord()), getZone()));
     c->setParent(canvasFrame);
     c->setHorizontalScrollbarFlag(horizontalScrollbarFlag);
-    canvas = own(static_cast<ProbeCanvas*>(c->createEnd()));
+    canvas = own(this, static_cast<ProbeCanvas*>(c->createEnd()));
     canvasFrame->pack();
 
     auto* f = ::cohort::createBegin<Frame>(getZone());
     f->setParent(canvas);
     f->setBorderWidth(0);
-    topFrame = own(static_cast<Frame*>(f->createEnd()));
+    topFrame = own(this, static_cast<Frame*>(f->createEnd()));
     canvas->addWidget_X_Y_centerFlag(topFrame, 0, 0, false);
     return CohortObject::createEnd();
 }
@@ -102,10 +102,10 @@ void CommonProbeDisplay::drop() {
     dropContents();
     if (probeDisplayManager) probeDisplayManager->removeProbeDisplay(this);
     if (topLevel) topLevel->disableDestroyNotification();
-    dropPart(topFrame);
-    dropPart(canvas);
-    dropPart(canvasFrame);
-    dropPart(topLevel); // destroys the window and everything in it
+    dropOwned(topFrame);
+    dropOwned(canvas);
+    dropOwned(canvasFrame);
+    dropOwned(topLevel); // destroys the window and everything in it
     probing::freeText(this, windowGeometryRecordName);
     CohortObject::drop();
 }

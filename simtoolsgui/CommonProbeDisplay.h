@@ -5,7 +5,6 @@
 // manager's next update.
 #pragma once
 
-#include "defobj/OwnedParts.h"
 #include "objectbase/CohortObject.h"
 
 namespace cohort {
@@ -22,7 +21,7 @@ class CommonProbeDisplay : public CohortObject {
     bool horizontalScrollbarFlag = false;
     bool markedForDropFlag = false;
     char* windowGeometryRecordName = nullptr; // our copy
-    Frame* canvasFrame = nullptr; // holds the canvas and its scrollbars
+    Frame* canvasFrame = nullptr;             // holds the canvas and its scrollbars
     bool installed = false;
 
     void setWindowGeometryRecordName(const char* name);
@@ -45,18 +44,6 @@ class CommonProbeDisplay : public CohortObject {
     id deepCopy() override;
 
   protected:
-    // Drops a part this display made (nil is fine) and clears the pointer.
-    template <class T> void dropPart(T*& part) {
-        if (!part) return;
-        releasePart(part);
-        part->drop();
-        part = nullptr;
-    }
-    // Keeps a part made for this display out of scripts' reach.
-    template <class T> T* own(T* part) {
-        keepAsPart(part);
-        return part;
-    }
     // The rows and widgets of the subclass, before the window goes.
     virtual void dropContents() {}
 };

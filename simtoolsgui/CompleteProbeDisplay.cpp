@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "defobj/Zone.h"
+#include "objectbase/ProbeMap.h"
 #include "simtoolsgui/ClassDisplayWidget.h"
 #include "simtoolsgui/ProbeRows.h"
 #include "tkwidgets/Frame.h"
@@ -52,7 +52,8 @@ id CompleteProbeDisplay::createEnd() {
     // One label width for every panel, so that the values line up.
     size_t width = 0;
     for (Class* c : chain)
-        for (const Ivar& ivar : c->ivarList) width = std::max(width, ivar.name.size());
+        for (const Ivar& ivar : c->ivarList)
+            width = std::max(width, ivar.name.size());
 
     Zone_c* zone = getZone();
     widgets = static_cast<ClassDisplayWidget**>(
@@ -66,7 +67,7 @@ id CompleteProbeDisplay::createEnd() {
         panel->setClassToDisplay(c);
         panel->setOwner(this);
         panel->setMySuperclass(previous);
-        auto* made = own(static_cast<ClassDisplayWidget*>(panel->createEnd()));
+        auto* made = own(this, static_cast<ClassDisplayWidget*>(panel->createEnd()));
         if (previous) previous->setMySubclass(made);
         widgets[panelCount++] = made;
         previous = made;
@@ -87,7 +88,8 @@ ClassDisplayWidget* CompleteProbeDisplay::getPanel(int i) const {
 
 void CompleteProbeDisplay::update() {
     if (markedForDropFlag || !objectAlive()) return;
-    for (int i = 0; i < panelCount; ++i) widgets[i]->update();
+    for (int i = 0; i < panelCount; ++i)
+        widgets[i]->update();
 }
 
 void CompleteProbeDisplay::do_resize() {
@@ -100,7 +102,8 @@ void CompleteProbeDisplay::do_resize() {
 
 void CompleteProbeDisplay::dropContents() {
     if (!widgets) return;
-    for (int i = panelCount - 1; i >= 0; --i) dropOwned(widgets[i]);
+    for (int i = panelCount - 1; i >= 0; --i)
+        dropOwned(widgets[i]);
     getZone()->free(widgets);
     widgets = nullptr;
     panelCount = 0;

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/Zone.h"
 #include "objectbase/Probe.h"
+#include "objectbase/ProbeMap.h"
 #include "simtoolsgui/DroppedObject.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/ProbeRows.h"
 #include "simtoolsgui/SingleProbeDisplay.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Button.h"
@@ -77,8 +78,7 @@ id MessageProbeWidget::createEnd() {
     }
     if (!requireTk()) return this;
     Zone_c* zone = getZone();
-    frame = static_cast<Frame*>(Widget::createParent(creationClass(Frame::classRecord()), parent));
-    keepAsPart(frame);
+    frame = makeFrame(parent, this);
     widgetName = frame->getWidgetName();
 
     if (!myProbe->getHideResult()) {
@@ -88,21 +88,23 @@ id MessageProbeWidget::createEnd() {
         result->setIdFlag(myProbe->isResultId());
         resultMessageProbeEntry = static_cast<MessageProbeEntry*>(result->createEnd());
         keepAsPart(resultMessageProbeEntry);
-        if (maxReturnWidth > 0) resultMessageProbeEntry->setWidth(static_cast<unsigned>(maxReturnWidth));
+        if (maxReturnWidth > 0)
+            resultMessageProbeEntry->setWidth(static_cast<unsigned>(maxReturnWidth));
         resultMessageProbeEntry->setActiveFlag(false);
     }
 
     int n = myProbe->getArgCount();
     argCount = 2 * n;
-    myWidgets = static_cast<Widget**>(zone->alloc(sizeof(Widget*) * static_cast<size_t>(argCount + 1)));
+    myWidgets =
+        static_cast<Widget**>(zone->alloc(sizeof(Widget*) * static_cast<size_t>(argCount + 1)));
     std::memset(myWidgets, 0, sizeof(Widget*) * static_cast<size_t>(argCount + 1));
     if (n > 0) {
         objWindows = static_cast<bool*>(zone->alloc(static_cast<size_t>(n)));
         std::memset(objWindows, 0, static_cast<size_t>(n));
     }
 
-    auto* button = static_cast<Button*>(
-        Widget::createParent(creationClass(Button::classRecord()), frame));
+    auto* button =
+        static_cast<Button*>(Widget::createParent(creationClass(Button::classRecord()), frame));
     keepAsPart(button);
     myWidgets[0] = button;
     button->setText(myProbe->getArgName(0));
@@ -154,31 +156,61 @@ void MessageProbeWidget::showIn(MessageProbeEntry* field, const char* text) {
 std::string MessageProbeWidget::resultText(const TypedValue& r) {
     char text[64] = "";
     switch (r.type) {
-    case ':': return r.v.m ? messageName(r.v.m) : "nil";
+    case ':':
+        return r.v.m ? messageName(r.v.m) : "nil";
     case '@':
         if (!r.v.o) return "nil";
         return isLiveObject(r.v.o) ? displayNameOf(r.v.o) : "";
-    case '#': return r.v.c ? r.v.c->name : "nil";
-    case '*': return r.v.s ? r.v.s : "";
+    case '#':
+        return r.v.c ? r.v.c->name : "nil";
+    case '*':
+        return r.v.s ? r.v.s : "";
     case 'C': {
         unsigned value = static_cast<unsigned char>(r.v.u);
-        std::snprintf(text, sizeof text, value == 0 ? "%o (NO)" : value == 1 ? "%o (YES)" : "%o",
+        std::snprintf(text, sizeof text,
+                      value == 0   ? "%o (NO)"
+                      : value == 1 ? "%o (YES)"
+                                   : "%o",
                       value);
         break;
     }
-    case 'c': std::snprintf(text, sizeof text, "%c", static_cast<char>(r.v.i)); break;
-    case 'S': std::snprintf(text, sizeof text, "%hu", static_cast<unsigned short>(r.v.u)); break;
-    case 's': std::snprintf(text, sizeof text, "%hd", static_cast<short>(r.v.i)); break;
-    case 'i': std::snprintf(text, sizeof text, "%d", static_cast<int>(r.v.i)); break;
-    case 'I': std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(r.v.u)); break;
-    case 'l': std::snprintf(text, sizeof text, "%ld", static_cast<long>(r.v.i)); break;
-    case 'L': std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(r.v.u)); break;
-    case 'q': std::snprintf(text, sizeof text, "%" PRId64, r.v.i); break;
-    case 'Q': std::snprintf(text, sizeof text, "%" PRIu64, r.v.u); break;
-    case 'f': std::snprintf(text, sizeof text, "%f", static_cast<double>(r.v.f)); break;
-    case 'd': std::snprintf(text, sizeof text, "%f", r.v.d); break;
-    case 'v': return "none";
-    default: break;
+    case 'c':
+        std::snprintf(text, sizeof text, "%c", static_cast<char>(r.v.i));
+        break;
+    case 'S':
+        std::snprintf(text, sizeof text, "%hu", static_cast<unsigned short>(r.v.u));
+        break;
+    case 's':
+        std::snprintf(text, sizeof text, "%hd", static_cast<short>(r.v.i));
+        break;
+    case 'i':
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(r.v.i));
+        break;
+    case 'I':
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(r.v.u));
+        break;
+    case 'l':
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(r.v.i));
+        break;
+    case 'L':
+        std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(r.v.u));
+        break;
+    case 'q':
+        std::snprintf(text, sizeof text, "%" PRId64, r.v.i);
+        break;
+    case 'Q':
+        std::snprintf(text, sizeof text, "%" PRIu64, r.v.u);
+        break;
+    case 'f':
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(r.v.f));
+        break;
+    case 'd':
+        std::snprintf(text, sizeof text, "%f", r.v.d);
+        break;
+    case 'v':
+        return "none";
+    default:
+        break;
     }
     return text;
 }
@@ -223,14 +255,17 @@ void MessageProbeWidget::Spawn(const char*) {
     ProbeDisplayCallback callback;
     if (resultObject && isSameLiveObject(resultObject, resultIdentity))
         createProbeDisplay(resultObject);
-    else tkBell();
+    else
+        tkBell();
 }
 
 void MessageProbeWidget::argSpawn_arg(const char*, int arg) {
     if (!validArgument(arg, "argSpawn:arg:")) return;
     ProbeDisplayCallback callback;
-    if (id object = argumentObject(arg)) createProbeDisplay(object);
-    else tkBell();
+    if (id object = argumentObject(arg))
+        createProbeDisplay(object);
+    else
+        tkBell();
 }
 
 void MessageProbeWidget::idReceive_arg(const char*, int arg) {
@@ -273,25 +308,14 @@ void MessageProbeWidget::drop() {
     Zone_c* zone = getZone();
     if (myWidgets) {
         for (int i = argCount; i >= 0; --i)
-            if (Widget* w = myWidgets[i]) {
-                releasePart(w);
-                w->drop();
-            }
+            dropOwned(myWidgets[i]);
         zone->free(myWidgets);
         myWidgets = nullptr;
     }
     if (objWindows) zone->free(objWindows);
     objWindows = nullptr;
-    if (resultMessageProbeEntry) {
-        releasePart(resultMessageProbeEntry);
-        resultMessageProbeEntry->drop();
-        resultMessageProbeEntry = nullptr;
-    }
-    if (frame) {
-        releasePart(frame);
-        frame->drop();
-        frame = nullptr;
-    }
+    dropOwned(resultMessageProbeEntry);
+    dropOwned(frame);
     widgetName = nullptr;
     CohortObject::drop();
 }

@@ -27,7 +27,8 @@ COHORT_DEFINE_CLASS(ProbeDisplay) {
 
 void ProbeDisplay::setProbedObject(id anObject) {
     if (probedObject) {
-        RAISE(InvalidCombination, "It is an error to reset the object when building a ProbeDisplay\n");
+        RAISE(InvalidCombination,
+              "It is an error to reset the object when building a ProbeDisplay\n");
         return;
     }
     probedObject = anObject;
@@ -35,7 +36,8 @@ void ProbeDisplay::setProbedObject(id anObject) {
 
 void ProbeDisplay::setProbeMap(ProbeMap* aMap) {
     if (probeMap) {
-        RAISE(InvalidCombination, "It is an error to reset the object when building a ProbeDisplay\n");
+        RAISE(InvalidCombination,
+              "It is an error to reset the object when building a ProbeDisplay\n");
         return;
     }
     probeMap = aMap;

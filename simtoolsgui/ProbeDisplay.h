@@ -13,7 +13,7 @@ class ProbeDisplay : public CohortObject {
     COHORT_CLASS(ProbeDisplay, CohortObject)
 
     id probedObject = nullptr;
-    ProbeMap* probeMap = nullptr; // nil: a complete display
+    ProbeMap* probeMap = nullptr;             // nil: a complete display
     char* windowGeometryRecordName = nullptr; // our copy
 
     void setProbedObject(id anObject);

@@ -1,7 +1,5 @@
 #include "simtoolsgui/ProbeDisplayManager.h"
 
-#include "space/ProbeDisplayHook.h"
-
 #include <cstring>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "objectbase/ProbeLibrary.h"
 #include "objectbase/ProbeMap.h"
 #include "simtoolsgui/ProbeDisplay.h"
+#include "space/ProbeDisplayHook.h"
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "tkwidgets/TkInterp.h"
 #include "tkwidgets/Widget.h"
@@ -70,8 +69,7 @@ void probeDisplayManagerInit() {
     if (probeDisplayManager) return;
     probeDisplayManager = create<ProbeDisplayManager>(globalZone);
     keepForRun(probeDisplayManager);
-    // Clicks on lattice displays open their probe displays through it.
-    probeDisplayManagerHook = probeDisplayManager;
+    probeDisplayManagerHook = probeDisplayManager; // clicks on lattice displays
     if (globalTkInterp)
         globalTkInterp->registerObject_withName(probeDisplayManager, "probeDisplayManager");
 }
@@ -271,6 +269,7 @@ void ProbeDisplayManager::drop() {
     displays = nullptr;
     refs = nullptr;
     if (probeDisplayManager == this) probeDisplayManager = nullptr;
+    if (probeDisplayManagerHook == this) probeDisplayManagerHook = nullptr;
     CohortObject::drop();
 }
 

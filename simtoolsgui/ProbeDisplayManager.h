@@ -88,9 +88,4 @@ id createCompleteProbeDisplay(id anObject);
 id createArchivedProbeDisplay(id anObject, const char* variableName);
 id createArchivedCompleteProbeDisplay(id anObject, const char* variableName);
 
-// For displays where a click opens the object under the pointer: a probe
-// display of `anObject`, or nil (and nothing done) for nil, an address that
-// is no longer an object, or when the GUI is not started.
-id openProbeDisplayFor(id anObject);
-
 } // namespace cohort

@@ -22,7 +22,8 @@ void ProbeRows::build(ProbeMap* aMap, CohortObject*** rows, int* count) const {
     int entries = aMap ? aMap->getNumEntries() : 0;
     if (entries <= 0) return;
     Zone_c* zone = owner->getZone();
-    auto* made = static_cast<CohortObject**>(zone->alloc(sizeof(CohortObject*) * static_cast<size_t>(entries)));
+    auto* made = static_cast<CohortObject**>(
+        zone->alloc(sizeof(CohortObject*) * static_cast<size_t>(entries)));
     std::memset(made, 0, sizeof(CohortObject*) * static_cast<size_t>(entries));
     *rows = made;
     int n = 0;
@@ -64,7 +65,8 @@ void updateRows(CohortObject** rows, int count) {
 
 void dropRows(Object_s* owner, CohortObject** rows, int count) {
     if (!rows) return;
-    for (int i = count - 1; i >= 0; --i) dropOwned(rows[i]);
+    for (int i = count - 1; i >= 0; --i)
+        dropOwned(rows[i]);
     owner->getZone()->free(rows);
 }
 

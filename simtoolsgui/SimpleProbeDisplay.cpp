@@ -49,17 +49,17 @@ id SimpleProbeDisplay::createEnd() {
     auto* raised = ::cohort::createBegin<Frame>(zone);
     raised->setParent(top_top_Frame);
     raised->setReliefFlag(true);
-    raisedFrame = own(static_cast<Frame*>(raised->createEnd()));
+    raisedFrame = own(this, static_cast<Frame*>(raised->createEnd()));
     auto* label = ::cohort::createBegin<CompleteProbeDisplayLabel>(zone);
     label->setParent(raisedFrame);
     label->setTargetWidget(this);
     label->setProbedObject(probedObject);
-    title = own(static_cast<CompleteProbeDisplayLabel*>(label->createEnd()));
+    title = own(this, static_cast<CompleteProbeDisplayLabel*>(label->createEnd()));
     title->setText(displayNameOf(probedObject));
     auto* hide = ::cohort::createBegin<SimpleProbeDisplayHideButton>(zone);
     hide->setParent(top_top_Frame);
     hide->setProbeDisplay(this);
-    hideB = own(static_cast<SimpleProbeDisplayHideButton*>(hide->createEnd()));
+    hideB = own(this, static_cast<SimpleProbeDisplayHideButton*>(hide->createEnd()));
     raisedFrame->packBeforeAndFillLeft_expand(hideB, false);
 
     middleFrame = makeFrame(topFrame, this);
@@ -69,7 +69,7 @@ id SimpleProbeDisplay::createEnd() {
     ProbeRows rows{this, probedObject, leftFrame, rightFrame, bottomFrame, 0};
     rows.build(probeMap, &widgets, &rowCount);
     if (rowCount == 0) {
-        emptyLabel = own(static_cast<Label*>(Widget::createParent(
+        emptyLabel = own(this, static_cast<Label*>(Widget::createParent(
                                    creationClass(Label::classRecord()), topFrame)));
         emptyLabel->setText("No Instance Variables or Messages.");
         emptyLabel->pack();

@@ -5,19 +5,20 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "defobj/OwnedParts.h"
 #include "objectbase/Probe.h"
+#include "objectbase/ProbeMap.h"
 #include "simtoolsgui/DroppedObject.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/ProbeRows.h"
 #include "simtoolsgui/SingleProbeDisplay.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/TkCommands.h"
 #include "tkwidgets/TkInterp.h"
-#include "tkwidgets/widgetLayerInit.h"
 #include "tkwidgets/VarProbeEntry.h"
 #include "tkwidgets/VarProbeLabel.h"
+#include "tkwidgets/widgetLayerInit.h"
 
 namespace cohort {
 
@@ -163,12 +164,8 @@ const char* VarProbeWidget::getId(const char*) {
 }
 
 void VarProbeWidget::drop() {
-    for (Widget** part : {reinterpret_cast<Widget**>(&myLabel), reinterpret_cast<Widget**>(&myEntry)})
-        if (*part) {
-            releasePart(*part);
-            (*part)->drop();
-            *part = nullptr;
-        }
+    dropOwned(myLabel);
+    dropOwned(myEntry);
     CohortObject::drop();
 }
 

@@ -5,7 +5,6 @@ namespace cohort {
 id probeDisplayManagerHook = nullptr;
 
 id openProbeDisplayFor(id anObject) {
-    // Only a live object that is no class gets a display.
     if (!anObject || !isLiveObject(anObject) || anObject->isClass()) return nullptr;
     id manager = probeDisplayManagerHook;
     if (!manager || !isLiveObject(manager)) return nullptr;

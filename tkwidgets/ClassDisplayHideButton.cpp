@@ -45,8 +45,7 @@ void ClassDisplayHideButton::configureCommand() {
         t->eval("%s configure -bitmap hide -activeforeground red -foreground red", name.c_str());
     } else {
         t->eval("%s configure -command {%s markForDrop}", name.c_str(), ownerName.c_str());
-        t->eval("%s configure -bitmap special -activeforeground red -foreground red",
-                name.c_str());
+        t->eval("%s configure -bitmap special -activeforeground red -foreground red", name.c_str());
     }
 }
 

@@ -18,8 +18,10 @@ bool newInterface(TkInterp* t) {
 
 // The data handler: a drop runs send_id with the dragged data.
 void addDataHandler(TkInterp* t, const std::string& name, bool newer) {
-    if (newer) t->eval("drag&drop source %s handler id {send_id %%i %%w %%v}", name.c_str());
-    else t->eval("drag&drop source %s handler id send_id", name.c_str());
+    if (newer)
+        t->eval("drag&drop source %s handler id {send_id %%i %%w %%v}", name.c_str());
+    else
+        t->eval("drag&drop source %s handler id send_id", name.c_str());
 }
 
 } // namespace
@@ -30,9 +32,10 @@ void makeDragSource(Widget* widget, Object* provider) {
     std::string name = widget->word(), who = tclQuote(objectTclName(provider));
     bool newer = newInterface(t);
     if (newer)
-        t->eval("drag&drop source %s -packagecmd {do_package %s %%W %%t} -sitecmd {sitecmd %%s %%t} "
-                "-button 1",
-                name.c_str(), who.c_str());
+        t->eval(
+            "drag&drop source %s -packagecmd {do_package %s %%W %%t} -sitecmd {sitecmd %%s %%t} "
+            "-button 1",
+            name.c_str(), who.c_str());
     else
         t->eval("drag&drop source %s config -packagecmd {do_package %s %%W} -sitecmd sitecmd "
                 "-button 1",

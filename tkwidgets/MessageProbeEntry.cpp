@@ -57,8 +57,10 @@ id MessageProbeEntry::createEnd() {
                 n, n, n, n, n);
     }
     // Arguments share the row's width; the result keeps to its own.
-    if (arg >= 0) t->eval("pack %s -side left -fill both -expand 1", n);
-    else t->eval("pack %s -side right -fill both -expand 0", n);
+    if (arg >= 0)
+        t->eval("pack %s -side left -fill both -expand 1", n);
+    else
+        t->eval("pack %s -side right -fill both -expand 0", n);
     return this;
 }
 

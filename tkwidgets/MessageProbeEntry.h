@@ -12,8 +12,8 @@ class MessageProbeWidget;
 class MessageProbeEntry : public Entry {
     COHORT_CLASS(MessageProbeEntry, Entry)
 
-    int arg = -1;        // argument index; -1 for the result field
-    bool idFlag = false; // the field holds an object
+    int arg = -1;                        // argument index; -1 for the result field
+    bool idFlag = false;                 // the field holds an object
     MessageProbeWidget* owner = nullptr; // the row its callbacks go to
 
     void setArg(int index) { arg = index; }

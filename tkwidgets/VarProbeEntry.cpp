@@ -1,8 +1,8 @@
 #include "tkwidgets/VarProbeEntry.h"
 
 #include "defobj/ClassBuilder.h"
-#include "objectbase/ProbeMap.h"
 #include "objectbase/Probe.h"
+#include "objectbase/ProbeMap.h"
 #include "simtoolsgui/VarProbeWidget.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/DragAndDrop.h"

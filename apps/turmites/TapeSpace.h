@@ -34,14 +34,18 @@ class TapeSpace : public Ca2d {
     int getSizeX() const { return static_cast<int>(Discrete2d::getSizeX()); }
     int getSizeY() const { return static_cast<int>(Discrete2d::getSizeY()); }
 
+    // The cell (x, y) by number: rows one after the other, as the offsets
+    // say, without reading them.
+    size_t cellAt(unsigned x, unsigned y) const { return static_cast<size_t>(y) * cellsX + x; }
     // getValueAtX:Y: as a byte.
-    uint8_t symbolAt(unsigned x, unsigned y) const { return symbols[cellIndex(x, y)]; }
+    uint8_t symbolAt(unsigned x, unsigned y) const { return symbols[cellAt(x, y)]; }
+    uint8_t symbolIn(size_t cell) const { return symbols[cell]; }
     bool hasSymbols() const { return symbols != nullptr; }
 
     // putValue:atX:Y:, seen at the next update. The coordinates are the
     // caller's to keep on the tape.
-    void putSymbol(long symbol, unsigned x, unsigned y) {
-        size_t cell = cellIndex(x, y);
+    void putSymbol(long symbol, unsigned x, unsigned y) { putSymbolIn(symbol, cellAt(x, y)); }
+    void putSymbolIn(long symbol, size_t cell) {
         if (!rewritten && pendingCount < pendingCapacity) [[likely]]
             pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
         else

@@ -129,7 +129,8 @@ id Turmite::step() {
         xpos = (xpos % tapeXSize + tapeXSize) % tapeXSize;
         ypos = (ypos % tapeYSize + tapeYSize) % tapeYSize;
     }
-    input = tape->symbolAt(static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
+    size_t cell = tape->cellAt(static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
+    input = tape->symbolIn(cell);
     if (input >= numTapeStates || state >= numStates) [[unlikely]] {
         input = static_cast<uint8_t>(input % numTapeStates);
         state = static_cast<uint8_t>(state % numStates);
@@ -138,7 +139,7 @@ id Turmite::step() {
     state = transitionTable[k];
     uint8_t move = transitionTable[offset + k];
     output = transitionTable[offset2 + k];
-    tape->putSymbol(output, static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
+    tape->putSymbolIn(output, cell);
     switch (move) {
     case 0:
         ypos = ypos + 1;
@@ -155,8 +156,16 @@ id Turmite::step() {
     default:
         break;
     }
-    xpos = (tapeXSize + xpos) % tapeXSize;
-    ypos = (tapeYSize + ypos) % tapeYSize;
+    // Wrap: (size + pos) mod size, for a position at most one cell off the
+    // tape, without a division.
+    if (xpos < 0)
+        xpos += tapeXSize;
+    else if (xpos >= tapeXSize)
+        xpos -= tapeXSize;
+    if (ypos < 0)
+        ypos += tapeYSize;
+    else if (ypos >= tapeYSize)
+        ypos -= tapeYSize;
     return this;
 }
 

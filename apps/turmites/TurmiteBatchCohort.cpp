@@ -1,5 +1,6 @@
 #include "TurmiteBatchCohort.h"
 
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -53,6 +54,13 @@ std::FILE* openForWriting(const std::string& path, const char* what) {
     return file;
 }
 
+// Two names for one file would write each over the other.
+bool sameFile(std::FILE* a, std::FILE* b) {
+    struct stat sa, sb;
+    return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 id TurmiteBatchCohort::createBegin(Class* self, id aZone) {
@@ -92,6 +100,8 @@ id TurmiteBatchCohort::buildObjects() {
         checkPictureDir();
     }
     outputFile = openForWriting(dataPath(), "data file");
+    if (tapeFile && sameFile(tapeFile, outputFile))
+        exitWithMessage(2, "--tape: \"" + options->tapeFile + "\" is the data file");
     if (!writeSymbolCountHeader(outputFile, turmiteModelCohort->numTapeStates)) outputFailed = true;
 
     turmiteModelCohort->buildObjects();

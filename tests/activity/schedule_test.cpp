@@ -130,6 +130,36 @@ TEST_F(ScheduleTest, TopLevelRunWalksTimesInOrder) {
     stepping->drop();
 }
 
+// A walk reads ahead where the last walk found the entries: entries taken
+// out (and freed) or put in between two runs must not lead it astray.
+TEST_F(ScheduleTest, RunsAgainAfterEntriesChangeBetweenRuns) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    std::vector<id> actions;
+    for (unsigned t = 0; t < 200; ++t)
+        actions.push_back(s->at_createActionTo_message(t * 2, a, MSG("step")));
+    Activity_c* first = s->activate();
+    EXPECT_EQ(first->run(), Completed);
+    first->drop();
+    EXPECT_EQ(a->steps, 200);
+
+    for (unsigned t = 0; t < 200; t += 3)
+        static_cast<CAction*>(s->remove(actions[t]))->drop();
+    for (unsigned t = 1; t < 400; t += 10)
+        s->at_createActionTo_message(t, a, MSG("stepTimed"));
+    auto* again = static_cast<ScheduleActivity_c*>(s->activate());
+    EXPECT_EQ(again->run(), Completed);
+    again->drop();
+    EXPECT_EQ(a->steps, 200 + 200 - 67);
+    std::vector<std::string> expected;
+    for (unsigned t = 1; t < 400; t += 10)
+        expected.push_back("a@" + std::to_string(t));
+    std::vector<std::string> got;
+    for (const std::string& e : eventLog())
+        if (e.find('@') != std::string::npos) got.push_back(e);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(ScheduleTest, RepeatingScheduleRunsPeriodAfterPeriod) {
     Schedule_c* s = newSchedule(10);
     Agent* a = Agent::make(zone, "a");

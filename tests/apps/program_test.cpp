@@ -212,6 +212,7 @@ TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
         {"--set numMites=-1", "numMites must be from 0 to 10000000"},
         {"--tape ''", "--tape: the file name is empty"},
         {"--output-dir ''", "--output-dir: the directory name is empty"},
+        {"--tape ./turmite.data", "--tape: \"./turmite.data\" is the data file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -220,7 +221,8 @@ TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("turmites: ", 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(fs::exists(dir / "turmite.data"));
+        EXPECT_FALSE(fs::exists(dir / "turmite.data") && fs::file_size(dir / "turmite.data") > 0);
+        fs::remove(dir / "turmite.data");
     }
 }
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
-#include "tclbridge/TclInterp.h"
 #include "objectbase/Probe.h"
 #include "simtoolsgui/MessageProbeWidget.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "simtoolsgui/VarProbeWidget.h"
+#include "tclbridge/TclInterp.h"
 #include "tkwidgets/Button.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/MessageProbeEntry.h"
@@ -60,7 +60,8 @@ void ProbeDisplayTest::TearDown() {
 }
 
 SimpleProbeDisplay* openSimple(id anObject) {
-    auto* display = dynamic_cast<SimpleProbeDisplay*>(probeDisplayManager->createProbeDisplayFor(anObject));
+    auto* display =
+        dynamic_cast<SimpleProbeDisplay*>(probeDisplayManager->createProbeDisplayFor(anObject));
     EXPECT_NE(display, nullptr);
     settle();
     return display;

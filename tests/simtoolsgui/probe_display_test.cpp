@@ -5,18 +5,19 @@
 #include "objectbase/Probe.h"
 #include "objectbase/ProbeLibrary.h"
 #include "simtoolsgui/ClassDisplayWidget.h"
-#include "simtoolsgui/ProbeDisplay.h"
-#include "tkwidgets/ClassDisplayHideButton.h"
-#include "tkwidgets/CompleteProbeDisplayLabel.h"
-#include "tkwidgets/Label.h"
 #include "simtoolsgui/CompleteProbeDisplay.h"
 #include "simtoolsgui/MessageProbeWidget.h"
+#include "simtoolsgui/ProbeDisplay.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "simtoolsgui/VarProbeWidget.h"
+#include "space/ProbeDisplayHook.h"
 #include "tclbridge/TclBridge.h"
 #include "tclbridge/TclInterp.h"
+#include "tkwidgets/ClassDisplayHideButton.h"
+#include "tkwidgets/CompleteProbeDisplayLabel.h"
 #include "tkwidgets/Frame.h"
+#include "tkwidgets/Label.h"
 #include "tkwidgets/SuperButton.h"
 
 using namespace cohort;
@@ -66,7 +67,8 @@ TEST_F(ProbeDisplayTest, TextThatDoesNotScanIsRefusedAndTheOldValueShown) {
     auto* critter = create<Critter>(globalZone);
     SimpleProbeDisplay* display = openSimple(critter);
     std::string energy = valueField(varRow(display, "energy"));
-    for (std::string text : std::initializer_list<std::string>{"x", "[exit 3]", "$x", "{", "\"", ";", "", std::string(100000, '[')}) {
+    for (std::string text : std::initializer_list<std::string>{"x", "[exit 3]", "$x", "{", "\"",
+                                                               ";", "", std::string(100000, '[')}) {
         testing::internal::CaptureStderr();
         typeAndReturn(energy, text);
         std::string err = testing::internal::GetCapturedStderr();
@@ -256,8 +258,8 @@ TEST_F(ProbeDisplayTest, DropsStoreOnlyLiveObjectsOfTheVariablesClass) {
 
 TEST_F(ProbeDisplayTest, CompleteDisplayRevealsSuperclassPanelsOneAtATime) {
     auto* hunter = create<Hunter>(globalZone);
-    auto* display =
-        dynamic_cast<CompleteProbeDisplay*>(probeDisplayManager->createCompleteProbeDisplayFor(hunter));
+    auto* display = dynamic_cast<CompleteProbeDisplay*>(
+        probeDisplayManager->createCompleteProbeDisplayFor(hunter));
     ASSERT_NE(display, nullptr);
     settle();
     int n = display->getPanelCount();

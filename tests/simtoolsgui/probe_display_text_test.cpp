@@ -45,13 +45,35 @@ void collect(id display, std::vector<std::string>& names) {
 }
 
 TEST_F(ProbeDisplayTest, RandomSendsFromTextLeaveEveryDisplaySound) {
-    const char* messages[] = {
-        "update", "markForDrop", "install", "do_resize", "drop", "getProbedObject",
-        "getProbeMap", "getId: x", "package: x", "getPanel: 0", "getPanel: -1",
-        "armSuperButton", "pack", "dynamic", "setVariableValue: x", "Spawn: x",
-        "idReceive: x", "argSpawn: x arg: 0", "argSpawn: x arg: 9", "idReceive: x arg: -1",
-        "package: x arg: 0", "getId: x arg: 5", "setMySubclass: nil", "windowDestroyed: nil",
-        "setValue: {[exit 3]}", "getValue", "setActiveFlag: 0", "getTopLevel", "setWindowTitle: $x"};
+    const char* messages[] = {"update",
+                              "markForDrop",
+                              "install",
+                              "do_resize",
+                              "drop",
+                              "getProbedObject",
+                              "getProbeMap",
+                              "getId: x",
+                              "package: x",
+                              "getPanel: 0",
+                              "getPanel: -1",
+                              "armSuperButton",
+                              "pack",
+                              "dynamic",
+                              "setVariableValue: x",
+                              "Spawn: x",
+                              "idReceive: x",
+                              "argSpawn: x arg: 0",
+                              "argSpawn: x arg: 9",
+                              "idReceive: x arg: -1",
+                              "package: x arg: 0",
+                              "getId: x arg: 5",
+                              "setMySubclass: nil",
+                              "windowDestroyed: nil",
+                              "setValue: {[exit 3]}",
+                              "getValue",
+                              "setActiveFlag: 0",
+                              "getTopLevel",
+                              "setWindowTitle: $x"};
     std::mt19937 random(19);
     // The sends may drop the objects themselves (their drop buttons):
     // each round shows live ones.
