@@ -4,6 +4,7 @@
 #include "TurmiteColors.h"
 #include "TurmiteModelCohort.h"
 #include "activity/activity.h"
+#include "collections/List.h"
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ControlPanel.h"
@@ -23,6 +24,7 @@ COHORT_DEFINE_CLASS(TurmiteObserverCohort) {
     c.method<&TurmiteObserverCohort::buildObjects>("buildObjects");
     c.method<&TurmiteObserverCohort::buildActions>("buildActions");
     c.method<&TurmiteObserverCohort::activateIn>("activateIn:").nilOk();
+    c.method<&TurmiteObserverCohort::makeProbeAtX_Y>("makeProbeAtX:Y:");
     c.method<&TurmiteObserverCohort::getTurmiteModelCohort>("getTurmiteModelCohort");
     c.method<&TurmiteObserverCohort::getWorldRaster>("getWorldRaster");
     c.ivar<&TurmiteObserverCohort::displayFrequency>("displayFrequency");
@@ -116,7 +118,7 @@ id TurmiteObserverCohort::buildObjects() {
     objects->setDisplayMessage(MSG("drawSelfOn:"));
     turmiteDisplay = cohort::createEnd(objects);
 
-    worldRaster->setButton_Client_Message(3, turmiteDisplay, MSG("makeProbeAtX:Y:"));
+    worldRaster->setButton_Client_Message(3, this, MSG("makeProbeAtX:Y:"));
     return this;
 }
 
@@ -149,6 +151,23 @@ id TurmiteObserverCohort::buildActions() {
     displaySchedule = cohort::createEnd(schedule);
     displaySchedule->at_createAction(0, displayActions);
     return this;
+}
+
+void TurmiteObserverCohort::makeProbeAtX_Y(int x, int y) {
+    if (!turmiteDisplay) {
+        RAISE(WarningMessage, "> makeProbeAtX:Y: the world is not built yet\n");
+        return;
+    }
+    Turmite* found = nullptr;
+    static_cast<List_any*>(turmiteModelCohort->getTurmiteList())->forEachMember([&](id member) {
+        // Scripts may put other objects into the list.
+        auto* mite = dynamic_cast<Turmite*>(member);
+        if (mite && mite->xpos == x && mite->ypos == y) found = mite;
+    });
+    if (found)
+        openProbeDisplayFor(found);
+    else
+        turmiteDisplay->makeProbeAtX_Y(x, y); // warns about bad cells, rings the bell
 }
 
 Activity_c* TurmiteObserverCohort::activateIn(id context) {

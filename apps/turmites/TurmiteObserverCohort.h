@@ -38,6 +38,11 @@ class TurmiteObserverCohort : public GUICohort {
     id buildActions() override;
     Activity_c* activateIn(id context) override;
 
+    // The world window's right-click client: a probe display of the turmite
+    // drawn at cell (x, y) (the last one in list order, drawn on top). The
+    // tape holds symbols, not turmites, so the cell itself names none.
+    void makeProbeAtX_Y(int x, int y);
+
     TurmiteModelCohort* getTurmiteModelCohort() const { return turmiteModelCohort; }
     ZoomRaster* getWorldRaster() const { return worldRaster; }
 
