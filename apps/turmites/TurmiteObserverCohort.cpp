@@ -6,6 +6,7 @@
 #include "activity/activity.h"
 #include "collections/List.h"
 #include "defobj/ClassBuilder.h"
+#include "objectbase/ProbeLibrary.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ControlPanel.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
@@ -79,6 +80,8 @@ id TurmiteObserverCohort::buildObjects() {
     id modelZone = createWith(Zone, this);
     turmiteModelCohort = static_cast<TurmiteModelCohort*>(
         TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), modelZone));
+    // A turmite clicked in the world shows its methods as well.
+    theProbeLibrary()->getProbeMapFor(Turmite::classRecord());
     if (probeDisplayManager) {
         probeDisplayManager->createProbeDisplayFor(turmiteModelCohort);
         probeDisplayManager->createProbeDisplayFor(this);
