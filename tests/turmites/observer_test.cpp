@@ -3,6 +3,9 @@
 // window, edit and call it through its probe display, run and step the model
 // from the control window, close the window.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <functional>
 #include <string>
@@ -277,6 +280,24 @@ TEST_F(TurmiteObserverTest, ARightClickOffTheTurmitesOpensNothing) {
     EXPECT_EQ(probeDisplayManager->getCount(), before);
     press("Quit");
     observer->go();
+}
+
+} // namespace
+} // namespace cohort::test
+
+namespace cohort::test {
+namespace {
+
+// The program itself, on a display of its own: it waits for Start, shows
+// the default tape at zoom 4 in "Turmite World", and Quit ends it with 0.
+TEST(TurmitesProgram, StartShowsTheWorldAndQuitEndsTheRun) {
+    std::string dir = ::testing::TempDir() + "turmites_gui_" + std::to_string(getpid());
+    std::string line = "mkdir -p '" + dir + "' && cd '" + dir +
+                       "' && COHORT_INHIBIT_ARCHIVER_LOAD=1 timeout 120 " COHORT_WITH_XVFB " " +
+                       std::string(TURMITES_RUN) + " " TURMITES " " PRESS_BUTTON;
+    Outcome run = runCommand(line);
+    EXPECT_EQ(run.out, "Width 400\nHeight 400\nstatus 0\n") << run.err;
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace
