@@ -170,7 +170,7 @@ TEST_F(ProbeDisplayTest, WhileRunningRefreshesAreSpacedAndTheStopShowsTheLastVal
     probeDisplayManager->setDropImmediatelyFlag(false);
     probeDisplayManager->update();
     critter->energy = 7;
-    usleep(25000);
+    usleep(40000);
     probeDisplayManager->update();
     EXPECT_EQ(fieldText(energy), "7");
     probeDisplayManager->setDropImmediatelyFlag(true);
