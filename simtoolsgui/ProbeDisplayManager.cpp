@@ -1,6 +1,7 @@
 #include "simtoolsgui/ProbeDisplayManager.h"
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "defobj/ClassBuilder.h"
@@ -221,12 +222,35 @@ void ProbeDisplayManager::removeProbeDisplay(CommonProbeDisplay* aDisplay) {
         }
 }
 
+namespace {
+
+// While the model runs, displays are refreshed at most this often: a screen
+// shows no more, and a refresh costs far more than a step of a small model.
+constexpr uint64_t runningRefreshPeriodNs = 20'000'000;
+
+uint64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+} // namespace
+
+void ProbeDisplayManager::refreshAll() {
+    // A refresh is a callback too: nothing it reaches is dropped under it.
+    ProbeDisplayCallback refreshing;
+    for (int i = 0; i < count; ++i)
+        if (!displays[i]->getMarkedForDropFlag()) displays[i]->update();
+}
+
 void ProbeDisplayManager::update() {
-    {
-        // A refresh is a callback too: nothing it reaches is dropped under it.
-        ProbeDisplayCallback refreshing;
-        for (int i = 0; i < count; ++i)
-            if (!displays[i]->getMarkedForDropFlag()) displays[i]->update();
+    // Stopped (drop-immediately), every update refreshes; running, only
+    // once per period, and the stop refreshes (setDropImmediatelyFlag:).
+    if (dropImmediatelyFlag || !count) {
+        refreshAll();
+    } else if (uint64_t now = monotonicNs(); now - lastRefreshNs >= runningRefreshPeriodNs) {
+        lastRefreshNs = now;
+        refreshAll();
     }
     if (ProbeDisplayCallback::running()) return;
     for (int i = 0; i < count; ++i)
@@ -246,7 +270,11 @@ void ProbeDisplayManager::dropProbeDisplaysFor(id anObject) {
 }
 
 void ProbeDisplayManager::setDropImmediatelyFlag(bool flag) {
+    bool stopping = flag && !dropImmediatelyFlag;
     dropImmediatelyFlag = flag;
+    // Refreshes skipped while running: the stopped model is shown as it is.
+    if (stopping) refreshAll();
+    if (!flag) lastRefreshNs = 0;
 }
 
 bool ProbeDisplayManager::mayDropNow() const {

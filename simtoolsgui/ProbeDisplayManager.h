@@ -23,6 +23,7 @@ class ProbeDisplayManager : public CohortObject {
     CommonProbeDisplay** displays = nullptr;
     RefRecord** refs = nullptr; // per display: our notice of its drop
     int capacity = 0;
+    uint64_t lastRefreshNs = 0; // while running: when update last refreshed
 
     id createEnd() override;
 
@@ -42,10 +43,14 @@ class ProbeDisplayManager : public CohortObject {
     int getCount() const { return count; }
     bool contains(CommonProbeDisplay* aDisplay) const;
 
-    // Refreshes every open display, then drops the first one marked for drop.
+    // Refreshes every open display (while the model runs, at most every
+    // 20 ms: the stop refreshes them), then drops the first one marked for
+    // drop.
     void update();
+    void refreshAll();
     void dropProbeDisplaysFor(id anObject);
 
+    // Set (the model stopped), it refreshes every display first.
     void setDropImmediatelyFlag(bool flag);
     bool getDropImmediatelyFlag() const { return dropImmediatelyFlag; }
 

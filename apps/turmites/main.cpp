@@ -4,6 +4,7 @@
 
 #include "RunOptions.h"
 #include "TurmiteBatchCohort.h"
+#include "TurmiteObserverCohort.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -11,9 +12,20 @@ using namespace cohort;
 int main(int argc, char** argv) {
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), nullptr, nullptr, runOptionTable(),
                           &parseRunOption);
-    if (guiMode)
-        // Start-up has opened the display; the observer is not built yet.
-        exitWithMessage(1, "the graphical display is not built yet: run with -b for a batch run");
+    if (guiMode) {
+        // The display run's parameters are edited in its probe displays.
+        const RunOptions& run = runOptions();
+        if (!run.settings.empty() || !run.tapeFile.empty() || !run.outputDir.empty() ||
+            run.pngEvery || !run.pngDir.empty())
+            exitWithMessage(2, "--set, --tape, --output-dir, --png-every and --png-dir need -b");
+        auto* observer = static_cast<TurmiteObserverCohort*>(
+            TurmiteObserverCohort::classRecord()->perform_with(MSG("create:"), globalZone));
+        observer->buildObjects();
+        observer->buildActions();
+        observer->activateIn(nullptr);
+        observer->go();
+        return 0;
+    }
 
     auto* batch = static_cast<TurmiteBatchCohort*>(
         TurmiteBatchCohort::classRecord()->perform_with(MSG("create:"), globalZone));

@@ -318,12 +318,16 @@ TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-    // With a display, it says that the display is still to come.
-    run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "turmites: the graphical display is not built yet: run with -b for a "
-                       "batch run\n");
-    EXPECT_EQ(run.out, "");
+    // With a display, the batch run's options are refused before any window
+    // opens: the display run takes its parameters in its probe displays.
+    for (const char* option : {"--set numMites=3", "--tape t.pgm", "--output-dir d",
+                               "--png-every 2", "--png-dir d"}) {
+        run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES + " " + option);
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.err, "turmites: --set, --tape, --output-dir, --png-every and --png-dir "
+                           "need -b\n")
+            << option;
+    }
 }
 
 // The observer's colours of indices 0 to 17, as X names them.

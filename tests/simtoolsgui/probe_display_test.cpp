@@ -1,6 +1,8 @@
 // Probe displays used as a user would: open one on an object, edit a value
 // and press Return, press a method button, right-click object fields, close
 // windows, and watch the values follow the object.
+#include <unistd.h>
+
 #include "ProbeDisplayTestSupport.h"
 #include "objectbase/Probe.h"
 #include "objectbase/ProbeLibrary.h"
@@ -151,6 +153,30 @@ TEST_F(ProbeDisplayTest, ClosedWindowsAreDroppedAtOnceWhileStoppedAndOneByOneWhi
     EXPECT_EQ(probeDisplayManager->getCount(), 1);
     probeDisplayManager->update();
     EXPECT_EQ(probeDisplayManager->getCount(), 0);
+    critter->drop();
+}
+
+TEST_F(ProbeDisplayTest, WhileRunningRefreshesAreSpacedAndTheStopShowsTheLastValues) {
+    auto* critter = create<Critter>(globalZone);
+    SimpleProbeDisplay* display = openSimple(critter);
+    std::string energy = valueField(varRow(display, "energy"));
+    probeDisplayManager->setDropImmediatelyFlag(false);
+    probeDisplayManager->update(); // the first update of a run refreshes
+    critter->energy = 6;
+    probeDisplayManager->update(); // too soon after the last one
+    EXPECT_EQ(fieldText(energy), "5");
+    // Stopping shows the object as it is.
+    probeDisplayManager->setDropImmediatelyFlag(true);
+    EXPECT_EQ(fieldText(energy), "6");
+    // A run a period long refreshes again.
+    probeDisplayManager->setDropImmediatelyFlag(false);
+    probeDisplayManager->update();
+    critter->energy = 7;
+    usleep(40000);
+    probeDisplayManager->update();
+    EXPECT_EQ(fieldText(energy), "7");
+    probeDisplayManager->setDropImmediatelyFlag(true);
+    display->drop();
     critter->drop();
 }
 
