@@ -11,6 +11,7 @@
 #include "simtoolsgui/ControlPanel.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "space/Object2dDisplay.h"
+#include "space/ProbeDisplayHook.h"
 #include "space/Value2dDisplay.h"
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/RasterImage.h"
