@@ -156,6 +156,16 @@ void appendToGroup(id group, CAction* action) {
 }
 
 ActionConcurrent_c* Schedule_c::createConcurrentEntry() {
+    if (ActionConcurrent_c* c = spareConcurrent) {
+        spareConcurrent = nullptr;
+        if (spareType == concurrentGroupType) {
+            auto* group = static_cast<Collection_any*>(c->concurrentGroup);
+            group->bits = (group->bits & ~uint32_t{AutoDropBit}) | (bits & AutoDropBit);
+            c->owner = this;
+            return c;
+        }
+        c->release();
+    }
     id zone = componentZoneOf(getZone());
     id made = createWith(concurrentGroupType, zone);
     // Any type may have been named; only plans that answer the group
@@ -384,6 +394,19 @@ void Schedule_c::releaseMember(CAction* member) {
     member->release();
 }
 
+void Schedule_c::recycleMember(CAction* member) {
+    auto* c = dynamic_cast<ActionConcurrent_c*>(member);
+    auto* order = c ? dynamic_cast<ActivationOrder_c*>(c->concurrentGroup) : nullptr;
+    auto* walks = order ? static_cast<Collection_any*>(order->activityRefs) : nullptr;
+    if (!order || spareConcurrent || order->count || (walks && walks->count)) {
+        releaseMember(member);
+        return;
+    }
+    c->owner = nullptr;
+    spareConcurrent = c;
+    spareType = concurrentGroupType;
+}
+
 void Schedule_c::deleteAll() {
     refuseDropWhileReferenced(activityRefs);
     for (List_any* l = entries(); l->firstLink;) {
@@ -501,6 +524,10 @@ void Schedule_c::mapAllocations(MapAllocations* record) {
     }
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
+    if (ActionConcurrent_c* c = spareConcurrent) {
+        spareConcurrent = nullptr;
+        c->release();
+    }
     if (List_any* l = entries()) {
         l->forEachMember([&](id e) {
             releaseMember(static_cast<CAction*>(reinterpret_cast<MapEntry*>(e)->member));
