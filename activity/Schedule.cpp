@@ -149,8 +149,9 @@ id Schedule_c::setKeepEmptyFlag(bool flag) {
 // ---- Inserting ----------------------------------------------------------------------
 
 void appendToGroup(id group, CAction* action) {
-    if (auto* g = dynamic_cast<ActionGroup_c*>(group))
-        g->List_any::addLast(action);
+    // A class test, not a dynamic_cast: a failed one compares type names.
+    if (group->isKindOf(ActionGroup_c::classRecord()))
+        static_cast<ActionGroup_c*>(group)->List_any::addLast(action);
     else
         group->perform_with(MSG("addLast:"), action);
 }
@@ -205,7 +206,10 @@ void Schedule_c::insertAction(uint32_t t, CAction* a) {
         }
         return;
     }
-    if (auto* c = dynamic_cast<ActionConcurrent_c*>(entry->member)) {
+    // Merge actions arrive here every time step: a class test, not a
+    // dynamic_cast (a failed one compares type names).
+    if (entry->member->isKindOf(ActionConcurrent_c::classRecord())) {
+        auto* c = static_cast<ActionConcurrent_c*>(entry->member);
         a->owner = c->concurrentGroup;
         appendToGroup(c->concurrentGroup, a);
         return;

@@ -87,9 +87,12 @@ uint32_t keyTime(id key) {
 
 // Drops a pending entry-changed action that will not be performed.
 void forgetChange(ScheduleIndex_c* index) {
-    if (auto* changed = dynamic_cast<ActionChanged_c*>(index->currentAction_)) {
+    // On every removal: a class test, not a dynamic_cast (a failed one
+    // compares type names).
+    id current = index->currentAction_;
+    if (current && current->isKindOf(ActionChanged_c::classRecord())) {
         index->currentAction_ = nullptr;
-        changed->release();
+        static_cast<ActionChanged_c*>(current)->release();
     }
 }
 

@@ -32,12 +32,19 @@ class SharedSendCache {
     SharedSendCache& operator=(const SharedSendCache&) = delete;
     ~SharedSendCache();
 
+    // The pair cached now: its class is never null, so a class that matches
+    // has its entry (an empty cache matches none). Acquire: the record's
+    // words were written before it was published (a plain load on x86).
+    struct Pair {
+        const Class* cls;
+        PerformEntry entry;
+        const Pair* older; // the records published before, for reuse
+    };
+    const Pair& current() const { return *pair_.load(std::memory_order_acquire); }
     // The entry cached for `receiverClass`, or null.
     PerformEntry entryFor(const Class* receiverClass) const {
-        // Acquire: the record's words were written before it was published
-        // (a plain load on x86).
-        const Pair* p = pair_.load(std::memory_order_acquire);
-        return p->cls == receiverClass ? p->entry : nullptr;
+        const Pair& p = current();
+        return p.cls == receiverClass ? p.entry : nullptr;
     }
 
     // A send to `receiverClass` missed: remember its entry when the cache
@@ -62,11 +69,6 @@ class SharedSendCache {
     }
 
   private:
-    struct Pair {
-        const Class* cls;
-        PerformEntry entry;
-        const Pair* older; // the records published before, for reuse
-    };
     static constexpr uint32_t ReplaceAfter = 64;
     // What an empty cache points at: no class matches it.
     static const Pair empty;

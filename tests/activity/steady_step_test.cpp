@@ -36,6 +36,13 @@ class SteadyStepTest : public ActivityTest {
         s->at_createActionTo_message(0, single, MSG("tick"));
         return s;
     }
+    // A schedule that stops the run at each of `times`.
+    Schedule_c* stopsAt(std::initializer_list<unsigned> times) {
+        Schedule_c* s = newSchedule();
+        for (unsigned t : times)
+            s->at_createActionCall(t, &stopTop);
+        return s;
+    }
     List_any* tickers(int n) {
         List_any* l = newList();
         for (int i = 0; i < n; ++i)
@@ -45,22 +52,28 @@ class SteadyStepTest : public ActivityTest {
 };
 
 // The shape of a batch run: an outer container (its own stepping schedule,
-// a stop schedule) holding a model container with two stepping schedules,
-// so merge actions meet at equal times in both containers.
+// a stop schedule) holding a model container with stepping schedules (one
+// of them through an action group), so merge actions meet at equal times in
+// both containers.
 TEST_F(SteadyStepTest, TimeStepsAllocateNothingOnceRunning) {
     Ticker* single = cohort::create<Ticker>(zone);
     List_any* agents = tickers(5);
     CCohortProcess* model = newCohort();
     CCohortProcess* batch = newCohort();
-    Schedule_c* stops = newSchedule();
-    for (unsigned t : {3u, 20u, 40u})
-        stops->at_createActionCall(t, &stopTop);
+    Schedule_c* stops = stopsAt({3, 20, 40});
 
     Activity_c* top = batch->activateIn(nullptr);
     stepping(agents, single)->activateIn(batch);
     model->activateIn(batch);
     stepping(agents, single)->activateIn(model);
     stepping(tickers(0), single)->activateIn(model); // a walk over nothing
+    // An action group performed every step, as a model's schedule holds one.
+    auto* group = static_cast<ActionGroup_c*>(newGroup());
+    group->createActionForEach_message(agents, MSG("tick"));
+    group->createActionTo_message(single, MSG("tick"));
+    Schedule_c* grouped = newSchedule(1);
+    grouped->at_createAction(0, group);
+    grouped->activateIn(model);
     stops->activateIn(batch);
 
     top->run(); // warm: to time 3
@@ -68,12 +81,12 @@ TEST_F(SteadyStepTest, TimeStepsAllocateNothingOnceRunning) {
     top->run(); // to time 20
     EXPECT_EQ(allocationsMade() - before, 0u);
     EXPECT_EQ(static_cast<ScheduleActivity_c*>(top)->getCurrentTime(), 20u);
-    // Every step reached everyone: two walks over the agents, three singles.
+    // Every step reached everyone: three walks over the agents, four singles.
     auto* first = static_cast<Ticker*>(agents->getFirst());
-    EXPECT_EQ(first->ticks, 2 * 21);
-    EXPECT_EQ(single->ticks, 3 * 21);
+    EXPECT_EQ(first->ticks, 3 * 21);
+    EXPECT_EQ(single->ticks, 4 * 21);
     top->run();
-    EXPECT_EQ(first->ticks, 2 * 41);
+    EXPECT_EQ(first->ticks, 3 * 41);
     top->drop();
 }
 
@@ -84,9 +97,7 @@ TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
     List_any* agents = tickers(3);
     Ticker* single = cohort::create<Ticker>(zone);
     CCohortProcess* model = newCohort();
-    Schedule_c* stops = newSchedule();
-    for (unsigned t : {2u, 5u, 8u})
-        stops->at_createActionCall(t, &stopTop);
+    Schedule_c* stops = stopsAt({2, 5, 8});
     Activity_c* top = model->activateIn(nullptr);
     stepping(agents, single)->activateIn(model);
     stops->activateIn(model);
