@@ -49,6 +49,7 @@ struct Ivar {
     size_t offset;
     bool isBool = false; // a C++ bool: code "C", but only 0 and 1 may be stored
     bool readOnly = false; // shown by probes, never set from text
+    ArgCheck objectCheck{}; // for an object variable: what it may hold
 };
 
 // A dispatch table entry: the method and, next to it, its perform: entry, so

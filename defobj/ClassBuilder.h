@@ -347,7 +347,8 @@ class ClassBuilder {
         std::memcpy(&offset, &p, sizeof offset);
         record_->ivarList.push_back(
             Ivar{name, typeCodeOf<std::remove_cv_t<Field>>(), static_cast<size_t>(offset),
-                 std::is_same_v<std::remove_cv_t<Field>, bool>, readOnlyIvars_});
+                 std::is_same_v<std::remove_cv_t<Field>, bool>, readOnlyIvars_,
+                 argCheckFor<std::remove_cv_t<Field>>()});
     }
 
     Class* record() const { return record_; }

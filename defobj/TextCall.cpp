@@ -4,6 +4,7 @@
 
 #include "defobj/Class.h"
 #include "defobj/Object_s.h"
+#include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/Symbol.h"
 
@@ -28,6 +29,9 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     if (isDropMessage(method->name) && isPermanent(receiver))
         return std::string(message) + ": " + receiver->name() +
                " is kept for the whole run and cannot be dropped or freed";
+    if (isDropMessage(method->name) && isKeptPart(receiver))
+        return std::string(message) + ": " + receiver->name() +
+               " belongs to the object that made it, which drops it";
     // An object still being created, or whose file or collection is gone,
     // has none of its using-phase state.
     if (receiver && !receiver->isClass() &&

@@ -264,7 +264,10 @@ const char* VarProbe::probeAsString(id anObject, char* buffer, size_t size,
     case '@': {
         id value = load<id>(at);
         const char* text = nullptr;
-        if (value && value->respondsTo(MSG("getInstanceName")))
+        // A variable may still point to an object dropped since (a user can
+        // drop objects from a probe display): it is shown, never read.
+        if (value && !isLiveObject(value)) text = "(dropped)";
+        else if (value && value->respondsTo(MSG("getInstanceName")))
             text = reinterpret_cast<const char*>(value->perform(MSG("getInstanceName")));
         if (value && !text) text = value->name();
         std::snprintf(buffer, size, "%s", value ? text : "nil");

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev blt blt-dev tcllib
   libx11-dev libxext-dev
-  xvfb xdotool
+  xvfb xdotool x11-utils
   libpng-dev
   clang libclang-rt-14-dev
 )

@@ -5,6 +5,7 @@ namespace cohort {
 id probeDisplayManagerHook = nullptr;
 
 id openProbeDisplayFor(id anObject) {
+    if (!anObject || !isLiveObject(anObject) || anObject->isClass()) return nullptr;
     id manager = probeDisplayManagerHook;
     if (!manager || !isLiveObject(manager)) return nullptr;
     Sel message = MSG("createProbeDisplayFor:");

@@ -11,7 +11,8 @@ namespace cohort {
 extern id probeDisplayManagerHook;
 
 // Sends the hook createProbeDisplayFor: anObject when the hook is a live
-// object that answers it; answers what it answered (nil otherwise).
+// object that answers it and anObject is a live object, not a class; answers
+// what it answered (nil otherwise, and nothing is done).
 id openProbeDisplayFor(id anObject);
 
 } // namespace cohort

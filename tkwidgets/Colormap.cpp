@@ -54,6 +54,7 @@ constexpr NamedColor namedColors[] = {
     {"turquoise", 64, 224, 208},  {"beige", 245, 245, 220},     {"coral", 255, 127, 80},
     {"firebrick", 178, 34, 34},   {"chocolate", 210, 105, 30},  {"seagreen", 46, 139, 87},
     {"steelblue", 70, 130, 180},  {"wheat", 245, 222, 179},     {"ivory", 255, 255, 240},
+    {"springgreen", 0, 255, 127},
 };
 
 // The rest of the turmite observer's palette, and the numbered shades of

@@ -1,0 +1,61 @@
+#include "ObserverCohort.h"
+
+#include "ModelCohort.h"
+#include "activity/ActionGroup.h"
+#include "activity/CohortActivity.h"
+#include "activity/Schedule.h"
+#include "defobj/ClassBuilder.h"
+#include "simtoolsgui/ActionCache.h"
+#include "simtoolsgui/ProbeDisplayManager.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(ObserverCohort) {
+    c.using_();
+    c.method<&ObserverCohort::buildObjects>("buildObjects");
+    c.method<&ObserverCohort::buildActions>("buildActions");
+    c.method<&ObserverCohort::activateIn>("activateIn:").nilOk();
+    c.method<&ObserverCohort::getModelCohort>("getModelCohort");
+    c.readOnlyIvars(); // made by the build hooks
+    c.ivar<&ObserverCohort::modelCohort>("modelCohort");
+    c.ivar<&ObserverCohort::displayActions>("displayActions");
+    c.ivar<&ObserverCohort::displaySchedule>("displaySchedule");
+}
+
+id ObserverCohort::buildObjects() {
+    GUICohort::buildObjects();
+    if (modelCohort) return this;
+    // The observer is the model's zone.
+    modelCohort = cohort::create<ModelCohort>(this);
+    modelCohort->buildObjects();
+    return this;
+}
+
+id ObserverCohort::buildActions() {
+    GUICohort::buildActions();
+    if (!modelCohort) RAISE(InvalidCombination, "> buildActions needs buildObjects first\n");
+    if (displaySchedule) return this;
+    // The model's own schedule is not built: the ants move through
+    // updateDisplay, once per time unit.
+    displayActions = cohort::create<ActionGroup_c>(this);
+    displayActions->createActionTo_message(modelCohort, MSG("updateDisplay"));
+    if (probeDisplayManager)
+        displayActions->createActionTo_message(probeDisplayManager, MSG("update"));
+    displayActions->createActionTo_message(getActionCache(), MSG("doTkEvents"));
+    auto* schedule = cohort::createBegin<Schedule_c>(this);
+    schedule->setRepeatInterval(1);
+    displaySchedule = cohort::createEnd(schedule);
+    displaySchedule->at_createAction(0, displayActions);
+    return this;
+}
+
+Activity_c* ObserverCohort::activateIn(id context) {
+    if (!displaySchedule)
+        RAISE(InvalidCombination, "> activateIn: needs buildObjects and buildActions first\n");
+    GUICohort::activateIn(context); // the action cache's schedule first
+    modelCohort->activateIn(this);
+    displaySchedule->activateIn(this);
+    return getActivity();
+}
+
+} // namespace cohort

@@ -1,0 +1,27 @@
+// ObserverCohort: zezudod's observer: the sorting-ant model under the
+// control panel, moved and redrawn once per time unit.
+#pragma once
+
+#include "simtoolsgui/GUICohort.h"
+
+namespace cohort {
+
+class ActionGroup_c;
+class ModelCohort;
+class Schedule_c;
+
+class ObserverCohort : public GUICohort {
+    COHORT_CLASS(ObserverCohort, GUICohort)
+
+    ModelCohort* modelCohort = nullptr;
+    ActionGroup_c* displayActions = nullptr;
+    Schedule_c* displaySchedule = nullptr;
+
+    id buildObjects() override;
+    id buildActions() override;
+    Activity_c* activateIn(id context) override;
+
+    ModelCohort* getModelCohort() const { return modelCohort; }
+};
+
+} // namespace cohort
