@@ -30,10 +30,63 @@ COHORT_DEFINE_CLASS(ForEachIndex_c) {
 
 namespace {
 
-// Attaches the walk of `action`'s collection to `performer`.
-void startWalk(ActionTo_0* action, Activity_c* performer) {
+// The per-member action's message: the for-each action's, as it is now.
+void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
+    ActionTo_0* member = index->memberAction;
+    if (member->selector != action->selector) {
+        member->selector = action->selector;
+        member->cache = {}; // the method found was for the old message
+    }
+    int n = action->getNArgs();
+    if (n >= 1) static_cast<ActionTo_1*>(member)->arg1 = action->argAt(0);
+    if (n >= 2) static_cast<ActionTo_2*>(member)->arg2 = action->argAt(1);
+    if (n >= 3) static_cast<ActionTo_3*>(member)->arg3 = action->argAt(2);
+    index->nargs = static_cast<unsigned>(n);
+    for (int i = 0; i < n; ++i)
+        index->args[i] = action->argAt(i);
+}
+
+// The walk `kept` from the action's last perform, ready to walk
+// `collection` again for `performer`; null when there is none to reuse. Only
+// a list walked in its own order is walked again by the same index: any
+// other walk is made afresh.
+ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activity_c* performer,
+                             id collection) {
+    ForEachActivity_c* walk = kept;
+    if (!walk) return nullptr;
+    ForEachIndex_c* index = walk->memberWalk;
+    if (!index->idle) return nullptr; // still under way: this perform walks on its own
+    bool gone = index->collectionWatch && !index->collectionWatch->target;
+    if (gone || !collection || collection != index->collection || !index->listWalk ||
+        (action->bits & OrderRandomizedBit) || walk->getZone() != performer->getZone()) {
+        kept = nullptr;
+        index->keptIn = nullptr;
+        walk->release();
+        return nullptr;
+    }
+    index->idle = false;
+    index->activity = performer;
+    index->listWalk->setLoc(Start);
+    guardWalk(&index->guard);
+    copyMessage(index, action);
+    walk->ownerActivity = performer;
+    walk->status = Initialized;
+    walk->breakFunction = performer->breakFunction;
+    walk->immediateReturnFlag = 0;
+    return walk;
+}
+
+// Attaches the walk of `action`'s collection to `performer`, reusing the
+// walk of its last perform when it can (`kept`).
+void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& kept) {
     Zone_c* zone = performer->getZone();
     id collection = action->liveTarget();
+    // Refused before anything is made or taken from the kept walk.
+    if (performer->currentSubactivity) performer->attachSubactivity(nullptr);
+    if (ForEachActivity_c* again = reuseWalk(action, kept, performer, collection)) {
+        performer->attachSubactivity(again);
+        return;
+    }
     // Made before anything is attached: a collection that cannot be walked
     // stops here, with nothing half built.
     id made = nullptr;
@@ -76,12 +129,25 @@ void startWalk(ActionTo_0* action, Activity_c* performer) {
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
                  action->argAt(2));
     index->memberAction = member;
-    index->nargs = static_cast<unsigned>(n);
-    for (int i = 0; i < n; ++i)
-        index->args[i] = action->argAt(i);
+    copyMessage(index, action);
     walk->memberWalk = index;
+    if (!kept) {
+        // Kept for the next perform (a walk still under way keeps its place).
+        kept = walk;
+        index->keptIn = &kept;
+    }
 
     performer->attachSubactivity(walk);
+}
+
+// Frees the kept walk with its action, or leaves one under way to end as
+// walks without an action do.
+void forgetWalk(ForEachActivity_c*& kept) {
+    ForEachActivity_c* walk = kept;
+    if (!walk) return;
+    kept = nullptr;
+    walk->memberWalk->keptIn = nullptr;
+    if (walk->memberWalk->idle) walk->release();
 }
 
 void describeForEach(ActionTo_0* action, id outputStream, void (*message)(ActionTo_0*, id)) {
@@ -97,7 +163,11 @@ void describeForEach(ActionTo_0* action, id outputStream, void (*message)(Action
 // describeMessage is protected: reached through a derived class.
 #define COHORT_FOR_EACH_METHODS(Cls)                                                               \
     void Cls::performAction(Activity_c* activity) {                                                \
-        startWalk(this, activity);                                                                 \
+        startWalk(this, activity, walk);                                                           \
+    }                                                                                              \
+    void Cls::mapAllocations(MapAllocations* record) {                                             \
+        forgetWalk(walk);                                                                          \
+        ActionTo_0::mapAllocations(record);                                                        \
     }                                                                                              \
     void Cls::describe(id outputStream) {                                                          \
         describeForEach(this, outputStream,                                                        \
@@ -114,6 +184,7 @@ CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a
                         ActionForEach_2::classRecord(), ActionForEach_3::classRecord()};
     auto* action = static_cast<ActionTo_0*>(zone->allocIVarsComponent(classes[n]));
     fillActionTo(action, collection, selector, n, a1, a2, a3);
+    action->zbits |= ZoneBitAllocations; // the walk it keeps
     return action;
 }
 
@@ -146,7 +217,19 @@ id ForEachIndex_c::nextFromIndex() {
     }
 }
 
+bool ForEachIndex_c::keep(Activity_c* walk) {
+    if (!keptIn || *keptIn != walk || walk->keepEmptyFlag) return false;
+    // Guarded only while it walks: idle, it must cost other lists' removals nothing.
+    unguardWalk(&guard);
+    memberAction->target = nullptr;
+    walk->ownerActivity = nullptr;
+    idle = true;
+    return true;
+}
+
 void ForEachIndex_c::mapAllocations(MapAllocations* record) {
+    if (keptIn && *keptIn && (*keptIn)->memberWalk == this) *keptIn = nullptr;
+    keptIn = nullptr;
     unguardWalk(&guard);
     unwatchTarget(collectionWatch);
     collectionWatch = nullptr;

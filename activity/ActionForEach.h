@@ -13,32 +13,41 @@
 
 namespace cohort {
 
+class ForEachActivity_c;
 class Index_any;
 class ListIndex_any;
 
 class ActionForEach_0 : public ActionTo_0 {
     COHORT_CLASS(ActionForEach_0, ActionTo_0)
+    ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
+    void mapAllocations(MapAllocations* record) override;
 };
 class ActionForEach_1 : public ActionTo_1 {
     COHORT_CLASS(ActionForEach_1, ActionTo_1)
+    ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
+    void mapAllocations(MapAllocations* record) override;
 };
 class ActionForEach_2 : public ActionTo_2 {
     COHORT_CLASS(ActionForEach_2, ActionTo_2)
+    ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
+    void mapAllocations(MapAllocations* record) override;
 };
 class ActionForEach_3 : public ActionTo_3 {
     COHORT_CLASS(ActionForEach_3, ActionTo_3)
+    ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
+    void mapAllocations(MapAllocations* record) override;
 };
 
 class ForEachActivity_c : public Activity_c {
@@ -65,6 +74,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // Members may leave the collection while it is walked (an agent dying
     // in its step): the guard keeps the index off their freed records.
     WalkGuard guard{};
+    // The for-each action's slot that keeps this walk between performs
+    // (null once the action is gone), and whether the walk waits there.
+    ForEachActivity_c** keptIn = nullptr;
+    bool idle = false;
 
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
@@ -126,6 +139,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     id plan() override { return collection; }
     void setActivity(Activity_c* a) override { activity = a; }
     void mapAllocations(MapAllocations* record) override;
+    // The walk `walk` (this index's) has completed: kept idle for its
+    // action's next perform when the action keeps it; false when it is to
+    // be freed as usual.
+    bool keep(Activity_c* walk);
 };
 
 // A new for-each action of `n` arguments, a component object in `zone`.

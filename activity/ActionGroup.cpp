@@ -4,6 +4,7 @@
 #include "activity/ActionMerge.h"
 
 #include "activity/GroupIndex.h"
+#include "activity/KeptWalk.h"
 #include "activity/PlanIndexes.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
@@ -88,8 +89,12 @@ Object_s* makeGroupIndex(Collection_any* plan, id zone, Class* indexClass, bool 
 } // namespace
 
 PlanParts ActionGroup_c::parts() {
-    return {this, &activityRefs, &makeGroupIndex, Activity_c::classRecord(),
-            GroupIndex_c::classRecord()};
+    return {this,
+            &activityRefs,
+            &makeGroupIndex,
+            Activity_c::classRecord(),
+            GroupIndex_c::classRecord(),
+            &keptWalk};
 }
 
 COHORT_PLAN_DEFS(ActionGroup_c)
@@ -211,7 +216,13 @@ void ActionGroup_c::drop() {
     OrderedSet_c::drop();
 }
 
+bool ActionGroup_c::keep(Activity_c* walk) {
+    PlanParts p = parts();
+    return keepWalk(keptWalk, activityRefs, walk, p.activityClass, p.indexClass);
+}
+
 void ActionGroup_c::mapAllocations(MapAllocations* record) {
+    releaseKeptWalk(keptWalk);
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
     forEachMember([&](id member) {
@@ -238,6 +249,7 @@ void ConcurrentGroup_c::drop() {
 }
 
 void ConcurrentGroup_c::mapAllocations(MapAllocations* record) {
+    releaseKeptWalk(keptWalk);
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
 }

@@ -13,6 +13,8 @@ class ActionGroup_c : public OrderedSet_c {
     COHORT_CLASS(ActionGroup_c, OrderedSet_c)
 
     id activityRefs = nullptr;
+    // The walk of its last perform, idle until the next one.
+    Activity_c* keptWalk = nullptr;
 
     // ---- Creating ------------------------------------------------------------
     void setAutoDrop(bool flag);
@@ -44,6 +46,9 @@ class ActionGroup_c : public OrderedSet_c {
     void deleteAll() override;
 
     // ---- For the engine ----------------------------------------------------------
+    // Its walk `walk` has completed: kept for the next perform (true), or
+    // to be freed as usual.
+    bool keep(Activity_c* walk);
     // Appends an action made by a create message.
     id addCreatedAction(CAction* action);
     // Unlinks `action`, first moving every index standing on it back.

@@ -1,6 +1,8 @@
 // Activation orders: the merge actions due at one time in a model
 // container, run in the order in which their activities were activated.
 #include "activity/ActionMerge.h"
+#include "activity/CompoundAction.h"
+#include "activity/KeptWalk.h"
 #include "activity/Schedule.h"
 #include "activity/ScheduleActivity.h"
 
@@ -11,6 +13,7 @@ COHORT_DEFINE_CLASS(ActivationOrder_c) {
     c.method<&ActivationOrder_c::addLast>("addLast:");
     c.method<&ActivationOrder_c::remove>("remove:");
     c.method<&ActivationOrder_c::_getEmptyActionConcurrent_>("_getEmptyActionConcurrent_");
+    c.method<&ActivationOrder_c::_performPlan_>("_performPlan_");
 }
 
 namespace {
@@ -28,6 +31,25 @@ id keyOf(int32_t activationNumber) {
 }
 
 } // namespace
+
+// ---- Its walk, kept from one time to the next ------------------------------------------
+
+void ActivationOrder_c::_performPlan_() {
+    Activity_c* owner = currentActivity;
+    if (owner && !owner->currentSubactivity && restartKeptWalk(keptWalk, activityRefs, owner))
+        return;
+    Schedule_c::_performPlan_();
+}
+
+bool ActivationOrder_c::keep(Activity_c* walk) {
+    PlanParts p = parts();
+    return keepWalk(keptWalk, activityRefs, walk, p.activityClass, p.indexClass);
+}
+
+void ActivationOrder_c::mapAllocations(MapAllocations* record) {
+    releaseKeptWalk(keptWalk);
+    ConcurrentSchedule_c::mapAllocations(record);
+}
 
 void ActivationOrder_c::addLast(id anAction) {
     ActionMerge_c* m = checkedMerge(anAction, "addLast:");

@@ -4,7 +4,10 @@
 
 #include "activity/Action.h"
 #include "activity/ActionForEach.h"
+#include "activity/ActionGroup.h"
 #include "activity/BreakFunctions.h"
+#include "activity/Schedule.h"
+#include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
 
@@ -65,6 +68,15 @@ Symbol_c* Activity_c::endCheck() {
 }
 
 namespace {
+// Whether the completed walk `sub` stays with its plan for the next perform
+// (action groups and a model container's activation orders keep theirs).
+bool keptByPlan(Activity_c* sub) {
+    id plan = sub->walker ? sub->walker->plan() : nullptr;
+    if (auto* group = dynamic_cast<ActionGroup_c*>(plan)) return group->keep(sub);
+    auto* order = dynamic_cast<ActivationOrder_c*>(plan);
+    return order && order->keep(sub);
+}
+
 // Counts the loops of an activity under way, whichever way the loop ends.
 struct LoopGuard {
     explicit LoopGuard(Activity_c* a) : activity(a) { ++activity->loopDepth; }
@@ -101,7 +113,9 @@ Symbol_c* Activity_c::runLoop() {
                     sub->ownerActivity = nullptr;
                 } else if (result == Completed) {
                     currentSubactivity = nullptr;
-                    if (!sub->keepEmptyFlag)
+                    if (sub->memberWalk ? sub->memberWalk->keep(sub) : keptByPlan(sub)) {
+                        // Waits for its plan's next perform.
+                    } else if (!sub->keepEmptyFlag)
                         sub->release();
                     else
                         sub->ownerActivity = nullptr;

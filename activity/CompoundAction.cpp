@@ -2,6 +2,7 @@
 
 #include "activity/Action.h"
 #include "activity/CohortActivity.h"
+#include "activity/KeptWalk.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/OrderedSet.h"
 
@@ -138,6 +139,7 @@ void performPlan(const PlanParts& parts) {
             RAISE(InvalidOperation,
                   "> %s is performed inside itself: a plan cannot contain itself\n",
                   parts.plan->isa->name);
+    if (parts.keptWalk && restartKeptWalk(*parts.keptWalk, *parts.activityRefs, owner)) return;
     Activity_c* sub = createPlanActivity(parts, owner, parts.activityClass, parts.indexClass);
     owner->attachSubactivity(sub);
 }

@@ -30,6 +30,9 @@ struct PlanParts {
     // The activity and index classes the plan's activities are made with.
     Class* activityClass;
     Class* indexClass;
+    // Where the plan keeps its last walk for the next perform (KeptWalk.h),
+    // or null.
+    Activity_c** keptWalk = nullptr;
 };
 
 // _createActivity_::: owner, activity class, index class.

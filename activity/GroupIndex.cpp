@@ -1,6 +1,7 @@
 #include "activity/GroupIndex.h"
 
 #include "activity/ActionGroup.h"
+#include "activity/KeptWalk.h"
 #include "collections/CollectionsModule.h"
 
 namespace cohort {
@@ -40,6 +41,7 @@ void GroupIndex_c::memberLeaving(MemberLinks* links) {
 }
 
 void GroupIndex_c::drop() {
+    forgetKeptWalk(group()->keptWalk, activity);
     leaveActivitySet(group()->activityRefs, activity);
     ListIndex_mlinks::drop();
 }
@@ -70,7 +72,10 @@ void GroupPermutedIndex_c::memberLeaving(id member) {
 }
 
 void GroupPermutedIndex_c::drop() {
-    if (auto* g = dynamic_cast<ActionGroup_c*>(plan())) leaveActivitySet(g->activityRefs, activity);
+    if (auto* g = dynamic_cast<ActionGroup_c*>(plan())) {
+        forgetKeptWalk(g->keptWalk, activity);
+        leaveActivitySet(g->activityRefs, activity);
+    }
     PermutedIndex_c::drop();
 }
 

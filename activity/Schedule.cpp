@@ -149,13 +149,24 @@ id Schedule_c::setKeepEmptyFlag(bool flag) {
 // ---- Inserting ----------------------------------------------------------------------
 
 void appendToGroup(id group, CAction* action) {
-    if (auto* g = dynamic_cast<ActionGroup_c*>(group))
-        g->List_any::addLast(action);
+    // A class test, not a dynamic_cast: a failed one compares type names.
+    if (group->isKindOf(ActionGroup_c::classRecord()))
+        static_cast<ActionGroup_c*>(group)->List_any::addLast(action);
     else
         group->perform_with(MSG("addLast:"), action);
 }
 
 ActionConcurrent_c* Schedule_c::createConcurrentEntry() {
+    if (ActionConcurrent_c* c = spareConcurrent) {
+        spareConcurrent = nullptr;
+        if (spareType == concurrentGroupType) {
+            auto* group = static_cast<Collection_any*>(c->concurrentGroup);
+            group->bits = (group->bits & ~uint32_t{AutoDropBit}) | (bits & AutoDropBit);
+            c->owner = this;
+            return c;
+        }
+        c->release();
+    }
     id zone = componentZoneOf(getZone());
     id made = createWith(concurrentGroupType, zone);
     // Any type may have been named; only plans that answer the group
@@ -195,7 +206,10 @@ void Schedule_c::insertAction(uint32_t t, CAction* a) {
         }
         return;
     }
-    if (auto* c = dynamic_cast<ActionConcurrent_c*>(entry->member)) {
+    // Merge actions arrive here every time step: a class test, not a
+    // dynamic_cast (a failed one compares type names).
+    if (entry->member->isKindOf(ActionConcurrent_c::classRecord())) {
+        auto* c = static_cast<ActionConcurrent_c*>(entry->member);
         a->owner = c->concurrentGroup;
         appendToGroup(c->concurrentGroup, a);
         return;
@@ -384,6 +398,19 @@ void Schedule_c::releaseMember(CAction* member) {
     member->release();
 }
 
+void Schedule_c::recycleMember(CAction* member) {
+    auto* c = dynamic_cast<ActionConcurrent_c*>(member);
+    auto* order = c ? dynamic_cast<ActivationOrder_c*>(c->concurrentGroup) : nullptr;
+    auto* walks = order ? static_cast<Collection_any*>(order->activityRefs) : nullptr;
+    if (!order || spareConcurrent || order->count || (walks && walks->count)) {
+        releaseMember(member);
+        return;
+    }
+    c->owner = nullptr;
+    spareConcurrent = c;
+    spareType = concurrentGroupType;
+}
+
 void Schedule_c::deleteAll() {
     refuseDropWhileReferenced(activityRefs);
     for (List_any* l = entries(); l->firstLink;) {
@@ -501,6 +528,10 @@ void Schedule_c::mapAllocations(MapAllocations* record) {
     }
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
+    if (ActionConcurrent_c* c = spareConcurrent) {
+        spareConcurrent = nullptr;
+        c->release();
+    }
     if (List_any* l = entries()) {
         l->forEachMember([&](id e) {
             releaseMember(static_cast<CAction*>(reinterpret_cast<MapEntry*>(e)->member));

@@ -27,6 +27,11 @@ class Schedule_c : public Map_c {
     unsigned char keepEmptyFlag = 1;
     // Where the entries lie in time order, for walks to read ahead.
     WalkOrder walkOrder{};
+    // A model container's activation order that its time has used up, with
+    // its entry action, kept for the next time at which merge actions meet
+    // (and the group type it was made of).
+    ActionConcurrent_c* spareConcurrent = nullptr;
+    id spareType = nullptr;
 
     static id create_setRepeatInterval(Class* type, id aZone, unsigned interval);
 
@@ -94,6 +99,9 @@ class Schedule_c : public Map_c {
     void removeEntry(MapEntry* entry);
     // Frees an entry's member, with the actions of its group.
     static void releaseMember(CAction* member);
+    // The same for an entry its walk has done with (auto-drop), keeping an
+    // emptied activation order for the next time.
+    void recycleMember(CAction* member);
     id insertedAt(uint32_t t, CAction* action);
     id addCreatedAction(CAction* action) { return insertedAt(0, action); }
 
@@ -121,6 +129,15 @@ class ConcurrentSchedule_c : public Schedule_c {
 class ActivationOrder_c : public ConcurrentSchedule_c {
     COHORT_CLASS(ActivationOrder_c, ConcurrentSchedule_c)
 
+    // The walk of its last perform, idle until the next one (the order
+    // itself is kept from time to time by its synchronization schedule).
+    Activity_c* keptWalk = nullptr;
+
+    void _performPlan_();
+    // Its walk `walk` has completed: kept for the next perform (true), or
+    // to be freed as usual.
+    bool keep(Activity_c* walk);
+    void mapAllocations(MapAllocations* record) override;
     void addLast(id anAction);
     using ConcurrentSchedule_c::remove;
     id remove(id anAction) override;

@@ -5,6 +5,7 @@
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionMerge.h"
 #include "activity/CompoundAction.h"
+#include "activity/KeptWalk.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
 #include "collections/ListIndex.h"
@@ -86,9 +87,12 @@ uint32_t keyTime(id key) {
 
 // Drops a pending entry-changed action that will not be performed.
 void forgetChange(ScheduleIndex_c* index) {
-    if (auto* changed = dynamic_cast<ActionChanged_c*>(index->currentAction_)) {
+    // On every removal: a class test, not a dynamic_cast (a failed one
+    // compares type names).
+    id current = index->currentAction_;
+    if (current && current->isKindOf(ActionChanged_c::classRecord())) {
         index->currentAction_ = nullptr;
-        changed->release();
+        static_cast<ActionChanged_c*>(current)->release();
     }
 }
 
@@ -112,7 +116,7 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
             auto* entry = reinterpret_cast<MapEntry*>(entryWalk()->get());
             auto* done = static_cast<CAction*>(entry->member);
             s->removeEntry(entry);
-            Schedule_c::releaseMember(done);
+            s->recycleMember(done);
         }
     }
     // 2.-4. The next entry, past the end into the next period when repeating.
@@ -250,6 +254,9 @@ void ScheduleIndex_c::describe(id outputStream) {
 }
 
 void ScheduleIndex_c::drop() {
+    // A walk kept idle by its activation order is no longer there to reuse.
+    if (auto* order = dynamic_cast<ActivationOrder_c*>(collection))
+        forgetKeptWalk(order->keptWalk, activity);
     leaveActivitySet(schedule()->activityRefs, activity);
     MapIndex_c::drop();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "collections/CollectionsModule.h"
+#include "collections/EntryPool.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
 #include "collections/MapIndex.h"
@@ -167,7 +168,7 @@ MapEntry* Map_c::findOrInsert(id key, bool& inserted) {
     Place place = locate(this, key);
     inserted = !place.entry;
     if (place.entry) return place.entry;
-    auto* entry = static_cast<MapEntry*>(getZone()->allocBlock(sizeof(MapEntry)));
+    MapEntry* entry = takeEntry(getZone());
     entry->key = key;
     entry->member = nullptr;
     mapTreeInsert(root, entry, place.parent, place.left);
@@ -188,7 +189,7 @@ void Map_c::releaseEntry(MapEntry* entry) {
         auto* text = reinterpret_cast<char*>(entry->key);
         getZone()->freeBlock_blockSize(text, std::strlen(text) + 1);
     }
-    getZone()->freeBlock_blockSize(entry, sizeof(MapEntry));
+    giveEntry(getZone(), entry);
     --count;
 }
 

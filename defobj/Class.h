@@ -181,8 +181,9 @@ class Class : public Object {
 // one message over and over keep their own methods in a SendSite.
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
     if (message) [[likely]] {
-        if (PerformEntry entry = message->cache.entryFor(isa)) [[likely]]
-            return entry(this, message, a, b, c);
+        const SharedSendCache::Pair& cached = message->cache.current();
+        if (cached.cls == isa) [[likely]]
+            return cached.entry(this, message, a, b, c);
         if (PerformEntry entry = isa->dtable.slot(message).perform) [[likely]] {
             message->cache.missed(isa, entry);
             return entry(this, message, a, b, c);

@@ -1,5 +1,6 @@
 #include "defobj/Zone.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +77,22 @@ namespace {
 }
 } // namespace
 
+namespace {
+// Relaxed loads and stores: counting must not weigh on what it counts, and a
+// count lost to a race between threads harms nothing.
+std::atomic<uint64_t> allocations{0};
+inline void countAllocation() {
+    allocations.store(allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+} // namespace
+
+uint64_t allocationsMade() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
 // The checks multiply, never divide: every zone object comes this way.
 void* xmalloc(size_t size) {
+    countAllocation();
     if (size > MaxBlockSize) [[unlikely]]
         refuseBlockSize(1, size);
     void* block = std::malloc(size ? size : 1);
@@ -89,6 +104,7 @@ void* xcalloc(size_t count, size_t size) {
     size_t total;
     if (__builtin_mul_overflow(count, size, &total) || total > MaxBlockSize) [[unlikely]]
         refuseBlockSize(count, size);
+    countAllocation();
     void* block = std::calloc(count ? count : 1, size ? size : 1);
     if (!block) std::abort();
     return block;
@@ -198,6 +214,7 @@ class ObjectBlocks {
         size_t c = classOf(size);
         if (!KeepObjectBlocks || c >= Classes) return xmalloc(size);
         if (Free* f = heads_[c]) {
+            countAllocation();
             heads_[c] = f->next;
             --counts_[c];
             return f;

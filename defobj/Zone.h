@@ -103,6 +103,11 @@ void* xmalloc(size_t size);
 void* xcalloc(size_t count, size_t size);
 void xfree(void* block);
 
+// Blocks handed out so far: from the system, and dropped objects' blocks
+// taken again. It only grows; a hot path shows that it allocates nothing by
+// leaving it unchanged, in any build.
+uint64_t allocationsMade();
+
 // Whether `zone` is a component zone rather than a full zone (an exact class
 // test: it is on the path of every creation).
 extern Class* componentZoneClass; // ComponentZone_c's record, once registered

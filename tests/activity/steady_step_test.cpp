@@ -1,0 +1,121 @@
+// A running model's time step allocates nothing once it is under way: merge
+// actions and repeating actions go back into their schedules on reused
+// entries, and a for-each walk reuses its activity and index.
+#include "ActivityTestSupport.h"
+
+namespace cohort::test {
+
+// An agent whose step allocates nothing itself.
+class Ticker : public CreateDrop {
+    COHORT_CLASS(Ticker, CreateDrop)
+
+    int ticks = 0;
+    void tick() { ++ticks; }
+};
+
+COHORT_DEFINE_CLASS(Ticker) {
+    c.method<&Ticker::tick>("tick");
+}
+
+namespace {
+
+void stopTop() {
+    getTopLevelActivity()->stop();
+}
+
+class SteadyStepTest : public ActivityTest {
+  protected:
+    CCohortProcess* newCohort() {
+        return static_cast<CCohortProcess*>(createWith(CohortProcess, zone));
+    }
+    // A schedule repeating every time unit: `tick` to each of `agents`,
+    // and to `single` on its own.
+    Schedule_c* stepping(List_any* agents, Ticker* single) {
+        Schedule_c* s = newSchedule(1);
+        s->at_createActionForEach_message(0, agents, MSG("tick"));
+        s->at_createActionTo_message(0, single, MSG("tick"));
+        return s;
+    }
+    // A schedule that stops the run at each of `times`.
+    Schedule_c* stopsAt(std::initializer_list<unsigned> times) {
+        Schedule_c* s = newSchedule();
+        for (unsigned t : times)
+            s->at_createActionCall(t, &stopTop);
+        return s;
+    }
+    List_any* tickers(int n) {
+        List_any* l = newList();
+        for (int i = 0; i < n; ++i)
+            l->addLast(cohort::create<Ticker>(zone));
+        return l;
+    }
+};
+
+// The shape of a batch run: an outer container (its own stepping schedule,
+// a stop schedule) holding a model container with stepping schedules (one
+// of them through an action group), so merge actions meet at equal times in
+// both containers.
+TEST_F(SteadyStepTest, TimeStepsAllocateNothingOnceRunning) {
+    Ticker* single = cohort::create<Ticker>(zone);
+    List_any* agents = tickers(5);
+    CCohortProcess* model = newCohort();
+    CCohortProcess* batch = newCohort();
+    Schedule_c* stops = stopsAt({3, 20, 40});
+
+    Activity_c* top = batch->activateIn(nullptr);
+    stepping(agents, single)->activateIn(batch);
+    model->activateIn(batch);
+    stepping(agents, single)->activateIn(model);
+    stepping(tickers(0), single)->activateIn(model); // a walk over nothing
+    // An action group performed every step, as a model's schedule holds one.
+    auto* group = static_cast<ActionGroup_c*>(newGroup());
+    group->createActionForEach_message(agents, MSG("tick"));
+    group->createActionTo_message(single, MSG("tick"));
+    Schedule_c* grouped = newSchedule(1);
+    grouped->at_createAction(0, group);
+    grouped->activateIn(model);
+    stops->activateIn(batch);
+
+    top->run(); // warm: to time 3
+    uint64_t before = allocationsMade();
+    top->run(); // to time 20
+    EXPECT_EQ(allocationsMade() - before, 0u);
+    EXPECT_EQ(static_cast<ScheduleActivity_c*>(top)->getCurrentTime(), 20u);
+    // Every step reached everyone: three walks over the agents, four singles.
+    auto* first = static_cast<Ticker*>(agents->getFirst());
+    EXPECT_EQ(first->ticks, 3 * 21);
+    EXPECT_EQ(single->ticks, 4 * 21);
+    top->run();
+    EXPECT_EQ(first->ticks, 3 * 41);
+    top->drop();
+}
+
+// The walk a for-each action keeps between performs follows its list as it
+// is at each perform: members that left are not reached (nor read: ASan),
+// new ones are; a dropped list ends the walks over it.
+TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
+    List_any* agents = tickers(3);
+    Ticker* single = cohort::create<Ticker>(zone);
+    CCohortProcess* model = newCohort();
+    Schedule_c* stops = stopsAt({2, 5, 8});
+    Activity_c* top = model->activateIn(nullptr);
+    stepping(agents, single)->activateIn(model);
+    stops->activateIn(model);
+
+    top->run(); // times 0 to 2
+    auto* gone = static_cast<Ticker*>(agents->removeFirst());
+    gone->drop();
+    auto* added = cohort::create<Ticker>(zone);
+    agents->addFirst(added);
+    top->run(); // times 3 to 5
+    EXPECT_EQ(added->ticks, 3);
+    EXPECT_EQ(static_cast<Ticker*>(agents->getLast())->ticks, 6);
+    agents->drop();
+    top->run(); // times 6 to 8: the walk ends at once
+    EXPECT_EQ(added->ticks, 3);
+    EXPECT_EQ(single->ticks, 9);
+    top->drop();
+}
+
+} // namespace
+} // namespace cohort::test
