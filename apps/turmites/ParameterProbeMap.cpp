@@ -20,4 +20,9 @@ void giveParameterProbeMap(Class* aClass, const char* const* names) {
     library->setProbeMap_For(map, aClass);
 }
 
+id createThroughOwnBegin(Class* type, id aZone) {
+    return static_cast<Object*>(type->perform_with(MSG("createBegin:"), aZone))
+        ->perform(MSG("createEnd"));
+}
+
 } // namespace cohort

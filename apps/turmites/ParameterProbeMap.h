@@ -11,4 +11,9 @@ namespace cohort {
 // ":", messages after it, their results hidden.
 void giveParameterProbeMap(Class* aClass, const char* const* names);
 
+// create: for a class whose own createBegin: gives it that map (the
+// inherited create: would pass over it): createBegin: and createEnd are sent
+// as messages.
+id createThroughOwnBegin(Class* type, id aZone);
+
 } // namespace cohort

@@ -16,7 +16,7 @@ namespace cohort {
 
 COHORT_DEFINE_CLASS(TurmiteBatchCohort) {
     c.classMethod<&TurmiteBatchCohort::createBegin>("createBegin:");
-    c.classMethod<&TurmiteBatchCohort::create>("create:");
+    c.classMethod<&createThroughOwnBegin>("create:");
     c.using_();
     c.method<&TurmiteBatchCohort::buildObjects>("buildObjects");
     c.method<&TurmiteBatchCohort::buildActions>("buildActions");
@@ -67,11 +67,6 @@ id TurmiteBatchCohort::createBegin(Class* self, id aZone) {
     static const char* const names[] = {"stopTime", ":", nullptr};
     giveParameterProbeMap(TurmiteBatchCohort::classRecord(), names);
     return Cohort::createBegin(self, aZone);
-}
-
-id TurmiteBatchCohort::create(Class* self, id aZone) {
-    return static_cast<Object*>(self->perform_with(MSG("createBegin:"), aZone))
-        ->perform(MSG("createEnd"));
 }
 
 std::string TurmiteBatchCohort::dataPath() const {

@@ -39,7 +39,6 @@ class TurmiteBatchCohort : public Cohort {
     double lastProgress = 0; // seconds
 
     static id createBegin(Class* self, id aZone);
-    static id create(Class* self, id aZone);
 
     // C++ only: the command line's settings and files, before buildObjects.
     void setRunOptions(const RunOptions* someOptions) { options = someOptions; }

@@ -8,7 +8,7 @@ namespace cohort {
 
 COHORT_DEFINE_CLASS(TurmiteModelCohort) {
     c.classMethod<&TurmiteModelCohort::createBegin>("createBegin:");
-    c.classMethod<&TurmiteModelCohort::create>("create:");
+    c.classMethod<&createThroughOwnBegin>("create:");
     c.using_();
     c.method<&TurmiteModelCohort::buildObjects>("buildObjects");
     c.method<&TurmiteModelCohort::buildActions>("buildActions");
@@ -44,11 +44,6 @@ id TurmiteModelCohort::createBegin(Class* self, id aZone) {
                                         ":",        "addTurmite:", nullptr};
     giveParameterProbeMap(TurmiteModelCohort::classRecord(), names);
     return Cohort::createBegin(self, aZone);
-}
-
-id TurmiteModelCohort::create(Class* self, id aZone) {
-    return static_cast<Object*>(self->perform_with(MSG("createBegin:"), aZone))
-        ->perform(MSG("createEnd"));
 }
 
 std::string TurmiteModelCohort::parameterRefusal() const {

@@ -26,7 +26,6 @@ class TurmiteModelCohort : public Cohort {
 
     // Gives the class its probe map (the parameters a user may edit).
     static id createBegin(Class* self, id aZone);
-    static id create(Class* self, id aZone);
 
     id buildObjects() override;
     id buildActions() override;

@@ -21,7 +21,7 @@ namespace cohort {
 
 COHORT_DEFINE_CLASS(TurmiteObserverCohort) {
     c.classMethod<&TurmiteObserverCohort::createBegin>("createBegin:");
-    c.classMethod<&TurmiteObserverCohort::create>("create:");
+    c.classMethod<&createThroughOwnBegin>("create:");
     c.using_();
     c.method<&TurmiteObserverCohort::buildObjects>("buildObjects");
     c.method<&TurmiteObserverCohort::buildActions>("buildActions");
@@ -50,11 +50,6 @@ id TurmiteObserverCohort::createBegin(Class* self, id aZone) {
     static const char* const names[] = {"displayFrequency", ":", nullptr};
     giveParameterProbeMap(TurmiteObserverCohort::classRecord(), names);
     return GUICohort::createBegin(self, aZone);
-}
-
-id TurmiteObserverCohort::create(Class* self, id aZone) {
-    return static_cast<Object*>(self->perform_with(MSG("createBegin:"), aZone))
-        ->perform(MSG("createEnd"));
 }
 
 unsigned TurmiteObserverCohort::zoomFor(unsigned w, unsigned h) {

@@ -32,7 +32,6 @@ class TurmiteObserverCohort : public GUICohort {
 
     // Gives the class its probe map (displayFrequency only).
     static id createBegin(Class* self, id aZone);
-    static id create(Class* self, id aZone);
 
     id buildObjects() override;
     id buildActions() override;
