@@ -55,6 +55,10 @@ void GUIComposite::setWindowGeometryRecordName(const char* name) {
 
 void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* name,
                                                                   Widget* widget) {
+    if (!componentList) {
+        RAISE(InvalidOperation, "> GUIComposite: no components before createEnd\n");
+        return;
+    }
     const char* key = name ? name : "";
     id* keySlot = nullptr;
     id* memberSlot = nullptr;
@@ -68,10 +72,12 @@ void GUIComposite::setWindowGeometryRecordNameForComponent_widget(const char* na
 }
 
 id GUIComposite::getComponent(const char* name) {
+    if (!componentList) return nullptr;
     return componentList->at(reinterpret_cast<id>(const_cast<char*>(name ? name : "")));
 }
 
 void GUIComposite::forEachComponent(Sel message, id a, id b) {
+    if (!componentList) return; // never finished (createEnd not reached): no components
     auto* index = static_cast<MapIndex_c*>(componentList->begin(scratchZone));
     for (id widget = index->next(); index->getLoc() == Member; widget = index->next())
         // A widget a script dropped meanwhile is skipped, not read.

@@ -157,6 +157,10 @@ void Value2dDisplay::display() {
         RAISE(WarningMessage, "> Value2dDisplay %s: nothing drawn\n", reason);
         return;
     }
+    if (!displayWidget || !drawPointImp || !discrete2d) {
+        RAISE(WarningMessage, "> Value2dDisplay has no widget or no lattice yet: nothing drawn\n");
+        return;
+    }
     auto run = [&](auto&& draw) {
         if (modFactor == 1 || modFactor == 0)
             drawCells<true>(draw);
