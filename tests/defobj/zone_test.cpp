@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "defobj/LiveObjects.h"
+#include "defobj/TextCall.h"
 
 using namespace cohort;
 
@@ -32,6 +33,19 @@ class Owner : public CreateDrop {
     }
 };
 COHORT_DEFINE_CLASS(Owner) {}
+
+// Refuses its drop while `busy` (as an action plan does while an activity
+// uses it).
+class Busy : public CreateDrop {
+    COHORT_CLASS(Busy, CreateDrop)
+    bool busy = true;
+    const char* dropRefusal() const override { return busy ? "a busy object" : nullptr; }
+    void drop() override {
+        if (const char* why = dropRefusal()) RAISE(SourceMessage, "> cannot drop %s\n", why);
+        CreateDrop::drop();
+    }
+};
+COHORT_DEFINE_CLASS(Busy) {}
 
 class ZoneTest : public ::testing::Test {
   protected:
@@ -61,7 +75,8 @@ TEST_F(ZoneTest, DescribeCountsThePopulation) {
     EXPECT_EQ(populationLines(zone).find("> number of objects in population: 0\n"
                                          "> total size of objects in population: 0\n"),
               0u);
-    for (int i = 0; i < 3; ++i) create<Pebble>(zone);
+    for (int i = 0; i < 3; ++i)
+        create<Pebble>(zone);
     size_t size = static_cast<size_t>(Pebble::classRecord()->instanceSize);
     std::string expected = "> number of objects in population: 3\n"
                            "> total size of objects in population: " +
@@ -113,7 +128,8 @@ TEST_F(ZoneTest, ComponentObjectsStayOutOfThePopulation) {
 }
 
 TEST_F(ZoneTest, DroppingAZoneDropsEachObjectOnce) {
-    for (int i = 0; i < 5; ++i) create<Pebble>(zone);
+    for (int i = 0; i < 5; ++i)
+        create<Pebble>(zone);
     zone->drop();
     EXPECT_EQ(destroyed, 5);
 }
@@ -128,6 +144,30 @@ TEST_F(ZoneTest, DroppingAZoneCopesWithMembersThatDropOthers) {
     last->partner = create<Owner>(zone); // and an owner owning an owner
     zone->drop();
     EXPECT_EQ(destroyed, 6);
+}
+
+// An object that would refuse halfway through must not leave the zone (or
+// the zone around it) half dropped: the drop is refused before anything
+// goes, and a script's catch sees the object's reason.
+TEST_F(ZoneTest, AZoneWithAnObjectThatRefusesItsDropRefusesBeforeDroppingAnything) {
+    auto* inner = create<Zone_c>(zone);
+    id before = create<Pebble>(zone);
+    id nested = create<Pebble>(inner);
+    auto* busy = create<Busy>(inner);
+    id after = create<Pebble>(zone);
+    for (Zone_c* z : {zone, inner}) {
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { z->drop(); }, &report));
+        EXPECT_NE(report.find("> cannot drop a busy object"), std::string::npos) << report;
+        for (id member : {before, nested, static_cast<id>(busy), after, static_cast<id>(inner)})
+            EXPECT_TRUE(isLiveObject(member));
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_DEATH(zone->drop(), "> cannot drop a zone whose objects cannot all be dropped now");
+    busy->busy = false;
+    zone->drop();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_FALSE(isLiveObject(nested));
 }
 
 TEST_F(ZoneTest, CopiesKeepOnlyTheAllocationsBit) {
@@ -170,8 +210,7 @@ TEST_F(ZoneTest, MisuseIsReported) {
     EXPECT_DEATH(createWith(Zone, nullptr),
                  "InvalidArgument\n.*\n> no zone given \\(the zone argument is nil\\)\n");
     auto* notAZone = create<Pebble>(zone);
-    EXPECT_DEATH(createWith(Zone, notAZone),
-                 "> Pebble@0x[0-9a-f]+ given where a zone is needed\n");
+    EXPECT_DEATH(createWith(Zone, notAZone), "> Pebble@0x[0-9a-f]+ given where a zone is needed\n");
     notAZone->drop();
     auto* begun = static_cast<Zone_c*>(Zone->perform_with(MSG("createBegin:"), globalZone));
     EXPECT_DEATH(begun->setPageSize(100),
