@@ -75,8 +75,7 @@ TEST_F(ZoneTest, DescribeCountsThePopulation) {
     EXPECT_EQ(populationLines(zone).find("> number of objects in population: 0\n"
                                          "> total size of objects in population: 0\n"),
               0u);
-    for (int i = 0; i < 3; ++i)
-        create<Pebble>(zone);
+    for (int i = 0; i < 3; ++i) create<Pebble>(zone);
     size_t size = static_cast<size_t>(Pebble::classRecord()->instanceSize);
     std::string expected = "> number of objects in population: 3\n"
                            "> total size of objects in population: " +
@@ -128,8 +127,7 @@ TEST_F(ZoneTest, ComponentObjectsStayOutOfThePopulation) {
 }
 
 TEST_F(ZoneTest, DroppingAZoneDropsEachObjectOnce) {
-    for (int i = 0; i < 5; ++i)
-        create<Pebble>(zone);
+    for (int i = 0; i < 5; ++i) create<Pebble>(zone);
     zone->drop();
     EXPECT_EQ(destroyed, 5);
 }
@@ -210,7 +208,8 @@ TEST_F(ZoneTest, MisuseIsReported) {
     EXPECT_DEATH(createWith(Zone, nullptr),
                  "InvalidArgument\n.*\n> no zone given \\(the zone argument is nil\\)\n");
     auto* notAZone = create<Pebble>(zone);
-    EXPECT_DEATH(createWith(Zone, notAZone), "> Pebble@0x[0-9a-f]+ given where a zone is needed\n");
+    EXPECT_DEATH(createWith(Zone, notAZone),
+                 "> Pebble@0x[0-9a-f]+ given where a zone is needed\n");
     notAZone->drop();
     auto* begun = static_cast<Zone_c*>(Zone->perform_with(MSG("createBegin:"), globalZone));
     EXPECT_DEATH(begun->setPageSize(100),
