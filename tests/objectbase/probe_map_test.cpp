@@ -300,4 +300,31 @@ TEST_F(ProbeMapTest, TheLibraryCachesOneMapPerClass) {
     EXPECT_EQ(namesOf(library->getProbeMapFor(Base::classRecord())), "b");
 }
 
+// Anyone may drop a map the library caches (a script can): the library then
+// forgets it, for every class it served, instead of answering freed memory;
+// and a library dropped first leaves its maps nothing to call.
+TEST_F(ProbeMapTest, ADroppedMapLeavesTheLibrarysCache) {
+    auto* library = create<ProbeLibrary>(zone);
+    auto* other = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    ProbeMap* cached = library->getProbeMapFor(Base::classRecord());
+    auto* begun = createBegin<EmptyProbeMap>(other);
+    begun->setProbedClass(Base::classRecord());
+    auto* shared = static_cast<EmptyProbeMap*>(begun->createEnd());
+    library->setProbeMap_For(shared, Derived::classRecord());
+    library->setProbeMap_For(shared, Wide::classRecord());
+    cached->drop();
+    other->drop();
+    for (Class* c : {Base::classRecord(), Derived::classRecord(), Wide::classRecord()}) {
+        EXPECT_FALSE(library->isProbeMapDefinedFor(c)) << c->name;
+        ProbeMap* fresh = library->getProbeMapFor(c);
+        EXPECT_TRUE(isLiveObject(fresh));
+        EXPECT_EQ(fresh->getProbedClass(), c);
+    }
+
+    ProbeMap* outliving = makeMap<EmptyProbeMap>(Base::classRecord());
+    library->setProbeMap_For(outliving, Unrelated::classRecord());
+    library->drop();
+    outliving->drop();
+}
+
 } // namespace
