@@ -78,6 +78,9 @@ class Object_s : public Object {
     // Drop notifications, newest first; the record is the handle.
     RefRecord* addRef_withArgument(RefFunction function, void* argument);
     void removeRef(RefRecord* handle);
+    // Removes the newest reference registered with `function` and
+    // `argument`; false when there is none.
+    bool removeRefTo(RefFunction function, void* argument);
 
     // The one display name an object may have (the first one given stays).
     void setDisplayName(const char* aName);

@@ -71,7 +71,13 @@ id ProbeLibrary::createEnd() {
     return CreateDrop::createEnd();
 }
 
+void ProbeLibrary::targetDropped(id, id, void* library) {
+    static_cast<ProbeLibrary*>(library)->objectToNotify = nullptr;
+}
+
 void ProbeLibrary::mapAllocations(MapAllocations* record) {
+    if (auto* held = dynamic_cast<Object_s*>(objectToNotify); held && !held->isClass())
+        held->removeRefTo(&targetDropped, this);
     // Maps that outlive the library must not tell it of their drop.
     if (mapRefs) {
         auto* index = static_cast<MapIndex_c*>(static_cast<Map_c*>(mapRefs)->begin(scratchZone));
@@ -114,7 +120,12 @@ void ProbeLibrary::mapDropped(id map, id, void* library) {
 void ProbeLibrary::setObjectToNotify(id anObject) {
     // One object that answers the hook; never a collection.
     if (anObject && !probing::answersHook(anObject)) probing::reportMissingHook(anObject);
+    // Held until it is replaced or dropped.
+    if (auto* old = dynamic_cast<Object_s*>(objectToNotify); old && !old->isClass())
+        old->removeRefTo(&targetDropped, this);
     objectToNotify = anObject;
+    if (auto* held = dynamic_cast<Object_s*>(anObject); held && !held->isClass())
+        held->addRef_withArgument(&targetDropped, this);
 }
 
 bool ProbeLibrary::isProbeMapDefinedFor(Class* aClass) {

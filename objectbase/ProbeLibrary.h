@@ -50,6 +50,7 @@ class ProbeLibrary : public CreateDrop {
     // anyone may drop a map (a script too), and the cache must not keep it.
     void watch(ProbeMap* map);
     static void mapDropped(id map, id unused, void* library);
+    static void targetDropped(id target, id unused, void* library);
 };
 
 extern ProbeLibrary* probeLibrary;

@@ -268,6 +268,43 @@ TEST_F(ProbeMapTest, MapTargetsFoldInTheLibrarysAndReachNewProbes) {
     EXPECT_DEATH(custom->setObjectToNotify(zone), report);
 }
 
+// A target dropped before the probe, the map or the library that holds it
+// leaves them (they notify the others and never reach it), and a holder
+// dropped first leaves its targets nothing to call.
+TEST_F(ProbeMapTest, DroppedTargetsLeaveTheirHolders) {
+    auto* elsewhere = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    auto* gone = create<Listener>(elsewhere);
+    gone->label = 1;
+    Listener* stays = listener(2);
+    probeLibrary->setObjectToNotify(gone);
+    EmptyProbeMap* custom = makeMap<EmptyProbeMap>(Base::classRecord());
+    custom->setObjectToNotify(stays);
+    VarProbe* b = varProbe(Base::classRecord(), "b");
+    b->setObjectToNotify(gone);
+    b->setObjectToNotify(stays);
+    VarProbe* lone = varProbe(Base::classRecord(), "a");
+    lone->setObjectToNotify(gone);
+    elsewhere->drop();
+
+    EXPECT_EQ(probeLibrary->getObjectToNotify(), nullptr);
+    EXPECT_EQ(static_cast<List_any*>(custom->getObjectToNotify())->getCount(), 1u);
+    EXPECT_EQ(lone->getObjectToNotify(), nullptr);
+    auto* base = make<Base>();
+    b->setData_ToString(base, "3");
+    lone->setData_ToString(base, "4");
+    ASSERT_EQ(heard().size(), 1u);
+    EXPECT_EQ(heard()[0].listener, 2);
+
+    // Holders dropped first: the target's later drop calls none of them.
+    Listener* last = listener(3);
+    VarProbe* p = varProbe(Base::classRecord(), "a");
+    p->setObjectToNotify(last);
+    probeLibrary->setObjectToNotify(last);
+    probeLibrary->setObjectToNotify(nullptr);
+    p->drop();
+    last->drop();
+}
+
 TEST_F(ProbeMapTest, TheLibraryCachesOneMapPerClass) {
     // A library of the test's own, so the global cache stays as it is.
     auto* library = create<ProbeLibrary>(zone);
