@@ -80,7 +80,7 @@ void parse(const std::vector<const char*>& argv, id zone) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* self[] = {"turmites", "-b", nullptr};
+    static const char* self[] = {"turmites", "-b", nullptr}; // kept by the arguments object
     argp_err_exit_status = CommandLineErrorStatus;
     toolkitInitAppOptionsBatch(2, self, nullptr, nullptr, runOptionTable(), &parseRunOption);
     (void)runOptions(); // its destructor registered before the handler

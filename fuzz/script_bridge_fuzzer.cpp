@@ -263,7 +263,8 @@ struct Run {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    const char* self[] = {(*argc > 0 ? (*argv)[0] : "script_bridge_fuzzer"), nullptr};
+    // The arguments object keeps the vector (a send may parse it again).
+    static const char* self[] = {(*argc > 0 ? (*argv)[0] : "script_bridge_fuzzer"), nullptr};
     toolkitInitAppBatch(1, self, COHORT_VERSION, nullptr);
     shell = TclInterp::make();
     shell->initWithArgc_argv(1, self);
