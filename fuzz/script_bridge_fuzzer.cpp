@@ -38,6 +38,7 @@
 #include "defobj/Class.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
+#include "defobj/PermanentObjects.h"
 #include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 #include "defobj/defobj.h"
@@ -298,13 +299,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++sends;
     }
     // Activities live outside the zone and hold its plans: they go first.
-    // A send may have dropped the zone already; a zone that still refuses
-    // is left (a script may keep an activity it was never answered).
+    // Objects of the general heap (made by alloc or a class's new...) are
+    // freed. A send may have dropped the zone already; a zone that still
+    // refuses is left (a script may keep an activity it was never answered).
     for (auto at = run.answered.rbegin(); at != run.answered.rend(); ++at) {
         id object = objectForTclName(at->c_str());
-        if (object != notAnObject() && object && !isClassRecord(object) &&
-            object->isKindOf(Activity_c::classRecord()))
+        if (object == notAnObject() || !object || isClassRecord(object) || object == shell ||
+            !isLiveObject(object) || isPermanent(object))
+            continue;
+        if (object->isKindOf(Activity_c::classRecord()))
             callFromText([&] { static_cast<Activity_c*>(object)->drop(); }, nullptr);
+        else if (!dynamic_cast<Object_s*>(object))
+            callFromText([&] { object->free(); }, nullptr);
     }
     if (isLiveObject(run.zone)) callFromText([&] { run.zone->drop(); }, nullptr);
     Tcl_ResetResult(shell->interp());
