@@ -91,8 +91,6 @@ COHORT_DEFINE_CLASS(Arguments_c) {
 
 namespace {
 
-constexpr int keyHang = 3;
-
 struct argp_option standardOptions[] = {
     {"varyseed", 's', nullptr, 0, "Run with a random seed", 0},
     {"batch", 'b', nullptr, 0, "Run in batch mode", 1},
@@ -101,9 +99,6 @@ struct argp_option standardOptions[] = {
     {"no-init-file", 1, nullptr, 0, "Inhibit loading of ~/.cohortArchiver", 4},
     // Replications repeat a run exactly, also one made with -s.
     {"seed", 2, "N", 0, "Run with the random seed N (1 to 4294967295)", 0},
-    // argp's own hidden --HANG sleeps for an hour (any abbreviation, "--H",
-    // reaches it): this record, met first, refuses it as unknown.
-    {"HANG", keyHang, "SECS", OPTION_ARG_OPTIONAL | OPTION_HIDDEN, nullptr, 0},
     {nullptr, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -143,10 +138,6 @@ const struct argp_child hangGuardChild[] = {{&hangGuard, 0, nullptr, 0}, {nullpt
 // argp hands each key to the object given as input, by message, so that
 // subclasses' parseKey:arg: take part.
 error_t parseCallback(int key, char* arg, struct argp_state* state) {
-    if (key == keyHang) {
-        argp_error(state, "unrecognized option '--HANG'");
-        return EINVAL; // an error handler that returns
-    }
     auto* self = static_cast<Object*>(state->input);
     id result = self->perform_with_with(MSG("parseKey:arg:"), toWord(key),
                                         toWord(static_cast<const char*>(arg)));
