@@ -8,7 +8,9 @@
 // A command line that is refused ends the process, as it must in the
 // program: here exit is caught (the last exit handler jumps back to the
 // harness), and the fuzzer fails unless the status is 0 (help, usage,
-// version) or 2 with a message on standard error.
+// version) or 2 with a message on standard error. The jump skips the
+// destructors of what the parse had made, so memory grows by about 2 KB per
+// refused line: a few minutes' run stays well within libFuzzer's limit.
 #include <argp.h>
 
 #include <csetjmp>
