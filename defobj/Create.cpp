@@ -5,6 +5,7 @@
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
+#include "defobj/OwnedParts.h"
 #include "defobj/Symbol.h"
 #include "defobj/Zone.h"
 
@@ -223,7 +224,12 @@ id Customize_s::customizeEnd() {
                   record->createReceiver->reportName(), messageName(record->createMessage));
     }
 
-    if (record->createReceiver == this) record->customized = nullptr; // the prototype
+    // The prototype now belongs to the creator record, which copies it for
+    // every create: and drops it with its zone; scripts may not drop it.
+    if (record->createReceiver == this) {
+        record->customized = nullptr;
+        keepAsPart(this);
+    }
     copied->~Class();
     zone->free(copied);
     // A receiver set by _setRecustomize_: stays; the copy's zone does not.
@@ -257,12 +263,16 @@ id CreateBy_c::create(id aZone) {
 // The object customized for this creator was made in the component zone of
 // the creator's own zone: the creator owns it, whatever its kind.
 void CreateBy_c::mapAllocations(MapAllocations* record) {
-    auto owned = [&](id object) {
+    auto owned = [&](id object) -> Object_s* {
+        // One dropped meanwhile (by its own createEnd, or earlier in its
+        // zone's drop) is not read.
+        if (!isLiveObject(object)) return nullptr;
         auto* o = dynamic_cast<Object_s*>(object);
         return o && (o->zbits & ZoneBitComponent) && o->getZone() == getZone() ? o : nullptr;
     };
     if (Object_s* prototype = owned(createReceiver)) {
         createReceiver = nullptr;
+        releasePart(prototype);
         mapComponent(record, prototype);
     }
     // Also one still being customized when its zone goes: nothing else

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/Create.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
@@ -115,6 +116,12 @@ COHORT_DEFINE_CLASS(Object_s) {
 
 void Object_s::drop() {
     Zone_c* zone = getZone();
+    // Dropped while being customized (its createEnd may drop it): the
+    // creator record that owns it must not drop it again with its zone.
+    if (isa->info & ClassIsCustomizing) {
+        CreateBy_c* record = isa->createBy;
+        if (record && record->customized == this) record->customized = nullptr;
+    }
     if (zbits & ZoneBitReferences) notifyReferences(zone);
     if (zbits & ZoneBitAllocations) {
         MapAllocations record{};
