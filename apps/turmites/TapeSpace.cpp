@@ -65,16 +65,8 @@ id TapeSpace::updateLattice() {
     settleWrites();
     if (!DblBuffer2d::updateLattice()) return nullptr;
     // Room for as many writes as this step made, so that the next steps
-    // list theirs (up to the whole tape, where a copy is as good).
-    size_t wanted = std::min(stepWrites, cellCount());
-    if (wanted > pendingCapacity) {
-        zbits |= ZoneBitAllocations;
-        size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
-        auto* more = static_cast<Write*>(getZone()->allocBlock(capacity * sizeof(Write)));
-        if (pending) getZone()->freeBlock_blockSize(pending, pendingCapacity * sizeof(Write));
-        pending = more;
-        pendingCapacity = capacity;
-    }
+    // list theirs.
+    growList(stepWrites);
     rewritten = false;
     stepWrites = 0;
     refreshSymbols();
@@ -107,6 +99,31 @@ void TapeSpace::settleWrites() {
 void TapeSpace::putDirectly(size_t cell, long symbol) {
     settleWrites();
     writeLattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
+}
+
+bool TapeSpace::growList(size_t wanted) {
+    if (wanted <= pendingCapacity) return true;
+    // Up to the whole tape, where a copy is as good.
+    if (pendingCapacity >= cellCount()) return false;
+    zbits |= ZoneBitAllocations;
+    size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
+    auto* more = static_cast<Write*>(getZone()->allocBlock(capacity * sizeof(Write)));
+    if (pending) {
+        std::memcpy(more, pending, pendingCount * sizeof(Write));
+        getZone()->freeBlock_blockSize(pending, pendingCapacity * sizeof(Write));
+    }
+    pending = more;
+    pendingCapacity = capacity;
+    return true;
+}
+
+void TapeSpace::putBeyondList(size_t cell, long symbol) {
+    // A first step, or one that writes more than any before it, would
+    // otherwise cost a copy of the whole tape.
+    if (!rewritten && growList(pendingCount + 1))
+        pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
+    else
+        putDirectly(cell, symbol);
 }
 
 void TapeSpace::willRewriteCells() {
