@@ -51,8 +51,11 @@ id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
     if (!rewritten) {
         // Only the list changed since the last update: the read buffer takes
-        // the writes, no swap needed.
+        // the writes, no swap needed. The written words lie all over a large
+        // tape: each is asked for a few writes before it is stored.
+        constexpr size_t Ahead = 16;
         for (size_t i = 0; i < pendingCount; ++i) {
+            if (i + Ahead < pendingCount) __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
             auto [cell, symbol] = pending[i];
             lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
             if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
