@@ -71,6 +71,7 @@ id TapeSpace::updateLattice() {
     // list theirs.
     growList(stepWrites);
     rewritten = false;
+    listRoom = pendingCapacity;
     stepWrites = 0;
     refreshSymbols();
     return this;
@@ -95,8 +96,10 @@ void TapeSpace::settleWrites() {
     for (size_t i = 0; i < pendingCount; ++i)
         writeLattice[pending[i].cell] =
             reinterpret_cast<id>(static_cast<intptr_t>(pending[i].symbol));
+    stepWrites += pendingCount;
     pendingCount = 0;
     rewritten = true;
+    listRoom = 0;
 }
 
 void TapeSpace::putDirectly(size_t cell, long symbol) {
@@ -117,16 +120,19 @@ bool TapeSpace::growList(size_t wanted) {
     }
     pending = more;
     pendingCapacity = capacity;
+    if (!rewritten) listRoom = capacity;
     return true;
 }
 
 void TapeSpace::putBeyondList(size_t cell, long symbol) {
     // A first step, or one that writes more than any before it, would
     // otherwise cost a copy of the whole tape.
-    if (!rewritten && growList(pendingCount + 1))
+    if (!rewritten && growList(pendingCount + 1)) {
         pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
-    else
+    } else {
         putDirectly(cell, symbol);
+        ++stepWrites;
+    }
 }
 
 void TapeSpace::willRewriteCells() {

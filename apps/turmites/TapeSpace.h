@@ -45,11 +45,10 @@ class TapeSpace : public Ca2d {
     // caller's to keep on the tape.
     void putSymbol(long symbol, unsigned x, unsigned y) { putSymbolIn(symbol, cellAt(x, y)); }
     void putSymbolIn(long symbol, size_t cell) {
-        if (!rewritten && pendingCount < pendingCapacity) [[likely]]
+        if (pendingCount < listRoom) [[likely]]
             pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
         else
             putBeyondList(cell, symbol);
-        ++stepWrites;
     }
     // Makes this step's writes the state read.
     id updateLattice();
@@ -73,7 +72,10 @@ class TapeSpace : public Ca2d {
     uint8_t* symbols = nullptr; // the read buffer's cells as bytes
     Write* pending = nullptr;   // this step's writes, in order
     size_t pendingCount = 0, pendingCapacity = 0;
-    size_t stepWrites = 0;          // putSymbol calls since the last update
+    // What putSymbol may list: pendingCapacity, or 0 while rewritten (one
+    // test on the turmites' path).
+    size_t listRoom = 0;
+    size_t stepWrites = 0;          // this step's writes not in pendingCount
     bool rewritten = true;          // the buffers may differ anywhere
     bool writeBufferBehind = false; // lacks the writes stored since it was a copy
 
