@@ -51,11 +51,15 @@ id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
     if (!rewritten) {
         // Only the list changed since the last update: the read buffer takes
-        // the writes, no swap needed. The written words lie all over a large
-        // tape: each is asked for a few writes before it is stored.
+        // the writes, no swap needed. The written cells lie all over a large
+        // tape: each one's word and byte are asked for a few writes before
+        // they are stored.
         constexpr size_t Ahead = 16;
         for (size_t i = 0; i < pendingCount; ++i) {
-            if (i + Ahead < pendingCount) __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
+            if (i + Ahead < pendingCount) {
+                __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
+                if (symbols) __builtin_prefetch(&symbols[pending[i + Ahead].cell], 1);
+            }
             auto [cell, symbol] = pending[i];
             lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
             if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
