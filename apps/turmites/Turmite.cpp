@@ -87,15 +87,26 @@ id Turmite::createEnd() {
         ii = ii + 1;
     }
     logt = static_cast<uint8_t>(ii - 1);
-    zbits |= ZoneBitAllocations;
-    transitionTable = static_cast<uint8_t*>(getZone()->allocBlock(tableSize()));
+    if (isCustomizing()) {
+        // A turmite made from the customization is a copy of this prototype
+        // that makes its own table: a table made here would be shared by
+        // every copy (and point into the prototype when kept inline).
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
+    if (tableSize() <= InlineTableBytes) {
+        transitionTable = inlineTable;
+    } else {
+        zbits |= ZoneBitAllocations;
+        transitionTable = static_cast<uint8_t*>(getZone()->allocBlock(tableSize()));
+    }
     std::memset(transitionTable, 0, tableSize());
     return CohortObject::createEnd();
 }
 
 void Turmite::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
-    if (transitionTable) mapBlock(record, transitionTable, tableSize());
+    if (transitionTable && !hasInlineTable()) mapBlock(record, transitionTable, tableSize());
 }
 
 // ---- Using ---------------------------------------------------------------------------
