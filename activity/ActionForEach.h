@@ -83,7 +83,6 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // members (and their links) well ahead, where a list's own links would
     // let it see only the next one.
     WalkOrder order{};
-    static constexpr unsigned MemberSpanLimit = 256;
 
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
@@ -101,12 +100,8 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             // The member after this one, asked for while this one works.
             __builtin_prefetch(at->next);
             member = walk->list()->memberOf(at);
-            // The members ahead are asked for whole, as large as this one is
-            // (a turmite's table follows its fields), up to a few lines.
-            unsigned span = member ? static_cast<unsigned>(member->isa->instanceSize) : 0;
             order.reached(static_cast<uint32_t>(walk->position - 1), at, member,
-                          walk->list()->count, getZone(),
-                          span < MemberSpanLimit ? span : MemberSpanLimit);
+                          walk->list()->count, getZone());
         } else {
             member = nextFromIndex();
         }

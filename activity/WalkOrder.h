@@ -23,10 +23,8 @@ class Zone_c;
 class WalkOrder {
   public:
     // The walk has reached `links` (holding `member`) at `position` (0 for
-    // the first entry) of a schedule of `count` entries; `memberSpan` bytes
-    // of each member are asked for ahead (an action's, unless told).
-    void reached(uint32_t position, MemberLinks* links, id member, uint32_t count, Zone_c* zone,
-                 unsigned memberSpan = 128) {
+    // the first entry) of a schedule of `count` entries.
+    void reached(uint32_t position, MemberLinks* links, id member, uint32_t count, Zone_c* zone) {
         if (position >= capacity_) [[unlikely]] {
             if (!grow(position, count, zone)) return;
         }
@@ -37,17 +35,9 @@ class WalkOrder {
             const Step& ahead = steps_[position + Ahead];
             __builtin_prefetch(ahead.links);
             // An action takes two cache lines (its message after its links).
-            askFor(ahead.member, memberSpan);
+            __builtin_prefetch(ahead.member);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.member) + 64);
         }
-    }
-    // Asks for every cache line of `span` bytes at `block`: blocks are only
-    // 16-byte aligned, so the span may straddle one more line than its size
-    // needs.
-    static void askFor(const void* block, unsigned span) {
-        const char* p = static_cast<const char*>(block);
-        for (unsigned at = 0; at < span; at += 64)
-            __builtin_prefetch(p + at);
-        __builtin_prefetch(p + span - 1);
     }
     // Frees the block (the schedule's zone gave it).
     void release(Zone_c* zone);
