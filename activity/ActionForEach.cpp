@@ -228,6 +228,11 @@ bool ForEachIndex_c::keep(Activity_c* walk) {
 }
 
 void ForEachIndex_c::mapAllocations(MapAllocations* record) {
+    if (order.block()) {
+        record->zone = getZone();
+        mapBlock(record, order.block(), order.blockSize());
+        order.forget();
+    }
     if (keptIn && *keptIn && (*keptIn)->memberWalk == this) *keptIn = nullptr;
     keptIn = nullptr;
     unguardWalk(&guard);

@@ -8,6 +8,7 @@
 
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
+#include "activity/WalkOrder.h"
 #include "collections/ListIndex.h"
 #include "collections/WalkGuard.h"
 
@@ -78,6 +79,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // (null once the action is gone), and whether the walk waits there.
     ForEachActivity_c** keptIn = nullptr;
     bool idle = false;
+    // Members as the last walk of the list met them: a walk asks for the
+    // members (and their links) well ahead, where a list's own links would
+    // let it see only the next one.
+    WalkOrder order{};
 
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
@@ -95,6 +100,8 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             // The member after this one, asked for while this one works.
             __builtin_prefetch(at->next);
             member = walk->list()->memberOf(at);
+            order.reached(static_cast<uint32_t>(walk->position - 1), at, member,
+                          walk->list()->count, getZone());
         } else {
             member = nextFromIndex();
         }

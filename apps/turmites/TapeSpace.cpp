@@ -51,8 +51,15 @@ id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
     if (!rewritten) {
         // Only the list changed since the last update: the read buffer takes
-        // the writes, no swap needed.
+        // the writes, no swap needed. The written cells lie all over a large
+        // tape: each one's word and byte are asked for a few writes before
+        // they are stored.
+        constexpr size_t Ahead = 16;
         for (size_t i = 0; i < pendingCount; ++i) {
+            if (i + Ahead < pendingCount) {
+                __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
+                if (symbols) __builtin_prefetch(&symbols[pending[i + Ahead].cell], 1);
+            }
             auto [cell, symbol] = pending[i];
             lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
             if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
@@ -65,17 +72,10 @@ id TapeSpace::updateLattice() {
     settleWrites();
     if (!DblBuffer2d::updateLattice()) return nullptr;
     // Room for as many writes as this step made, so that the next steps
-    // list theirs (up to the whole tape, where a copy is as good).
-    size_t wanted = std::min(stepWrites, cellCount());
-    if (wanted > pendingCapacity) {
-        zbits |= ZoneBitAllocations;
-        size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
-        auto* more = static_cast<Write*>(getZone()->allocBlock(capacity * sizeof(Write)));
-        if (pending) getZone()->freeBlock_blockSize(pending, pendingCapacity * sizeof(Write));
-        pending = more;
-        pendingCapacity = capacity;
-    }
+    // list theirs.
+    growList(stepWrites);
     rewritten = false;
+    listRoom = pendingCapacity;
     stepWrites = 0;
     refreshSymbols();
     return this;
@@ -100,13 +100,43 @@ void TapeSpace::settleWrites() {
     for (size_t i = 0; i < pendingCount; ++i)
         writeLattice[pending[i].cell] =
             reinterpret_cast<id>(static_cast<intptr_t>(pending[i].symbol));
+    stepWrites += pendingCount;
     pendingCount = 0;
     rewritten = true;
+    listRoom = 0;
 }
 
 void TapeSpace::putDirectly(size_t cell, long symbol) {
     settleWrites();
     writeLattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
+}
+
+bool TapeSpace::growList(size_t wanted) {
+    if (wanted <= pendingCapacity) return true;
+    // Up to the whole tape, where a copy is as good.
+    if (pendingCapacity >= cellCount()) return false;
+    zbits |= ZoneBitAllocations;
+    size_t capacity = std::min(std::max<size_t>(2 * wanted, 64), cellCount());
+    auto* more = static_cast<Write*>(getZone()->allocBlock(capacity * sizeof(Write)));
+    if (pending) {
+        std::memcpy(more, pending, pendingCount * sizeof(Write));
+        getZone()->freeBlock_blockSize(pending, pendingCapacity * sizeof(Write));
+    }
+    pending = more;
+    pendingCapacity = capacity;
+    if (!rewritten) listRoom = capacity;
+    return true;
+}
+
+void TapeSpace::putBeyondList(size_t cell, long symbol) {
+    // A first step, or one that writes more than any before it, would
+    // otherwise cost a copy of the whole tape.
+    if (!rewritten && growList(pendingCount + 1)) {
+        pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
+    } else {
+        putDirectly(cell, symbol);
+        ++stepWrites;
+    }
 }
 
 void TapeSpace::willRewriteCells() {

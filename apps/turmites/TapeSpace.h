@@ -3,15 +3,14 @@
 // buffer; updateLattice at the end of the step makes the writes visible.
 //
 // A step writes a few cells of a large tape. putSymbol keeps the writes of
-// a step in a list, and updateLattice stores them into the read buffer (the
-// later write to a cell winning), so a step costs what it writes, not the
-// whole tape; the write buffer catches up (a copy of the read buffer) only
-// when something needs it. The result is what a plain double buffer holds
-// after its swap. Any other write (fills, a file or a lattice loaded into it,
-// putObject:, more writes than the list holds) first stores the listed
-// writes, and the next update then copies the whole tape as a plain double
-// buffer does. C++ code that writes the buffers by other means sends
-// willRewriteCells first.
+// a step in a list (grown as the steps need, up to the tape's size, so that
+// not even a first step copies the whole tape), and updateLattice stores
+// them into the read buffer (the later write to a cell winning), so a step
+// costs what it writes, not the whole tape; the write buffer catches up (a copy of the read buffer)
+// only when something needs it. The result is what a plain double buffer holds after its swap. Any
+// other write (fills, a file or a lattice loaded into it, putObject:, more writes than the list
+// holds) first stores the listed writes, and the next update then copies the whole tape as a plain
+// double buffer does. C++ code that writes the buffers by other means sends willRewriteCells first.
 //
 // Turmites read the state as bytes (symbolAt): a copy of the read buffer,
 // one byte a cell, small enough to stay in the cache where the cells'
@@ -46,11 +45,10 @@ class TapeSpace : public Ca2d {
     // caller's to keep on the tape.
     void putSymbol(long symbol, unsigned x, unsigned y) { putSymbolIn(symbol, cellAt(x, y)); }
     void putSymbolIn(long symbol, size_t cell) {
-        if (!rewritten && pendingCount < pendingCapacity) [[likely]]
+        if (pendingCount < listRoom) [[likely]]
             pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
         else
-            putDirectly(cell, symbol);
-        ++stepWrites;
+            putBeyondList(cell, symbol);
     }
     // Makes this step's writes the state read.
     id updateLattice();
@@ -74,7 +72,10 @@ class TapeSpace : public Ca2d {
     uint8_t* symbols = nullptr; // the read buffer's cells as bytes
     Write* pending = nullptr;   // this step's writes, in order
     size_t pendingCount = 0, pendingCapacity = 0;
-    size_t stepWrites = 0;          // putSymbol calls since the last update
+    // What putSymbol may list: pendingCapacity, or 0 while rewritten (one
+    // test on the turmites' path).
+    size_t listRoom = 0;
+    size_t stepWrites = 0;          // this step's writes not in pendingCount
     bool rewritten = true;          // the buffers may differ anywhere
     bool writeBufferBehind = false; // lacks the writes stored since it was a copy
 
@@ -83,6 +84,12 @@ class TapeSpace : public Ca2d {
     // buffer has them, and leaves the whole tape to the next update.
     void settleWrites();
     void putDirectly(size_t cell, long symbol);
+    // A write the list has no room for: a longer list while listing stays
+    // cheaper than copying the whole tape, else the write goes direct.
+    void putBeyondList(size_t cell, long symbol);
+    // Room for `wanted` writes (at least); false when the list holds as many
+    // writes as the tape has cells already.
+    bool growList(size_t wanted);
     // The bytes anew from the read buffer.
     void refreshSymbols();
 };

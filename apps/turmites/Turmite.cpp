@@ -87,15 +87,26 @@ id Turmite::createEnd() {
         ii = ii + 1;
     }
     logt = static_cast<uint8_t>(ii - 1);
-    zbits |= ZoneBitAllocations;
-    transitionTable = static_cast<uint8_t*>(getZone()->allocBlock(tableSize()));
+    if (isCustomizing()) {
+        // A turmite made from the customization is a copy of this prototype
+        // that makes its own table: a table made here would be shared by
+        // every copy (and point into the prototype when kept inline).
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
+    if (tableSize() <= InlineTableBytes) {
+        transitionTable = inlineTable;
+    } else {
+        zbits |= ZoneBitAllocations;
+        transitionTable = static_cast<uint8_t*>(getZone()->allocBlock(tableSize()));
+    }
     std::memset(transitionTable, 0, tableSize());
     return CohortObject::createEnd();
 }
 
 void Turmite::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
-    if (transitionTable) mapBlock(record, transitionTable, tableSize());
+    if (transitionTable && !hasInlineTable()) mapBlock(record, transitionTable, tableSize());
 }
 
 // ---- Using ---------------------------------------------------------------------------
@@ -120,6 +131,13 @@ id Turmite::setRandom() {
     return this;
 }
 
+namespace {
+// The moves by code: 0 up (y + 1), 1 right, 2 down, 3 left; any other code
+// stays.
+constexpr int8_t moveX[4] = {0, 1, 0, -1};
+constexpr int8_t moveY[4] = {1, 0, -1, 0};
+} // namespace
+
 id Turmite::step() {
     // Probes may put the position or the state anywhere, and a script may
     // write any value on the tape: what the step uses is brought back onto
@@ -129,43 +147,38 @@ id Turmite::step() {
         xpos = (xpos % tapeXSize + tapeXSize) % tapeXSize;
         ypos = (ypos % tapeYSize + tapeYSize) % tapeYSize;
     }
-    size_t cell = tape->cellAt(static_cast<unsigned>(xpos), static_cast<unsigned>(ypos));
-    input = tape->symbolIn(cell);
-    if (input >= numTapeStates || state >= numStates) [[unlikely]] {
-        input = static_cast<uint8_t>(input % numTapeStates);
-        state = static_cast<uint8_t>(state % numStates);
+    // Fields in locals: the byte stores below could otherwise alias them.
+    const int xs = tapeXSize, ys = tapeYSize;
+    int x = xpos, y = ypos;
+    TapeSpace* t = tape;
+    const uint8_t* table = transitionTable;
+    // The tape's rows are xs cells long (its size, taken at createEnd).
+    size_t cell = static_cast<size_t>(y) * static_cast<unsigned>(xs) + static_cast<unsigned>(x);
+    uint8_t in = t->symbolIn(cell);
+    uint8_t s = state;
+    if (in >= numTapeStates || s >= numStates) [[unlikely]] {
+        in = static_cast<uint8_t>(in % numTapeStates);
+        s = static_cast<uint8_t>(s % numStates);
     }
-    int k = (state << logt) | input;
-    state = transitionTable[k];
-    uint8_t move = transitionTable[offset + k];
-    output = transitionTable[offset2 + k];
-    tape->putSymbolIn(output, cell);
-    switch (move) {
-    case 0:
-        ypos = ypos + 1;
-        break;
-    case 1:
-        xpos = xpos + 1;
-        break;
-    case 2:
-        ypos = ypos - 1;
-        break;
-    case 3:
-        xpos = xpos - 1;
-        break;
-    default:
-        break;
+    int k = (s << logt) | in;
+    uint8_t move = table[offset + k];
+    uint8_t out = table[offset2 + k];
+    state = table[k];
+    input = in;
+    output = out;
+    t->putSymbolIn(out, cell);
+    if (move < 4) {
+        // Wrap: (size + pos) mod size, for a position at most one cell off
+        // the tape, without a division.
+        x += moveX[move];
+        y += moveY[move];
+        x += x < 0 ? xs : 0;
+        x -= x >= xs ? xs : 0;
+        y += y < 0 ? ys : 0;
+        y -= y >= ys ? ys : 0;
+        xpos = x;
+        ypos = y;
     }
-    // Wrap: (size + pos) mod size, for a position at most one cell off the
-    // tape, without a division.
-    if (xpos < 0)
-        xpos += tapeXSize;
-    else if (xpos >= tapeXSize)
-        xpos -= tapeXSize;
-    if (ypos < 0)
-        ypos += tapeYSize;
-    else if (ypos >= tapeYSize)
-        ypos -= tapeYSize;
     return this;
 }
 

@@ -13,20 +13,23 @@ namespace cohort {
 class Turmite : public CohortObject {
     COHORT_CLASS(Turmite, CohortObject)
 
+    // The fields a step reads first, so that they share the object's first
+    // lines; the table follows them.
     uint8_t state = 0;
-    int xpos = 0, ypos = 0;
     uint8_t input = 0;  // symbol read in the last step
     uint8_t output = 0; // symbol written in the last step
-    // Three parts of `offset` bytes: next state, move, symbol to write.
-    uint8_t* transitionTable = nullptr;
+    uint8_t logt = 0;   // bits the state is shifted by in a table index
+    int xpos = 0, ypos = 0;
     int tapeXSize = 0, tapeYSize = 0;
     int offset = 0;  // numStates * numTapeStates
     int offset2 = 0; // 2 * offset
-    int numStates = 0, numTapeStates = 0, numMoves = 0;
+    int numStates = 0, numTapeStates = 0;
+    // Three parts of `offset` bytes: next state, move, symbol to write.
+    uint8_t* transitionTable = nullptr;
     TapeSpace* tape = nullptr;
+    int numMoves = 0;
+    int ii = 0; // significant bits of numTapeStates
     uint8_t nn = 0;
-    uint8_t logt = 0; // bits the state is shifted by in a table index
-    int ii = 0;       // significant bits of numTapeStates
 
     // ---- Creating ------------------------------------------------------------
     id setTape(TapeSpace* aTape);
@@ -48,7 +51,16 @@ class Turmite : public CohortObject {
 
     void mapAllocations(MapAllocations* record) override;
 
+    // Tables up to this size (the default machine's 3 x 16 x 4 bytes) are
+    // kept in the turmite's own block, right after its fields: a step then
+    // reads lines next to those it reads anyway, and a walk that asks for
+    // the turmite ahead asks for its table too. Larger ones get a block.
+    static constexpr size_t InlineTableBytes = 192;
+    bool hasInlineTable() const { return transitionTable == inlineTable; }
+
   private:
+    uint8_t inlineTable[InlineTableBytes];
+
     size_t tableSize() const { return 3 * static_cast<size_t>(offset); }
 };
 

@@ -1,6 +1,8 @@
 // A running model's time step allocates nothing once it is under way: merge
 // actions and repeating actions go back into their schedules on reused
 // entries, and a for-each walk reuses its activity and index.
+#include <vector>
+
 #include "ActivityTestSupport.h"
 
 namespace cohort::test {
@@ -114,6 +116,42 @@ TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
     top->run(); // times 6 to 8: the walk ends at once
     EXPECT_EQ(added->ticks, 3);
     EXPECT_EQ(single->ticks, 9);
+    top->drop();
+}
+
+// A long list's walk remembers its members to ask for them ahead: after
+// members left (dropped), came in and changed places, each walk still sends
+// to exactly the members the list holds then, in its order.
+TEST_F(SteadyStepTest, LongWalksFollowTheirListAfterItChanges) {
+    List_any* agents = tickers(80);
+    Ticker* single = cohort::create<Ticker>(zone);
+    CCohortProcess* model = newCohort();
+    Schedule_c* stops = stopsAt({1, 3});
+    Activity_c* top = model->activateIn(nullptr);
+    stepping(agents, single)->activateIn(model);
+    stops->activateIn(model);
+    top->run(); // times 0 and 1: every agent twice
+
+    // Every third agent leaves, the last one moves to the front, new ones
+    // come in at both ends.
+    std::vector<Ticker*> members;
+    agents->forEachMember([&](id m) { members.push_back(static_cast<Ticker*>(m)); });
+    for (size_t i = 0; i < members.size(); i += 3) {
+        agents->remove(members[i]);
+        members[i]->drop();
+    }
+    agents->addFirst(agents->removeLast());
+    auto* front = cohort::create<Ticker>(zone);
+    auto* back = cohort::create<Ticker>(zone);
+    agents->addFirst(front);
+    agents->addLast(back);
+    top->run(); // times 2 and 3
+
+    std::vector<int> ticks;
+    agents->forEachMember([&](id m) { ticks.push_back(static_cast<Ticker*>(m)->ticks); });
+    std::vector<int> expected(ticks.size(), 4);
+    expected.front() = expected.back() = 2;
+    EXPECT_EQ(ticks, expected);
     top->drop();
 }
 

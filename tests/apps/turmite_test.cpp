@@ -1,6 +1,7 @@
 // The turmite agent and its tape: the table's shape and index, the moves on
 // the wrapped tape, the double-buffered writes, the draws of setRandom and
 // the refusals.
+#include <algorithm>
 #include <vector>
 
 #include "TurmiteTestSupport.h"
@@ -114,6 +115,59 @@ TEST_F(TurmiteTest, SetRandomDrawsInTheDescribedOrder) {
     }
     // Both streams are at the same point.
     EXPECT_EQ(defaultRandomGenerator->getUnsignedSample(), gen->getUnsignedSample());
+}
+
+// Small tables live in the turmite's own block, larger ones in a block of
+// the zone; either is whole, zeroed, and freed with the turmite.
+TEST_F(TurmiteTest, TableLivesInTheTurmiteOrInABlockOfItsOwn) {
+    struct Case {
+        int states, symbols;
+        bool inlined;
+    } cases[] = {{16, 4, true}, {64, 1, true}, {1, 1, true}, {13, 5, false}, {256, 255, false}};
+    TapeSpace* tape = newTape(8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.states << " states, " << c.symbols << " symbols");
+        uint32_t blocks = zone->blockCount;
+        Turmite* t = newTurmite(tape, c.states, c.symbols);
+        EXPECT_EQ(t->hasInlineTable(), c.inlined);
+        EXPECT_EQ(zone->blockCount, blocks + (c.inlined ? 0 : 1));
+        size_t size = 3 * static_cast<size_t>(t->offset);
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(t->transitionTable[i], 0) << i;
+        std::fill(t->transitionTable, t->transitionTable + size, 7); // no overrun
+        t->drop();
+        EXPECT_EQ(zone->blockCount, blocks);
+    }
+}
+
+// Turmites made from a customized prototype each make a table of their own:
+// one shared with the prototype would be freed twice, or read after the
+// prototype is gone.
+TEST_F(TurmiteTest, CustomizedTurmitesHaveTablesOfTheirOwn) {
+    TapeSpace* tape = newTape(8, 8);
+    for (int states : {16, 100}) { // inline, own block
+        SCOPED_TRACE(states);
+        auto* proto =
+            static_cast<Turmite*>(Customize_s::customizeBegin(Turmite::classRecord(), zone));
+        proto->setTape(tape);
+        proto->setNumStates(states);
+        proto->setNumTapeStates(4);
+        proto->setNumMoves(4);
+        auto* creator = static_cast<CreateBy_c*>(proto->customizeEnd());
+        auto* a = static_cast<Turmite*>(creator->create(zone));
+        auto* b = static_cast<Turmite*>(creator->create(zone));
+        creator->drop(); // and the prototype
+        ASSERT_TRUE(a->transitionTable && b->transitionTable);
+        EXPECT_NE(a->transitionTable, b->transitionTable);
+        EXPECT_EQ(a->hasInlineTable(), states == 16);
+        a->transitionTable[0] = 3;
+        EXPECT_EQ(b->transitionTable[0], 0);
+        a->setRandom();
+        a->step();
+        a->drop();
+        b->step();
+        b->drop();
+    }
 }
 
 // Whatever probes put into the position or the state, and whatever value a
