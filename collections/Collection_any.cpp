@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "collections/TypePredicates.h"
+#include "collections/WalkGuard.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/LispIn.h"
@@ -193,10 +194,31 @@ void Collection_any::deleteAll() {
 namespace {
 
 // One send per member through one call site: each class's method is found
-// once, however the members' classes alternate.
+// once, however the members' classes alternate. A member's method may take
+// members out (the guarded walk steps back, as an action's walk does) or
+// drop the collection itself: the walk ends there, reading nothing of it.
 void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
     SendSite site(message);
-    collection->walkMembers([&](id member) { site.send(member, a, b, c); });
+    uint64_t identity = liveIdentity(collection);
+    // Ends the walk also when a send raises.
+    struct Walk {
+        WalkGuard guard;
+        explicit Walk(Collection_any* collection) {
+            guard.index = static_cast<Index_any*>(collection->begin(scratchZone));
+            guard.collection = collection;
+            guardWalk(&guard);
+        }
+        ~Walk() {
+            unguardWalk(&guard);
+            guard.index->drop();
+        }
+    } walk(collection);
+    for (id member; (member = walk.guard.index->next());) {
+        if (!walk.guard.holds(member)) continue;
+        site.send(member, a, b, c);
+        if (!isSameLiveObject(collection, identity)) [[unlikely]]
+            break;
+    }
 }
 
 } // namespace
