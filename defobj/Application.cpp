@@ -6,6 +6,7 @@
 #include "collections/Map.h"
 #include "collections/String.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/OwnedParts.h"
 
 namespace cohort {
 
@@ -42,6 +43,9 @@ id Application::createEnd() {
     if (!isCustomizing()) {
         deepMap = makeKeyMap(getZone());
         shallowMap = makeKeyMap(getZone());
+        // Scripts may read the maps, not drop them under this application.
+        keepAsPart(deepMap);
+        keepAsPart(shallowMap);
         zbits |= ZoneBitAllocations;
     }
     return this;
@@ -96,9 +100,17 @@ void Application::mapAllocations(MapAllocations* record) {
         if (!*map) continue;
         Map_c* m = *map;
         *map = nullptr;
-        // The keys are the map's own copies; the objects belong to others.
-        m->entries()->forEachMember(
-            [](id e) { static_cast<Object_s*>(reinterpret_cast<MapEntry*>(e)->key)->drop(); });
+        // The keys are the map's own copies (strings made here; a key a
+        // script put in is not ours, nor one dropped meanwhile); the objects
+        // belong to others.
+        Zone_c* zone = m->getZone();
+        m->entries()->forEachMember([zone](id e) {
+            id key = reinterpret_cast<MapEntry*>(e)->key;
+            if (!isLiveObject(key) || isKeptPart(key)) return;
+            auto* copy = dynamic_cast<String_c*>(key);
+            if (copy && copy->getZone() == zone) copy->drop();
+        });
+        releasePart(m);
         m->drop();
     }
 }
