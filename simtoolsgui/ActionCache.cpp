@@ -133,6 +133,8 @@ void ActionCache::panelDropped(id, id, void* cache) {
 
 const char* ActionCache::unusableReason() const {
     if (actionCache && !ctrlPanel) return "its control panel was dropped";
+    // Made before createEnd finished, or taken apart: nothing to deliver to.
+    if (!destinationSchedule) return "has no delivery schedule (it was not completed)";
     return GUIComposite::unusableReason();
 }
 
