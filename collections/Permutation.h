@@ -30,12 +30,21 @@ class Permutation_c : public Array_c {
     id shuffler = nullptr;      // a ListShuffler, in the creating phase until createEnd
 
     // Creating phase.
-    void setCollection(id aCollection) { collection = aCollection; }
+    void setCollection(id aCollection) {
+        collection = aCollection;
+        collectionIdentity = liveIdentity(aCollection);
+    }
     void setUniformRandom(id distribution);
     id createEnd() override;
 
     // Using phase.
     id getCollection() const { return collection; }
+    // Its items stand for the source's members: gone with the source.
+    const char* unusableReason() const override {
+        if (collection && !isSameLiveObject(collection, collectionIdentity))
+            return "permutes a collection that was dropped";
+        return Superclass::unusableReason();
+    }
     using Array_c::copy;
     id copy(id aZone) override;
     void describe(id outputStream) override;
@@ -49,6 +58,7 @@ class Permutation_c : public Array_c {
     // Set on a customized prototype: each permutation made from it takes a
     // copy of the prototype's shuffler instead of sharing it.
     bool sharedShuffler = false;
+    uint64_t collectionIdentity = 0; // liveIdentity of `collection` when set
 
     // Where the permutation's own objects live.
     id ownZone() const;
@@ -64,8 +74,11 @@ class PermutedIndex_c : public Index_any {
     // createEnd).
     ArrayIndex_c* index = nullptr; // over the permutation
     const char* unusableReason() const override {
-        return index ? Superclass::unusableReason()
-                     : "is still being created (send createEnd first)";
+        if (!index) return "is still being created (send createEnd first)";
+        if (const char* why = Superclass::unusableReason()) return why;
+        // A live permutation whose source went: remove and put would reach it.
+        auto* p = dynamic_cast<Permutation_c*>(collection);
+        return p && p->unusableReason() ? "walks a collection that was dropped" : nullptr;
     }
 
     static id createBegin(Class* type, id aZone);
