@@ -29,6 +29,7 @@ class ActionGroup_c : public OrderedSet_c {
     id _createPermutedIndex_(id aZone);
     void describeForEach(id outputStream);
     Class* indexClass() override;
+    const char* dropRefusal() const override { return planDropRefusal(activityRefs); }
     void drop() override;
     void mapAllocations(MapAllocations* record) override;
 

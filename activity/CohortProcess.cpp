@@ -277,10 +277,13 @@ Zone_c* containerZone(id object) {
 
 // ---- Drop -------------------------------------------------------------------------------
 
-void CCohortProcess::drop() {
+const char* CCohortProcess::dropRefusal() const {
     // Its agents and plans go with it: not under a loop that is using them.
-    if (activity && activity->isRunning())
-        RAISE(SourceMessage, "> cannot drop a cohort while its activity is running\n");
+    return activity && activity->isRunning() ? "a cohort while its activity is running" : nullptr;
+}
+
+void CCohortProcess::drop() {
+    if (const char* why = dropRefusal()) RAISE(SourceMessage, "> cannot drop %s\n", why);
     CreateDrop_s::drop();
 }
 

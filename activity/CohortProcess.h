@@ -72,6 +72,7 @@ class CCohortProcess : public CreateDrop_s {
     void describeForEachID(id outputStream);
 
     // Refused while the activity runs; otherwise the activity goes first.
+    const char* dropRefusal() const override;
     void drop() override;
     void mapAllocations(MapAllocations* record) override;
 };

@@ -148,10 +148,15 @@ void leaveActivitySet(id activityRefs, Activity_c* activity) {
     if (activityRefs) static_cast<OrderedSet_c*>(activityRefs)->remove(activity);
 }
 
+const char* planDropRefusal(id activityRefs) {
+    return activityRefs && static_cast<Collection_any*>(activityRefs)->count
+               ? "action plan still referenced by an uncompleted activity"
+               : nullptr;
+}
+
 void refuseDropWhileReferenced(id activityRefs) {
-    if (activityRefs && static_cast<Collection_any*>(activityRefs)->count)
-        RAISE(SourceMessage,
-              "> cannot drop action plan still referenced by an uncompleted activity\n");
+    if (const char* why = planDropRefusal(activityRefs))
+        RAISE(SourceMessage, "> cannot drop %s\n", why);
 }
 
 } // namespace cohort

@@ -56,6 +56,8 @@ void performPlan(const PlanParts& parts);
 void leaveActivitySet(id activityRefs, Activity_c* activity);
 // Raises the drop refusal while any activity of the plan exists.
 void refuseDropWhileReferenced(id activityRefs);
+// The refusal's text while any activity of the plan exists, else null.
+const char* planDropRefusal(id activityRefs);
 // Calls f(activity) for every activity made from the plan.
 template <class F> void forEachPlanActivity(id activityRefs, F&& f);
 // Checks the classes a script may hand to _activateIn_::: and its kin.

@@ -75,6 +75,7 @@ class Schedule_c : public Map_c {
 
     void describeForEach(id outputStream);
     void describeForEachID(id outputStream);
+    const char* dropRefusal() const override { return planDropRefusal(activityRefs); }
     void drop() override;
     void mapAllocations(MapAllocations* record) override;
 

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "activity/ActionTo.h"
+#include "collections/MapTree.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
+
+static_assert(sizeof(ActionTo_0) <= WalkOrder::ActionSpan, "read-ahead misses an action's end");
+static_assert(sizeof(MapEntry) - 3 * sizeof(void*) == WalkOrder::EntrySpan,
+              "read-ahead covers an entry's links, key and member");
 
 bool WalkOrder::grow(uint32_t position, uint32_t count, Zone_c* zone) {
     // A schedule bigger than a block may be walks without the hint.

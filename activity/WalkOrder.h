@@ -33,10 +33,8 @@ class WalkOrder {
         if (position + Ahead < capacity_ && steps_[position + Ahead].links) {
             // (A first walk finds nothing ahead: it asks for nothing.)
             const Step& ahead = steps_[position + Ahead];
-            __builtin_prefetch(ahead.links);
-            // An action takes two cache lines (its message after its links).
-            __builtin_prefetch(ahead.member);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.member) + 64);
+            askFor(ahead.links, EntrySpan);
+            askFor(ahead.member, ActionSpan);
         }
     }
     // Frees the block (the schedule's zone gave it).
@@ -47,6 +45,19 @@ class WalkOrder {
     void forget() {
         steps_ = nullptr;
         capacity_ = 0;
+    }
+
+    // The bytes a walk reads: an entry's links, key and member, and an
+    // action up to its message's cached method and target watch (an
+    // ActionTo_0 ends there). Blocks are only 16-byte aligned, so each span
+    // may straddle one more cache line than its size needs: every line of
+    // it is asked for, or the walk waits on the last one.
+    static constexpr unsigned EntrySpan = 32, ActionSpan = 104;
+    static void askFor(const void* block, unsigned span) {
+        const char* p = static_cast<const char*>(block);
+        for (unsigned at = 0; at < span; at += 64)
+            __builtin_prefetch(p + at);
+        __builtin_prefetch(p + span - 1);
     }
 
   private:

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "collections/CollectionsModule.h"
+#include "defobj/OwnedParts.h"
+#include "defobj/PermanentObjects.h"
 
 namespace cohort {
 
@@ -156,10 +158,36 @@ void Collection_any::removeAll() {
     index->drop();
 }
 
-void Collection_any::deleteAll() {
+std::vector<id> Collection_any::membersToDelete() {
+    std::vector<id> members;
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    while (index->next()) static_cast<Object_s*>(index->remove())->drop();
+    for (id member; (member = index->next());) members.push_back(member);
     index->drop();
+    for (id member : members) {
+        if (member == this) continue;
+        auto* object = dynamic_cast<Object_s*>(member);
+        const char* why = !object || isPermanent(member) ? "is kept for the whole run"
+                          : isKeptPart(member)           ? "belongs to the object that made it"
+                                                         : object->dropRefusal();
+        if (why)
+            RAISE(InvalidArgument, "> deleteAll: member %s cannot be dropped: %s\n", member->name(),
+                  why);
+    }
+    return members;
+}
+
+void Collection_any::dropDeleted(const std::vector<id>& members) {
+    // A drop may take other members with it, or this collection.
+    for (id member : members)
+        if (member != this && isLiveObject(member)) static_cast<Object_s*>(member)->drop();
+}
+
+void Collection_any::deleteAll() {
+    std::vector<id> members = membersToDelete();
+    auto* index = static_cast<Index_any*>(begin(scratchZone));
+    while (index->next()) index->remove();
+    index->drop();
+    dropDeleted(members);
 }
 
 namespace {

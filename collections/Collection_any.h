@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "defobj/defobj.h"
 
@@ -54,6 +55,13 @@ class Collection_any : public CreateDrop_s {
     using Object_s::copy;
     virtual id copy(id aZone);
 
+  protected:
+    // deleteAll's two halves: the members, checked, before anything is
+    // removed; then their drop once they are out.
+    std::vector<id> membersToDelete();
+    void dropDeleted(const std::vector<id>& members);
+
+  public:
     virtual id atOffset(int offset);
     virtual id atOffset_put(int offset, id anObject);
     virtual id getFirst();

@@ -303,7 +303,9 @@ void List_any::removeAll() {
 }
 
 void List_any::deleteAll() {
-    while (firstLink) static_cast<Object_s*>(removeFirst())->drop();
+    std::vector<id> members = membersToDelete();
+    removeAll();
+    dropDeleted(members);
 }
 
 void List_any::describe(id outputStream) {

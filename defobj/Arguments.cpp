@@ -118,6 +118,23 @@ size_t countOptions(const argp_option* options) {
     return n;
 }
 
+// argp's own hidden --HANG sleeps for an hour (any abbreviation, "--H",
+// reaches it). A child parser whose hidden record comes before argp's own
+// refuses it as an unknown option; the parser record stays as it is.
+constexpr int keyHang = 1;
+argp_option hangOption[] = {
+    {"HANG", keyHang, "SECS", OPTION_ARG_OPTIONAL | OPTION_HIDDEN, nullptr, 0},
+    {nullptr, 0, nullptr, 0, nullptr, 0},
+};
+error_t refuseHang(int key, char*, struct argp_state* state) {
+    if (key != keyHang) return ARGP_ERR_UNKNOWN;
+    argp_error(state, "unrecognized option '--HANG'");
+    return EINVAL; // an error handler that returns
+}
+const struct argp hangGuard = {hangOption, &refuseHang, nullptr, nullptr,
+                               nullptr,    nullptr,     nullptr};
+const struct argp_child hangGuardChild[] = {{&hangGuard, 0, nullptr, 0}, {nullptr, 0, nullptr, 0}};
+
 // argp hands each key to the object given as input, by message, so that
 // subclasses' parseKey:arg: take part.
 error_t parseCallback(int key, char* arg, struct argp_state* state) {
@@ -445,8 +462,10 @@ id Arguments_c::createEnd() {
     for (int i = 1; i < argc && argv && argv[i]; ++i)
         args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
-    error_t failed = argp_parse(argp, static_cast<int>(args.size() - 1), args.data(), 0, nullptr,
-                                static_cast<Object*>(this));
+    struct argp guarded = *argp;
+    if (!guarded.children) guarded.children = hangGuardChild;
+    error_t failed = argp_parse(&guarded, static_cast<int>(args.size() - 1), args.data(), 0,
+                                nullptr, static_cast<Object*>(this));
     // argp ends the process for the errors it reports itself; an error code
     // from an option handler would otherwise pass silently.
     if (failed)

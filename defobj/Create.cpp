@@ -110,6 +110,7 @@ void Customize_s::startCustomizing(Class* former, Zone_c* zone, Type_c* type) {
     record->implementedType = type;
     record->createReceiver = former;
     record->recustomize = zone;
+    record->customized = this;
     copy->createBy = record;
     isa = copy;
 }
@@ -202,6 +203,7 @@ id Customize_s::customizeEnd() {
     bool copies = record->isa == Create_bycopy::classRecord() ||
                   record->isa == Create_byboth::classRecord();
     if (copies && record->createReceiver != this) {
+        record->customized = nullptr;
         isa = former;
         static_cast<Object_s*>(static_cast<Object*>(this))->drop();
     } else if (isa == copied) {
@@ -221,6 +223,7 @@ id Customize_s::customizeEnd() {
                   record->createReceiver->reportName(), messageName(record->createMessage));
     }
 
+    if (record->createReceiver == this) record->customized = nullptr; // the prototype
     copied->~Class();
     zone->free(copied);
     // A receiver set by _setRecustomize_: stays; the copy's zone does not.
@@ -254,10 +257,19 @@ id CreateBy_c::create(id aZone) {
 // The object customized for this creator was made in the component zone of
 // the creator's own zone: the creator owns it, whatever its kind.
 void CreateBy_c::mapAllocations(MapAllocations* record) {
-    auto* prototype = dynamic_cast<Object_s*>(createReceiver);
-    if (prototype && (prototype->zbits & ZoneBitComponent) && prototype->getZone() == getZone()) {
+    auto owned = [&](id object) {
+        auto* o = dynamic_cast<Object_s*>(object);
+        return o && (o->zbits & ZoneBitComponent) && o->getZone() == getZone() ? o : nullptr;
+    };
+    if (Object_s* prototype = owned(createReceiver)) {
         createReceiver = nullptr;
         mapComponent(record, prototype);
+    }
+    // Also one still being customized when its zone goes: nothing else
+    // would drop it.
+    if (Object_s* object = owned(customized)) {
+        customized = nullptr;
+        mapComponent(record, object);
     }
 }
 

@@ -53,6 +53,9 @@ class CreateBy_c : public Object_s {
     Sel createMessage = nullptr;
     const Method* createMethod = nullptr;
     id recustomize = nullptr;
+    // Not reflected: the object customized for it, owned (and dropped with
+    // the creator) unless it became the prototype or was freed.
+    id customized = nullptr;
 
     id create(id aZone);
     id createBegin(id aZone);

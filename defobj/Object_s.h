@@ -71,10 +71,16 @@ class Object_s : public Object {
         return reinterpret_cast<Zone_c*>(word);
     }
     virtual void drop();
+    // What drop would refuse now (the text after "cannot drop "), or null. A
+    // zone asks each of its objects before it drops any of them.
+    virtual const char* dropRefusal() const { return nullptr; }
 
     // Drop notifications, newest first; the record is the handle.
     RefRecord* addRef_withArgument(RefFunction function, void* argument);
     void removeRef(RefRecord* handle);
+    // Removes the newest reference registered with `function` and
+    // `argument`; false when there is none.
+    bool removeRefTo(RefFunction function, void* argument);
 
     // The one display name an object may have (the first one given stays).
     void setDisplayName(const char* aName);

@@ -67,6 +67,18 @@ void Object_s::removeRef(RefRecord* handle) {
     list->zone->freeBlock_blockSize(r, sizeof(RefRecord));
 }
 
+bool Object_s::removeRefTo(RefFunction function, void* argument) {
+    if (!(zbits & ZoneBitReferences)) return false;
+    RefList* list = refList();
+    RefRecord* r = list->last;
+    while (r && !(r->function == function && r->argument == argument))
+        r = r->prev;
+    if (!r) return false;
+    unlink(list, r);
+    list->zone->freeBlock_blockSize(r, sizeof(RefRecord));
+    return true;
+}
+
 // Newest first; a notification may remove other references meanwhile.
 void Object_s::notifyReferences(Zone_c* zone) {
     RefList* list = refList();

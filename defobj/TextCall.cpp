@@ -29,6 +29,11 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     if (isDropMessage(method->name) && isPermanent(receiver))
         return std::string(message) + ": " + receiver->name() +
                " is kept for the whole run and cannot be dropped or freed";
+    // Its creator record drops it (customizeEnd, or its zone's drop).
+    if (isDropMessage(method->name) && receiver && !receiver->isClass() &&
+        (receiver->isa->info & ClassIsCustomizing))
+        return std::string(message) + ": " + receiver->name() +
+               " is being customized: its creator drops it (send customizeEnd, or drop its zone)";
     if (isDropMessage(method->name) && isKeptPart(receiver))
         return std::string(message) + ": " + receiver->name() +
                " belongs to the object that made it, which drops it";

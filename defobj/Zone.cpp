@@ -423,6 +423,23 @@ void Zone_c::describeForEachID(id outputStream) {
     forEachInPopulation([&](id o) { static_cast<Object_s*>(o)->describeID(outputStream); });
 }
 
+const char* Zone_c::dropRefusal() const {
+    PopulationLinks* links = firstPopulationLinks();
+    for (uint32_t n = getPopulationCount(); n; --n, links = links->next)
+        if (auto* member = dynamic_cast<Object_s*>(objectAfter(links)))
+            if (const char* why = member->dropRefusal()) return why;
+    return nullptr;
+}
+
+void Zone_c::drop() {
+    if (const char* why = dropRefusal())
+        RAISE(SourceMessage,
+              "> cannot drop a zone whose objects cannot all be dropped now:\n"
+              "> cannot drop %s\n",
+              why);
+    CreateDrop_s::drop();
+}
+
 void Zone_c::mapAllocations(MapAllocations* record) {
     record->zone = this;
     record->descriptor = t_PopulationObject;

@@ -54,6 +54,11 @@ class Zone_c : public CreateDrop_s {
     void describeForEach(id outputStream);
     void describeForEachID(id outputStream);
     void mapAllocations(MapAllocations* record) override;
+    // The first refusal of an object in the zone (or in a zone inside it).
+    const char* dropRefusal() const override;
+    // Refuses before anything goes when an object in it would refuse its
+    // drop: a refusal halfway would leave the zone half dropped.
+    void drop() override;
 
     // Calls f(object) for each population object, in population order; the
     // current object may be removed during the call.

@@ -57,6 +57,10 @@ void Probe::setObjectToNotify(id anObject) {
     Targets{this, objectToNotify, ownsNotifyList}.add(anObject);
 }
 
+void Probe::forgetTarget(id target) {
+    Targets{this, objectToNotify, ownsNotifyList}.remove(target);
+}
+
 void Probe::copyTargetsTo(Probe* other) const {
     Targets theirs{other, other->objectToNotify, other->ownsNotifyList};
     bool owns = ownsNotifyList;

@@ -42,6 +42,8 @@ class Probe : public CohortObject {
     void unsetSafety() { safety = 0; }
     int getSafety() const { return safety; }
     void setObjectToNotify(id anObject);
+    // A target being dropped leaves (C++ only: its drop notification).
+    void forgetTarget(id target);
     id getObjectToNotify() const { return objectToNotify; }
 
     // Provided by the subclasses.

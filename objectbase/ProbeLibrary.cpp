@@ -1,6 +1,7 @@
 #include "objectbase/ProbeLibrary.h"
 #include "defobj/PermanentObjects.h"
 
+#include "collections/MapIndex.h"
 #include "collections/collections.h"
 #include "objectbase/ProbeSupport.h"
 
@@ -62,19 +63,69 @@ id ProbeLibrary::createEnd() {
         CreateDrop_s::createBegin(static_cast<Class*>(Map), componentZoneOf(myZone)));
     map->setCompareFunction(&compareIDs);
     classMap = map->createEnd();
+    auto* refs = static_cast<Map_c*>(
+        CreateDrop_s::createBegin(static_cast<Class*>(Map), componentZoneOf(myZone)));
+    refs->setCompareFunction(&compareIDs);
+    mapRefs = refs->createEnd();
     zbits |= ZoneBitAllocations;
     return CreateDrop::createEnd();
 }
 
+void ProbeLibrary::targetDropped(id, id, void* library) {
+    static_cast<ProbeLibrary*>(library)->objectToNotify = nullptr;
+}
+
 void ProbeLibrary::mapAllocations(MapAllocations* record) {
+    if (auto* held = dynamic_cast<Object_s*>(objectToNotify); held && !held->isClass())
+        held->removeRefTo(&targetDropped, this);
+    // Maps that outlive the library must not tell it of their drop.
+    if (mapRefs) {
+        auto* index = static_cast<MapIndex_c*>(static_cast<Map_c*>(mapRefs)->begin(scratchZone));
+        id map = nullptr;
+        while (id handle = index->next(&map))
+            static_cast<Object_s*>(map)->removeRef(reinterpret_cast<RefRecord*>(handle));
+        index->drop();
+        mapComponent(record, mapRefs);
+        mapRefs = nullptr;
+    }
     // The maps live in the library's zone and go with it.
     if (classMap) mapComponent(record, classMap);
+}
+
+void ProbeLibrary::watch(ProbeMap* map) {
+    auto* refs = static_cast<Map_c*>(mapRefs);
+    if (!refs->at(map))
+        refs->at_insert(map, reinterpret_cast<id>(map->addRef_withArgument(&mapDropped, this)));
+}
+
+void ProbeLibrary::mapDropped(id map, id, void* library) {
+    auto* self = static_cast<ProbeLibrary*>(library);
+    static_cast<Map_c*>(self->mapRefs)->removeKey(map);
+    // Every class the map was cached for (one map may serve several).
+    auto* classes = static_cast<Map_c*>(self->classMap);
+    for (;;) {
+        auto* index = static_cast<MapIndex_c*>(classes->begin(scratchZone));
+        id key = nullptr, found = nullptr;
+        while (id member = index->next(&key))
+            if (member == map) {
+                found = key;
+                break;
+            }
+        index->drop();
+        if (!found) break;
+        classes->removeKey(found);
+    }
 }
 
 void ProbeLibrary::setObjectToNotify(id anObject) {
     // One object that answers the hook; never a collection.
     if (anObject && !probing::answersHook(anObject)) probing::reportMissingHook(anObject);
+    // Held until it is replaced or dropped.
+    if (auto* old = dynamic_cast<Object_s*>(objectToNotify); old && !old->isClass())
+        old->removeRefTo(&targetDropped, this);
     objectToNotify = anObject;
+    if (auto* held = dynamic_cast<Object_s*>(anObject); held && !held->isClass())
+        held->addRef_withArgument(&targetDropped, this);
 }
 
 bool ProbeLibrary::isProbeMapDefinedFor(Class* aClass) {
@@ -93,7 +144,10 @@ ProbeMap* ProbeLibrary::getProbeMapFor(Class* aClass) {
         if (id cached = static_cast<Map_c*>(classMap)->at(aClass))
             return static_cast<ProbeMap*>(cached);
     ProbeMap* map = makeMap(ProbeMap::classRecord(), aClass);
-    if (map) static_cast<Map_c*>(classMap)->at_insert(aClass, map);
+    if (map && aClass) {
+        static_cast<Map_c*>(classMap)->at_insert(aClass, map);
+        watch(map);
+    }
     return map;
 }
 
@@ -124,6 +178,7 @@ void ProbeLibrary::setProbeMap_For(ProbeMap* aMap, Class* aClass) {
     id* slot = nullptr;
     static_cast<Map_c*>(classMap)->at_memberSlot(aClass, &slot);
     *slot = aMap;
+    watch(aMap);
 }
 
 } // namespace cohort

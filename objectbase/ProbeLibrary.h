@@ -12,6 +12,7 @@ class ProbeLibrary : public CreateDrop {
     id objectToNotify = nullptr;
     id myZone = nullptr;
     id classMap = nullptr; // class -> its probe map
+    id mapRefs = nullptr;  // each cached map -> its drop notification (not reflected)
     int sigFigsDisplay = 6;
     int sigFigsSaved = 6;
 
@@ -45,6 +46,11 @@ class ProbeLibrary : public CreateDrop {
 
   private:
     ProbeMap* makeMap(Class* kind, Class* aClass);
+    // A cached map tells the library of its drop, which then forgets it:
+    // anyone may drop a map (a script too), and the cache must not keep it.
+    void watch(ProbeMap* map);
+    static void mapDropped(id map, id unused, void* library);
+    static void targetDropped(id target, id unused, void* library);
 };
 
 extern ProbeLibrary* probeLibrary;

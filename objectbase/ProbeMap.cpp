@@ -137,6 +137,10 @@ void ProbeMap::setObjectToNotify(id anObject) {
     targets.add(anObject);
 }
 
+void ProbeMap::forgetTarget(id target) {
+    Targets{this, objectToNotify, ownsNotifyList}.remove(target);
+}
+
 // ---- Contents -----------------------------------------------------------------------
 
 const char* ProbeMap::probeName(Probe* aProbe) {

@@ -25,6 +25,8 @@ class ProbeMap : public CohortObject {
     // ---- Using phase -------------------------------------------------------
     Class* getProbedClass() const { return probedClass; }
     void setObjectToNotify(id anObject);
+    // A target being dropped leaves (C++ only: its drop notification).
+    void forgetTarget(id target);
     id getObjectToNotify() const { return objectToNotify; }
     int getNumEntries() const { return numEntries; }
     // An index over the probes in map order; the caller drops it.

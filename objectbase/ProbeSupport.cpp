@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "collections/collections.h"
+#include "objectbase/Probe.h"
+#include "objectbase/ProbeMap.h"
 
 namespace cohort::probing {
 
@@ -81,11 +83,30 @@ void reportMissingHook(id object) {
 #pragma GCC diagnostic pop
 }
 
+namespace {
+
+// A target's drop notification: its holder forgets it.
+void targetDropped(id target, id, void* holder) {
+    auto* h = static_cast<Object*>(holder);
+    if (auto* probe = dynamic_cast<Probe*>(h)) probe->forgetTarget(target);
+    else if (auto* map = dynamic_cast<ProbeMap*>(h)) map->forgetTarget(target);
+}
+
+Object_s* droppable(id target) {
+    return target && !target->isClass() ? dynamic_cast<Object_s*>(target) : nullptr;
+}
+
+} // namespace
+
 void Targets::add(id object) {
     if (!object) return;
     checkTarget(object);
     auto addOne = [this](id member) {
         if (!member || contains(member)) return;
+        if (Object_s* watched = droppable(member)) {
+            watched->addRef_withArgument(&targetDropped, holder);
+            holder->zbits |= ZoneBitAllocations; // to unregister at its drop
+        }
         if (!target) {
             target = member;
             ownsList = false;
@@ -103,6 +124,11 @@ void Targets::add(id object) {
     };
     if (answersHook(object)) addOne(object);
     else forEachMember(object, addOne);
+}
+
+void Targets::remove(id object) {
+    if (ownsList) static_cast<List_any*>(target)->remove(object);
+    else if (target == object) target = nullptr;
 }
 
 bool Targets::contains(id object) const {
@@ -124,6 +150,9 @@ void Targets::notify(id object, id probe, const char* probeType, const char* nam
 }
 
 void Targets::mapAllocations(MapAllocations* record) const {
+    forEach([&](id t) {
+        if (Object_s* watched = droppable(t)) watched->removeRefTo(&targetDropped, holder);
+    });
     if (ownsList && target) mapComponent(record, target);
 }
 

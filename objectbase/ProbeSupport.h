@@ -45,7 +45,10 @@ struct Targets {
     bool& ownsList;
 
     // Adds `object` (or each member of a collection) unless already there.
+    // Each target tells the holder of its drop, which then forgets it.
     void add(id object);
+    // Forgets a target (it is being dropped).
+    void remove(id object);
     // Whether `object` is among the targets.
     bool contains(id object) const;
     // Calls f(target) for each target.

@@ -8,16 +8,23 @@ cd "$(dirname "$0")/.."
 seconds="${COHORT_FUZZ_SECONDS:-60}"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_FUZZ=ON \
   -DCOHORT_TESTS=OFF -DCOHORT_BENCHMARKS=OFF >/dev/null
-cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer pgm_fuzzer
+cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer pgm_fuzzer \
+  script_bridge_fuzzer command_line_fuzzer
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # Each target with its dictionary, if any: the archive text's words, PNG
-# chunk names.
-for pair in archive_reader:archive png_reader:png pgm:; do
+# chunk names, the toolkit's class and message names, the program's options.
+for pair in archive_reader:archive png_reader:png pgm: script_bridge:script_bridge \
+  command_line:command_line; do
   target="${pair%%:*}" dict="${pair##*:}"
   mkdir -p "$scratch/$target"
-  options=(-max_total_time="$seconds" -close_fd_mask=2)
+  options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20)
   [ -n "$dict" ] && options+=(-dict="$PWD/fuzz/$dict.dict")
+  # A refused command line ends the parse through exit, past the
+  # destructors of what it had made: not a leak of the program's.
+  [ "$target" = command_line ] && options+=(-detect_leaks=0)
+  # Sends print their own reports on standard output too.
+  [ "$target" = script_bridge ] && options[1]=-close_fd_mask=3
   # Errors of malformed input are reported on standard error: kept closed.
   (cd "$scratch" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzzer" "${options[@]}" \
     "$scratch/$target" "$OLDPWD/fuzz/corpus/$target")

@@ -46,6 +46,8 @@ void defobjInit(int argc, const char** argv, const char* version, const char* bu
     begun->setDefaultLispPath();
     begun->setInhibitLoadFlag(inhibitArchiverLoad);
     archiver = static_cast<Archiver_c*>(begun->createEnd());
+    // Widgets and saves reach it through the global: scripts cannot drop it.
+    keepForRun(archiver);
 }
 
 void toolkitInitCore(int argc, const char** argv, const char* version, const char* bugAddress,

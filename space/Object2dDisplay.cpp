@@ -63,6 +63,10 @@ void Object2dDisplay::setObjectCollection(id aCollection) {
 }
 
 const char* Object2dDisplay::unusableReason() const {
+    // createEnd requires all three: begun from text and never finished,
+    // the display has nothing to draw with.
+    if (!discrete2d || !displayWidget || !displayMessage)
+        return "was not finished (createEnd needs its lattice, widget and message)";
     if (discrete2d && !isSameLiveObject(discrete2d, latticeIdentity))
         return "shows a lattice that was dropped";
     if (displayWidget && !isSameLiveObject(displayWidget, widgetIdentity))

@@ -89,8 +89,15 @@ id HashTable::initKeyDesc_valueDesc_capacity(const char* keyDesc_, const char* v
                                              unsigned capacity) {
     if (!keyDesc_) error("in %s, NULL keyDesc\n", "initKeyDesc:valueDesc:capacity:");
     if (!valueDesc_) error("in %s, NULL valueDesc\n", "initKeyDesc:valueDesc:capacity:");
-    keyDesc = copyText(keyDesc_);
-    valueDesc = copyText(valueDesc_);
+    char* keys = copyText(keyDesc_);
+    char* values = copyText(valueDesc_);
+    // A second init starts over: what the first one made goes first.
+    if (_buckets) empty();
+    xfree(_buckets);
+    xfree(keyDesc);
+    xfree(valueDesc);
+    keyDesc = keys;
+    valueDesc = values;
     _nbBuckets = powerOfTwoAtLeast(capacity ? capacity : DefaultCapacity);
     _buckets = static_cast<HashEntry**>(xcalloc(_nbBuckets, sizeof(HashEntry*)));
     count_ = 0;

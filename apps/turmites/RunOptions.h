@@ -36,6 +36,11 @@ struct RunOptions {
     std::string pictureDir() const;
 };
 
+// The exit status of every mistake on the command line, argp's own
+// (unknown option, bad --seed) as well as ours: programs set
+// argp_err_exit_status to it before start-up.
+constexpr int CommandLineErrorStatus = 2;
+
 // What the command line gave (filled while start-up parses it).
 RunOptions& runOptions();
 

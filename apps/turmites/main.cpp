@@ -10,6 +10,7 @@
 using namespace cohort;
 
 int main(int argc, char** argv) {
+    argp_err_exit_status = CommandLineErrorStatus;
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), nullptr, nullptr, runOptionTable(),
                           &parseRunOption);
     if (guiMode) {

@@ -115,6 +115,7 @@ int runBatch() {
 } // namespace
 
 int main(int argc, char** argv) {
+    argp_err_exit_status = CommandLineErrorStatus;
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), "1.4.1", "cohort-bugs@example.org",
                           optionTable(), &parseOption);
     if (!guiMode) return runBatch();

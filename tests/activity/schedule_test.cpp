@@ -3,6 +3,10 @@
 // time by a schedule activity, and the errors.
 #include "ActivityTestSupport.h"
 
+#include <functional>
+#include <map>
+#include <utility>
+
 namespace cohort::test {
 namespace {
 
@@ -158,6 +162,106 @@ TEST_F(ScheduleTest, RunsAgainAfterEntriesChangeBetweenRuns) {
     for (const std::string& e : eventLog())
         if (e.find('@') != std::string::npos) got.push_back(e);
     EXPECT_EQ(got, expected);
+}
+
+// Changes a schedule from inside one of its actions, or from outside while
+// its run is stopped.
+struct Editor : CreateDrop {
+    COHORT_CLASS(Editor, CreateDrop)
+    static std::function<void()>& edits() {
+        static std::function<void()> f;
+        return f;
+    }
+    void edit() {
+        eventLog().push_back("edit@" + std::to_string(getCurrentTime()));
+        if (auto f = std::exchange(edits(), nullptr)) f();
+    }
+};
+COHORT_DEFINE_CLASS(Editor) {
+    c.method<&Editor::edit>("edit");
+}
+
+// A run after the first reads ahead where the first found the entries and
+// actions. Changes under a running walk, near it (the next entries, which it
+// has already asked for) and far ahead, with freed blocks coming back at once
+// for new entries and actions, must leave nothing stale performed: checked
+// against the times the schedule should hold, and under the sanitizers.
+TEST_F(ScheduleTest, ChangesUnderARunThatReadsAhead) {
+    for (bool whileStopped : {false, true}) {
+        SCOPED_TRACE(whileStopped ? "changed while stopped" : "changed by its own action");
+        Schedule_c* s = newSchedule();
+        Agent* a = Agent::make(zone, "a");
+        Agent* b = Agent::make(zone, "b");
+        Agent* doomed = Agent::make(zone, "d");
+        auto* editor = cohort::create<Editor>(zone);
+        std::map<unsigned, id> actions;                // a's actions by time
+        std::multimap<unsigned, std::string> expected; // what a run performs
+        for (unsigned t = 0; t < 240; t += 2) {
+            actions[t] = s->at_createActionTo_message(t, a, MSG("stepTimed"));
+            expected.emplace(t, "a@" + std::to_string(t));
+        }
+        s->at_createActionTo_message(41, whileStopped ? static_cast<id>(b) : editor,
+                                     whileStopped ? MSG("stopTop") : MSG("edit"));
+        expected.emplace(41, whileStopped ? "b:stop" : "edit@41");
+        s->at_createActionTo_message(61, doomed, MSG("stepTimed"));
+        auto runAll = [&] {
+            eventLog().clear();
+            Activity_c* run = s->activate();
+            Symbol_c* status = run->run();
+            if (status == Stopped) {
+                if (auto f = std::exchange(Editor::edits(), nullptr)) f();
+                status = run->run();
+            }
+            EXPECT_EQ(status, Completed);
+            run->drop();
+            std::vector<std::string> want;
+            for (const auto& [t, text] : expected)
+                want.push_back(text);
+            return want;
+        };
+        expected.emplace(61, "d@61");
+        std::vector<std::string> want = runAll(); // fills the walk order
+        EXPECT_EQ(eventLog(), want);
+
+        Editor::edits() = [&] {
+            auto drop = [&](unsigned t) {
+                static_cast<Object_s*>(s->remove(actions[t]))->drop();
+                expected.erase(t);
+            };
+            auto add = [&](unsigned t) {
+                s->at_createActionTo_message(t, b, MSG("stepTimed"));
+                expected.emplace(t, "b@" + std::to_string(t));
+            };
+            for (unsigned t : {42u, 44u, 46u, 48u, 100u})
+                drop(t);
+            add(48); // where an entry just left: its blocks come back
+            add(45);
+            add(43);
+            add(300);
+            doomed->drop(); // its action stays and sends nothing
+            expected.erase(61);
+        };
+        want = runAll();
+        EXPECT_EQ(eventLog(), want);
+
+        // Before the current time: not this run's any more, the next one's.
+        // At it: performed next by an action of the entry, but a stopped run
+        // has already been handed its next entry (43).
+        Editor::edits() = [&] {
+            s->at_createActionTo_message(41, b, MSG("stepTimed"));
+            s->at_createActionTo_message(30, b, MSG("stepTimed"));
+        };
+        want = runAll();
+        std::vector<std::string> after41 = want;
+        if (!whileStopped)
+            after41.insert(std::find(after41.begin(), after41.end(), "b@43"), "b@41");
+        EXPECT_EQ(eventLog(), after41);
+        expected.emplace(41, "b@41");
+        expected.emplace(30, "b@30");
+        want = runAll();
+        EXPECT_EQ(eventLog(), want);
+        s->deleteAll();
+    }
 }
 
 TEST_F(ScheduleTest, RepeatingScheduleRunsPeriodAfterPeriod) {

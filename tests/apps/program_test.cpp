@@ -213,6 +213,10 @@ TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
         {"--tape ''", "--tape: the file name is empty"},
         {"--output-dir ''", "--output-dir: the directory name is empty"},
         {"--tape ./turmite.data", "--tape: \"./turmite.data\" is the data file"},
+        // argp's own refusals end the same way.
+        {"--no-such-option", "unrecognized option '--no-such-option'"},
+        {"--seed 0", "--seed: \"0\" is not a seed"},
+        {"stray", "Too many arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CollectionsTestSupport.h"
+#include "defobj/TextCall.h"
 
 using namespace cohort;
 using namespace cohort::test;
@@ -160,6 +161,47 @@ TEST_F(ProtocolTest, RemoveAllKeepsMembersDeleteAllDropsThem) {
         for (Bead* b : beads(2)) l->addLast(b);
         l->perform(MSG("deleteAll"));
         EXPECT_EQ(Bead::drops, drops + 5 + 2 * memberLinked);
+    }
+}
+
+// deleteAll drops what a drop message may: a member kept for the whole run
+// refuses the whole call before anything changes; the collection itself is
+// only removed; a member dropped by another member's drop (a zone holding
+// the collection, too) is not touched again.
+TEST_F(ProtocolTest, DeleteAllDropsOnlyWhatMayBeDroppedAndNothingTwice) {
+    for (id type : {List, Set}) {
+        SCOPED_TRACE(static_cast<Class*>(type)->name);
+        auto make = [&](Zone_c* z) {
+            return static_cast<Collection_any*>(CreateDrop_s::create(static_cast<Class*>(type), z));
+        };
+        auto add = [&](Collection_any* c, id m) {
+            c->perform_with(type == List ? MSG("addLast:") : MSG("add:"), m);
+        };
+        int drops = Bead::drops;
+        Collection_any* c = make(zone);
+        add(c, bead(1));
+        add(c, globalZone);
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { c->deleteAll(); }, &report));
+        EXPECT_NE(report.find("kept for the whole run"), std::string::npos) << report;
+        EXPECT_EQ(c->getCount(), 2u);
+        EXPECT_EQ(Bead::drops, drops);
+
+        c->remove(globalZone);
+        add(c, c);
+        c->deleteAll();
+        EXPECT_TRUE(isLiveObject(c));
+        EXPECT_EQ(c->getCount(), 0u);
+        EXPECT_EQ(Bead::drops, drops + 1);
+
+        auto* inner = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), zone));
+        Collection_any* held = make(inner);
+        Bead* b = create<Bead>(inner);
+        add(held, inner);
+        add(held, b);
+        held->deleteAll();
+        EXPECT_FALSE(isLiveObject(held));
+        EXPECT_EQ(Bead::drops, drops + 2);
     }
 }
 

@@ -510,6 +510,9 @@ TEST(ArgumentsProbe, CommandLineErrorsEndTheProcess) {
         {"--seed=12x", "", "--seed: \"12x\" is not a seed"},
         {"--seed=", "", "--seed: \"\" is not a seed"},
         {"--seed", "", "option '--seed' requires an argument"},
+        // argp's hidden option that sleeps for an hour, and an abbreviation.
+        {"--HANG", "", "unrecognized option '--HANG'"},
+        {"--H=1", "", "unrecognized option '--HANG'"},
     };
     for (const Case& c : cases) {
         ProbeRun run = runProbe("zezudod", c.args, c.env);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "defobj/TextCall.h"
 
 using namespace cohort;
 using testing::internal::CaptureStderr;
@@ -351,6 +352,21 @@ TEST_F(CreationTest, CustomizeCopyStartsAnIndependentCustomization) {
     EXPECT_DEATH(createBegin<Widget_c>(globalZone)->customizeCopy(globalZone),
                  "CreateUsage\n.*\n> class Widget_c.Creating: customizeCopy must follow "
                  "customizeBegin\n");
+}
+
+// An object under customization lives in its zone's component zone and
+// belongs to its creator record: dropping the zone takes it too (nothing
+// keeps a name for freed memory), and a script cannot drop it by itself.
+TEST_F(CreationTest, AnObjectUnderCustomizationGoesWithItsZone) {
+    auto* zone = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    auto* begun = static_cast<Widget_c*>(
+        Customize_s::customizeBegin(static_cast<Class*>(Widget), zone));
+    begun->setSize(3);
+    const Method* drop = begun->methodFor(MSG("drop"));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_NE(checkTextCall(begun, drop, nullptr).find("is being customized"), std::string::npos);
+    zone->drop();
+    EXPECT_FALSE(isLiveObject(begun));
 }
 
 TEST_F(CreationTest, CustomizationErrors) {

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "defobj/LiveObjects.h"
+#include "defobj/TextCall.h"
 
 using namespace cohort;
 
@@ -32,6 +33,19 @@ class Owner : public CreateDrop {
     }
 };
 COHORT_DEFINE_CLASS(Owner) {}
+
+// Refuses its drop while `busy` (as an action plan does while an activity
+// uses it).
+class Busy : public CreateDrop {
+    COHORT_CLASS(Busy, CreateDrop)
+    bool busy = true;
+    const char* dropRefusal() const override { return busy ? "a busy object" : nullptr; }
+    void drop() override {
+        if (const char* why = dropRefusal()) RAISE(SourceMessage, "> cannot drop %s\n", why);
+        CreateDrop::drop();
+    }
+};
+COHORT_DEFINE_CLASS(Busy) {}
 
 class ZoneTest : public ::testing::Test {
   protected:
@@ -128,6 +142,30 @@ TEST_F(ZoneTest, DroppingAZoneCopesWithMembersThatDropOthers) {
     last->partner = create<Owner>(zone); // and an owner owning an owner
     zone->drop();
     EXPECT_EQ(destroyed, 6);
+}
+
+// An object that would refuse halfway through must not leave the zone (or
+// the zone around it) half dropped: the drop is refused before anything
+// goes, and a script's catch sees the object's reason.
+TEST_F(ZoneTest, AZoneWithAnObjectThatRefusesItsDropRefusesBeforeDroppingAnything) {
+    auto* inner = create<Zone_c>(zone);
+    id before = create<Pebble>(zone);
+    id nested = create<Pebble>(inner);
+    auto* busy = create<Busy>(inner);
+    id after = create<Pebble>(zone);
+    for (Zone_c* z : {zone, inner}) {
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { z->drop(); }, &report));
+        EXPECT_NE(report.find("> cannot drop a busy object"), std::string::npos) << report;
+        for (id member : {before, nested, static_cast<id>(busy), after, static_cast<id>(inner)})
+            EXPECT_TRUE(isLiveObject(member));
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_DEATH(zone->drop(), "> cannot drop a zone whose objects cannot all be dropped now");
+    busy->busy = false;
+    zone->drop();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_FALSE(isLiveObject(nested));
 }
 
 TEST_F(ZoneTest, CopiesKeepOnlyTheAllocationsBit) {

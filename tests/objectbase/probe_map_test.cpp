@@ -268,6 +268,43 @@ TEST_F(ProbeMapTest, MapTargetsFoldInTheLibrarysAndReachNewProbes) {
     EXPECT_DEATH(custom->setObjectToNotify(zone), report);
 }
 
+// A target dropped before the probe, the map or the library that holds it
+// leaves them (they notify the others and never reach it), and a holder
+// dropped first leaves its targets nothing to call.
+TEST_F(ProbeMapTest, DroppedTargetsLeaveTheirHolders) {
+    auto* elsewhere = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    auto* gone = create<Listener>(elsewhere);
+    gone->label = 1;
+    Listener* stays = listener(2);
+    probeLibrary->setObjectToNotify(gone);
+    EmptyProbeMap* custom = makeMap<EmptyProbeMap>(Base::classRecord());
+    custom->setObjectToNotify(stays);
+    VarProbe* b = varProbe(Base::classRecord(), "b");
+    b->setObjectToNotify(gone);
+    b->setObjectToNotify(stays);
+    VarProbe* lone = varProbe(Base::classRecord(), "a");
+    lone->setObjectToNotify(gone);
+    elsewhere->drop();
+
+    EXPECT_EQ(probeLibrary->getObjectToNotify(), nullptr);
+    EXPECT_EQ(static_cast<List_any*>(custom->getObjectToNotify())->getCount(), 1u);
+    EXPECT_EQ(lone->getObjectToNotify(), nullptr);
+    auto* base = make<Base>();
+    b->setData_ToString(base, "3");
+    lone->setData_ToString(base, "4");
+    ASSERT_EQ(heard().size(), 1u);
+    EXPECT_EQ(heard()[0].listener, 2);
+
+    // Holders dropped first: the target's later drop calls none of them.
+    Listener* last = listener(3);
+    VarProbe* p = varProbe(Base::classRecord(), "a");
+    p->setObjectToNotify(last);
+    probeLibrary->setObjectToNotify(last);
+    probeLibrary->setObjectToNotify(nullptr);
+    p->drop();
+    last->drop();
+}
+
 TEST_F(ProbeMapTest, TheLibraryCachesOneMapPerClass) {
     // A library of the test's own, so the global cache stays as it is.
     auto* library = create<ProbeLibrary>(zone);
@@ -298,6 +335,33 @@ TEST_F(ProbeMapTest, TheLibraryCachesOneMapPerClass) {
     library->setProbeMap_For(chosen, Base::classRecord());
     EXPECT_EQ(library->getProbeMapFor(Base::classRecord()), chosen);
     EXPECT_EQ(namesOf(library->getProbeMapFor(Base::classRecord())), "b");
+}
+
+// Anyone may drop a map the library caches (a script can): the library then
+// forgets it, for every class it served, instead of answering freed memory;
+// and a library dropped first leaves its maps nothing to call.
+TEST_F(ProbeMapTest, ADroppedMapLeavesTheLibrarysCache) {
+    auto* library = create<ProbeLibrary>(zone);
+    auto* other = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    ProbeMap* cached = library->getProbeMapFor(Base::classRecord());
+    auto* begun = createBegin<EmptyProbeMap>(other);
+    begun->setProbedClass(Base::classRecord());
+    auto* shared = static_cast<EmptyProbeMap*>(begun->createEnd());
+    library->setProbeMap_For(shared, Derived::classRecord());
+    library->setProbeMap_For(shared, Wide::classRecord());
+    cached->drop();
+    other->drop();
+    for (Class* c : {Base::classRecord(), Derived::classRecord(), Wide::classRecord()}) {
+        EXPECT_FALSE(library->isProbeMapDefinedFor(c)) << c->name;
+        ProbeMap* fresh = library->getProbeMapFor(c);
+        EXPECT_TRUE(isLiveObject(fresh));
+        EXPECT_EQ(fresh->getProbedClass(), c);
+    }
+
+    ProbeMap* outliving = makeMap<EmptyProbeMap>(Base::classRecord());
+    library->setProbeMap_For(outliving, Unrelated::classRecord());
+    library->drop();
+    outliving->drop();
 }
 
 } // namespace

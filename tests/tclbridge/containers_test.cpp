@@ -122,6 +122,22 @@ TEST_F(ContainersTest, HashTableWithStringKeysComparesCharacters) {
     table->free();
 }
 
+// A second init (a script may send one) starts the table over with the new
+// descriptions; what the first made is released (LeakSanitizer checks).
+TEST_F(ContainersTest, HashTableInitAgainStartsOver) {
+    HashTable* table = HashTable::make("*", "@", 64);
+    table->insertKey_value("alpha", items[0]);
+    table->initKeyDesc_valueDesc_capacity("@", "@", 4);
+    EXPECT_EQ(table->count(), 0u);
+    EXPECT_EQ(table->_nbBuckets, 4u);
+    EXPECT_STREQ(table->keyDesc, "@");
+    EXPECT_EQ(table->insertKey_value(items[1], items[2]), nullptr);
+    EXPECT_EQ(table->valueForKey(items[1]), items[2]);
+    table->init();
+    EXPECT_EQ(table->count(), 0u);
+    table->free();
+}
+
 TEST_F(ContainersTest, HashTableKindsGrowthAndIteration) {
     for (const char* desc : {"@", "^", "l"}) {
         SCOPED_TRACE(desc);

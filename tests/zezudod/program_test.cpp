@@ -84,6 +84,9 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
         {"-b --png-every 0", "--png-every \"0\""},
         {"-b --png-every -3", "--png-every \"-3\""},
         {"--set stopTime=5", "need -b"},
+        // argp's own refusals end the same way.
+        {"-b --no-such-option", "unrecognized option '--no-such-option'"},
+        {"-b --seed=x", "--seed: \"x\" is not a seed"},
     };
     for (const Case& c : cases) {
         RunResult r =
