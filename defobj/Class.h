@@ -177,19 +177,18 @@ class Class : public Object {
 
 // ---- Sending by name (inline: on every hot path) -----------------------------
 
-// The message's shared cache, then the dispatch table. Call sites that send
-// one message over and over keep their own methods in a SendSite.
+// The message's shared cache inline; a miss (another class, an empty cache,
+// no message) goes out of line, so the hit keeps the few registers it needs.
+// No message reads a cache that matches no class: the one compare covers
+// it, and a loop sending one message makes that choice once, before it.
+// Call sites that send one message over and over keep their own methods in a
+// SendSite.
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
-    if (message) [[likely]] {
-        const SharedSendCache::Pair& cached = message->cache.current();
-        if (cached.cls == isa) [[likely]]
-            return cached.entry(this, message, a, b, c);
-        if (PerformEntry entry = isa->dtable.slot(message).perform) [[likely]] {
-            message->cache.missed(isa, entry);
-            return entry(this, message, a, b, c);
-        }
-    }
-    return sendUnrecognized(message, a, b, c, given);
+    const SharedSendCache& cache = message ? message->cache : SharedSendCache::none;
+    const SharedSendCache::Pair& cached = cache.current();
+    if (cached.cls == isa) [[likely]]
+        return cached.entry(this, message, a, b, c);
+    return sendMissed(message, a, b, c, given);
 }
 inline id Object::perform(Sel m) { return send(m, nullptr, nullptr, nullptr, 0); }
 inline id Object::perform_with(Sel m, id a) { return send(m, a, nullptr, nullptr, 1); }

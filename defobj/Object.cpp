@@ -47,6 +47,16 @@ const Method* Object::methodFor(Sel message) const {
     return message ? isa->lookup(message) : nullptr;
 }
 
+id Object::sendMissed(Sel message, id a, id b, id c, unsigned given) {
+    if (message) [[likely]] {
+        if (PerformEntry entry = isa->dtable.slot(message).perform) [[likely]] {
+            message->cache.missed(isa, entry);
+            return entry(this, message, a, b, c);
+        }
+    }
+    return sendUnrecognized(message, a, b, c, given);
+}
+
 id Object::sendUnrecognized(Sel message, id a, id b, id c, unsigned given) {
     TypedValue words[3];
     id values[3] = {a, b, c};

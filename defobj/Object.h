@@ -96,6 +96,9 @@ class Object {
     friend class SendSite;
     // Inlined at every call: the cached send is a few loads and a call.
     [[gnu::always_inline]] inline id send(Sel message, id a, id b, id c, unsigned given);
+    // The send when the shared cache holds another class: the dispatch
+    // table, then the cache's count of misses.
+    id sendMissed(Sel message, id a, id b, id c, unsigned given);
     // A message the class does not answer: forward it.
     id sendUnrecognized(Sel message, id a, id b, id c, unsigned given);
 };

@@ -7,6 +7,7 @@
 namespace cohort {
 
 const SharedSendCache::Pair SharedSendCache::empty{nullptr, nullptr, nullptr};
+constinit const SharedSendCache SharedSendCache::none;
 
 void SharedSendCache::store(const Class* c, PerformEntry e) const {
     bool idle = false;

@@ -32,6 +32,9 @@ class SharedSendCache {
     SharedSendCache& operator=(const SharedSendCache&) = delete;
     ~SharedSendCache();
 
+    // A cache that stays empty, read for a null message.
+    static const SharedSendCache none;
+
     // The pair cached now: its class is never null, so a class that matches
     // has its entry (an empty cache matches none). Acquire: the record's
     // words were written before it was published (a plain load on x86).

@@ -201,6 +201,10 @@ TEST_F(RuntimeTest, UnrecognizedMessageIsAnInvalidArgumentReport) {
                  "\\*\\*\\* event raised for error: InvalidArgument\n"
                  "\\*\\*\\* function: .*\n"
                  "Gadget does not recognize frobnicate\\*\\*\\* execution terminating due to error");
+    // No message at all: refused the same way, also once the class's own
+    // sends have filled caches.
+    g->perform(MSG("getSize"));
+    EXPECT_DEATH(g->perform_with(nullptr, g), "Gadget does not recognize \\(null\\)");
     g->drop();
 }
 
