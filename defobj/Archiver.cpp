@@ -26,6 +26,7 @@
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
+#include "defobj/OwnedParts.h"
 
 namespace cohort {
 
@@ -88,6 +89,10 @@ id Archiver_c::createBegin(Class* type, id aZone) {
         static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
     a->classes = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
     a->instances = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
+    // Scripts may read these, not drop them under the archiver.
+    keepAsPart(a->applicationMap);
+    keepAsPart(a->classes);
+    keepAsPart(a->instances);
     a->zbits |= ZoneBitAllocations;
     return a;
 }
@@ -193,6 +198,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
                 CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
             app->setName(appKey.c_str());
             app->createEnd();
+            keepAsPart(app);
             applicationMap->at_insert(makeString(getZone(), appKey.c_str()), app);
         }
         for (id objectItem : pairListItems(appPair->getCdr())) {
@@ -216,6 +222,7 @@ Application* Archiver_c::getApplication() {
         CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
     app->setName(currentApplicationKey->getC());
     app->createEnd();
+    keepAsPart(app);
     applicationMap->at_insert(makeString(getZone(), currentApplicationKey->getC()), app);
     return app;
 }
@@ -379,11 +386,14 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
         map->entries()->forEachMember([](id e) {
             auto* entry = reinterpret_cast<MapEntry*>(e);
             static_cast<Object_s*>(entry->key)->drop();
+            releasePart(entry->member);
             static_cast<Object_s*>(entry->member)->drop();
         });
+        releasePart(map);
         map->drop();
     }
     for (List_any** list : {&classes, &instances}) {
+        releasePart(*list);
         if (*list) (*list)->drop();
         *list = nullptr;
     }

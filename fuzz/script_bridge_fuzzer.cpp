@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unistd.h>
 #include <vector>
 
 #include "activity/Activity.h"
@@ -264,6 +265,10 @@ struct Run {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // A home of its own: the archiver loads and saves there, and an input
+    // that saves must not change what the next run (or the user) starts with.
+    static char home[] = "/tmp/cohort-fuzz-home-XXXXXX";
+    if (mkdtemp(home)) setenv("HOME", home, 1);
     // The arguments object keeps the vector (a send may parse it again).
     static const char* self[] = {(*argc > 0 ? (*argv)[0] : "script_bridge_fuzzer"), nullptr};
     toolkitInitAppBatch(1, self, COHORT_VERSION, nullptr);
