@@ -17,6 +17,11 @@ class ProbeLibrary : public CreateDrop {
     int sigFigsSaved = 6;
 
     id createEnd() override;
+    // Its maps are made by createEnd.
+    const char* unusableReason() const override {
+        return classMap ? CreateDrop::unusableReason()
+                        : "is still being created (send createEnd first)";
+    }
 
     // Significant digits of float and double values in displays (taken by
     // each VarProbe when it is made) and in full-precision text.
