@@ -153,6 +153,7 @@ void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {
 }
 
 void List_any::unlink(MemberLinks* links) {
+    ++unlinkCount;
     if (guardedWalks) [[unlikely]]
         walksSeeUnlink(this, links);
     if (links->next == links) {

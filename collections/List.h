@@ -27,6 +27,9 @@ class List_any : public Collection_any {
 
     // The first member's record; while creating, the initial-value collection.
     MemberLinks* firstLink = nullptr;
+    // Records unlinked so far: an index standing on a record can tell that it
+    // may have gone since it last moved.
+    uint32_t unlinkCount = 0;
 
     // ---- Creating phase ----------------------------------------------------
     void setInitialValue(id initialValue) override;

@@ -28,10 +28,20 @@ void ListIndex_any::startOn(List_any* aList) {
     setTraversed(aList);
     link = locLink(Start);
     position = 0;
+    sawUnlinks();
+}
+
+const char* ListIndex_any::unusableReason() const {
+    if (const char* why = Index_any::unusableReason()) return why;
+    bool onRecord = position != 0 && link != locLink(Start) && link != locLink(End);
+    if (onRecord && list()->unlinkCount != unlinksSeen)
+        return "stands where its list removed members since it last moved (begin a new walk)";
+    return nullptr;
 }
 
 id ListIndex_any::next() {
     List_any* l = list();
+    sawUnlinks();
     if (position == 0 && link == locLink(End)) RAISE(AlreadyAtEnd, nullptr);
     if (position > 0) {
         if (link->next == l->firstLink) {
@@ -68,6 +78,7 @@ id ListIndex_any::next() {
 
 id ListIndex_any::prev() {
     List_any* l = list();
+    sawUnlinks();
     if (position == 0) {
         if (link == locLink(Start)) RAISE(AlreadyAtStart, nullptr);
         if (!l->firstLink) {
@@ -103,6 +114,7 @@ id ListIndex_any::put(id anObject) {
     if (position <= 0) RAISE(InvalidIndexLoc, nullptr);
     id old = list()->memberOf(link);
     link = list()->replaceMember(link, anObject);
+    sawUnlinks();
     return old;
 }
 
@@ -120,6 +132,7 @@ id ListIndex_any::remove() {
     }
     l->unlink(removed);
     l->freeLinks(removed);
+    sawUnlinks();
     return member;
 }
 
@@ -133,6 +146,7 @@ void ListIndex_any::setLoc(id locSymbol) {
     if (locSymbol != Start && locSymbol != End) RAISE(InvalidLocSymbol, nullptr);
     link = locLink(locSymbol);
     position = 0;
+    sawUnlinks();
 }
 
 int ListIndex_any::getOffset() {
@@ -142,6 +156,7 @@ int ListIndex_any::getOffset() {
 id ListIndex_any::setOffset(int offset) {
     link = list()->linksAtOffset(offset);
     position = offset + 1;
+    sawUnlinks();
     return list()->memberOf(link);
 }
 
@@ -192,6 +207,8 @@ void stepIndexBack(ListIndex_any* index, MemberLinks* leaving) {
         if (at != ListIndex_any::Unrecorded && index->position < 0) --at;
         index->position = -at;
     }
+    // Moved off the leaving record: the unlink under way is one it has seen.
+    index->sawUnlinks();
 }
 
 } // namespace cohort

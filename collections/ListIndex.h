@@ -20,6 +20,7 @@ class ListIndex_any : public Index_any {
 
     MemberLinks* link = nullptr;
     int32_t position = 0;
+    uint32_t unlinksSeen = 0; // the list's unlinkCount when the index last moved
 
     id next() override;
     id prev() override;
@@ -36,6 +37,10 @@ class ListIndex_any : public Index_any {
 
     List_any* list() const { return static_cast<List_any*>(collection); }
     bool atMember() const { return position > 0; }
+    // Standing on a record (at or after a member) that its list may have
+    // unlinked and freed since: text may not use it.
+    const char* unusableReason() const override;
+    void sawUnlinks() { unlinksSeen = list()->unlinkCount; }
     // Gives an unrecorded position its value by counting back to the start.
     void recordPosition();
     // Starts the index on `aList` at Start.

@@ -11,6 +11,11 @@ class MapIndex_c : public Index_any {
     COHORT_CLASS(MapIndex_c, Index_any)
 
     id listIndex = nullptr; // walks the map's internal list (or a permutation of it)
+    // As its walk of the entries is.
+    const char* unusableReason() const override {
+        if (const char* why = Superclass::unusableReason()) return why;
+        return listIndex ? static_cast<const Object_s*>(listIndex)->unusableReason() : nullptr;
+    }
 
     id next() override;
     id prev() override;

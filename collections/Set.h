@@ -47,6 +47,11 @@ class SetIndex_c : public Index_any {
     COHORT_CLASS(SetIndex_c, Index_any)
 
     id listIndex = nullptr; // an index on the set's list
+    // As its walk of the set's list is.
+    const char* unusableReason() const override {
+        if (const char* why = Superclass::unusableReason()) return why;
+        return listIndex ? static_cast<const Object_s*>(listIndex)->unusableReason() : nullptr;
+    }
 
     id next() override;
     id prev() override;

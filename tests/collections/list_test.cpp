@@ -417,8 +417,9 @@ TEST_F(ListTest, AnIndexIsNotFooledByANewObjectAtItsCollectionsAddress) {
     }
     EXPECT_STREQ(indexes[0]->unusableReason(), "walks a collection that was dropped");
     EXPECT_STREQ(indexes[1]->unusableReason(), "walks a collection that was dropped");
-    // The permuted index walks its own permutation, which is still there.
-    EXPECT_EQ(indexes[2]->unusableReason(), nullptr);
+    // The permuted index walks its own permutation, which is still there,
+    // but its remove and put reach the source collection: it goes with it.
+    EXPECT_STREQ(indexes[2]->unusableReason(), "walks a collection that was dropped");
 
     for (Index_any* index : indexes) index->drop();
     l->drop();
@@ -475,3 +476,23 @@ TEST_F(ListTest, LinkRecordsComeFromTheListsZoneAndGoBackOnDrop) {
 }
 
 } // namespace
+
+// Text may not use an index standing on a record its list may have freed
+// since it last moved; the index's own remove, or moving it again, is fine.
+TEST_F(ListTest, TextRefusesAnIndexStandingWhereItsListRemovedMembers) {
+    List_any* l = filled(false, 3);
+    auto* index = static_cast<ListIndex_any*>(begin(l));
+    index->next();
+    EXPECT_EQ(index->unusableReason(), nullptr);
+    l->removeLast();
+    EXPECT_STREQ(index->unusableReason(),
+                 "stands where its list removed members since it last moved (begin a new walk)");
+    index->setLoc(Start);
+    EXPECT_EQ(index->unusableReason(), nullptr);
+    index->next();
+    index->remove();
+    EXPECT_EQ(index->unusableReason(), nullptr);
+    EXPECT_NE(index->next(), nullptr);
+    index->drop();
+    l->drop();
+}
