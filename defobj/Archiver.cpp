@@ -104,6 +104,8 @@ void Archiver_c::setPath(const char* aPath) {
     size_t n = std::strlen(aPath) + 1;
     path = static_cast<char*>(getZone()->allocBlock(n));
     std::memcpy(path, aPath, n);
+    // Also on an archiver begun without its own createBegin: (customizeBegin:).
+    zbits |= ZoneBitAllocations;
 }
 
 void Archiver_c::setDefaultLispPath() {
