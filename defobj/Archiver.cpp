@@ -84,17 +84,22 @@ const char* nameOf(id object) {
 
 id Archiver_c::createBegin(Class* type, id aZone) {
     auto* a = static_cast<Archiver_c*>(CreateDrop_s::createBegin(type, aZone));
-    Zone_c* zone = a->getZone();
-    a->applicationMap =
-        static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
-    a->classes = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
-    a->instances = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
-    // Scripts may read these, not drop them under the archiver.
-    keepAsPart(a->applicationMap);
-    keepAsPart(a->classes);
-    keepAsPart(a->instances);
-    a->zbits |= ZoneBitAllocations;
+    a->makeTables();
     return a;
+}
+
+void Archiver_c::makeTables() {
+    if (applicationMap) return;
+    Zone_c* zone = getZone();
+    applicationMap =
+        static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
+    classes = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
+    instances = static_cast<List_any*>(CreateDrop_s::create(static_cast<Class*>(List), zone));
+    // Scripts may read these, not drop them under the archiver.
+    keepAsPart(applicationMap);
+    keepAsPart(classes);
+    keepAsPart(instances);
+    zbits |= ZoneBitAllocations;
 }
 
 void Archiver_c::setPath(const char* aPath) {
@@ -124,6 +129,7 @@ id Archiver_c::createEnd() {
     const char* appName = arguments ? arguments->getAppName() : nullptr;
     const char* mode = arguments ? arguments->getAppModeString() : nullptr;
     std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");
+    makeTables();
     currentApplicationKey = makeString(getZone(), key.c_str());
     CreateDrop_s::createEnd();
     if (inhibitLoadFlag || !path) return this;

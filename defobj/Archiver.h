@@ -53,6 +53,11 @@ class Archiver_c : public CreateDrop_s {
     void lispLoadArchiver(id expression);
     // Writes the whole archive in the file format to `stream`.
     void lispOutArchiver(id stream);
+
+  private:
+    // The application map and client lists, made once: by createBegin:, or
+    // by createEnd for an archiver begun without it (customizeBegin:).
+    void makeTables();
 };
 
 // The run's archiver, made by start-up; the HDF5 archiver slot stays nil.
