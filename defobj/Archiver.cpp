@@ -260,8 +260,10 @@ void Archiver_c::putShallow_object(const char* key, id anObject) {
 
 id Archiver_c::getObject(const char* key) {
     Application* app = getApplication();
-    if (id found = Application::objectAt(app->deepMap, key)) return found;
-    return Application::objectAt(app->shallowMap, key);
+    id found = Application::objectAt(app->deepMap, key);
+    if (!found) found = Application::objectAt(app->shallowMap, key);
+    // An object put here and dropped since is gone, not answered.
+    return found && isLiveObject(found) ? found : nullptr;
 }
 
 unsigned Archiver_c::countObjects(bool deepFlag) {
@@ -316,7 +318,7 @@ void Archiver_c::lispOutArchiver(id stream) {
                 id value = object->member;
                 if (isArchivedClass(value))
                     lispOutClass(static_cast<Class*>(value), stream);
-                else if (!value)
+                else if (!value || !isLiveObject(value)) // dropped since it was put
                     catC(stream, "nil");
                 else
                     value->perform_with(deep ? MSG("lispOutDeep:") : MSG("lispOutShallow:"),
