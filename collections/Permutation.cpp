@@ -167,6 +167,7 @@ void PermutedIndex_c::setUniformRandom(id distribution) {
 }
 
 id PermutedIndex_c::createEnd() {
+    if (index) return this; // made already: a second permutation would leak the first
     Permutation_c* p = permutation();
     p->createEnd();
     index = static_cast<ArrayIndex_c*>(p->begin(componentZoneOf(getZone())));
