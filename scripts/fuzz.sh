@@ -21,11 +21,14 @@ for pair in archive_reader:archive png_reader:png pgm: script_bridge:script_brid
   options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20)
   [ -n "$dict" ] && options+=(-dict="$PWD/fuzz/$dict.dict")
   # A refused command line ends the parse through exit, past the
-  # destructors of what it had made: not a leak of the program's.
-  [ "$target" = command_line ] && options+=(-detect_leaks=0)
+  # destructors of what it had made: not a leak of the program's, neither
+  # per input nor at the end of the run.
+  leaks=1
+  [ "$target" = command_line ] && options+=(-detect_leaks=0 -rss_limit_mb=8192) && leaks=0
   # Sends print their own reports on standard output too.
   [ "$target" = script_bridge ] && options[1]=-close_fd_mask=3
   # Errors of malformed input are reported on standard error: kept closed.
-  (cd "$scratch" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzzer" "${options[@]}" \
+  (cd "$scratch" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
+    "$OLDPWD/build/fuzz/fuzz/${target}_fuzzer" "${options[@]}" \
     "$scratch/$target" "$OLDPWD/fuzz/corpus/$target")
 done
