@@ -165,7 +165,8 @@ std::vector<id> Collection_any::membersToDelete() {
     for (id member; (member = index->next());) members.push_back(member);
     index->drop();
     for (id member : members) {
-        if (member == this) continue;
+        // Itself, or a member dropped while still listed (dropDeleted skips it).
+        if (member == this || !isLiveObject(member)) continue;
         auto* object = dynamic_cast<Object_s*>(member);
         const char* why = !object || isPermanent(member) ? "is kept for the whole run"
                           : isKeptPart(member)           ? "belongs to the object that made it"
