@@ -13,6 +13,7 @@
 #include "collections/CollectionsModule.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -216,6 +217,9 @@ void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
     } walk(collection);
     for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
+        // Text may have dropped a member it left listed: it gets nothing.
+        if (textCallDepth && !isLiveObject(member)) [[unlikely]]
+            continue;
         site.send(member, a, b, c);
         if (!isSameLiveObject(collection, identity)) [[unlikely]]
             break;
