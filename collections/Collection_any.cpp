@@ -215,10 +215,12 @@ void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
             guard.index->drop();
         }
     } walk(collection);
+    // Text may have dropped a member it left listed: it gets nothing. Asked
+    // once: the sends cannot be told to keep the global unchanged.
+    const bool fromText = textCallDepth != 0;
     for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
-        // Text may have dropped a member it left listed: it gets nothing.
-        if (textCallDepth && !isLiveObject(member)) [[unlikely]]
+        if (fromText && !isLiveObject(member)) [[unlikely]]
             continue;
         site.send(member, a, b, c);
         if (!isSameLiveObject(collection, identity)) [[unlikely]]
