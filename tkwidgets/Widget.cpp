@@ -122,12 +122,13 @@ TkInterp* Widget::tk() const {
     return interp;
 }
 
-void Widget::finishCreating() {
-    if (isCustomizing()) {
-        // A copy would share the window and its name.
+void Widget::refuseCustomizing() {
+    if (isCustomizing())
         RAISE(CreateUsage, "> widgets cannot be customized: each owns its own window\n");
-        return;
-    }
+}
+
+void Widget::finishCreating() {
+    refuseCustomizing();
     if (!parent) {
         auto* shell = ::cohort::createBegin<Frame>(getZone());
         adoptParent(static_cast<Widget*>(shell->createEnd()));
