@@ -131,6 +131,32 @@ TEST_F(TextCallTest, AZonesOwnBookkeepingIsNotTheScriptsToUse) {
     EXPECT_EQ(run("$z drop"), "");
 }
 
+// forEach: from text sends to each member what the script could send it
+// itself: checked for every member before the first send.
+TEST_F(TextCallTest, ForEachFromTextSendsOnlyWhatTheScriptCouldSend) {
+    run("set z [Zone create: globalZone]; set m [List create: $z]; set l [List create: $z]");
+    run("$l addLast: $m; $l addLast: Start; $l addLast: $z");
+    const struct {
+        std::string script, error;
+    } table[] = {
+        {"$l forEach: drop",
+         "> forEach: Symbol_c: drop: Symbol_c is kept for the whole run and cannot be dropped"},
+        {"$l forEach: getPopulation",
+         "> forEach: Zone_c: getPopulation is internal: scripts and probes cannot send it"},
+    };
+    for (const auto& row : table) {
+        refused(row.script, "*** event raised for error: InvalidArgument");
+        EXPECT_NE(run("set message").find(row.error), std::string::npos) << run("set message");
+    }
+    // Nothing was sent before the refusal: the first member is still there.
+    EXPECT_EQ(run("$m getCount"), "0");
+    // What a script may send goes to every member.
+    run("set k [List create: $z]; $k addLast: $l");
+    EXPECT_EQ(run("$k forEach: removeFirst"), "");
+    EXPECT_EQ(run("$l getCount"), "2");
+    EXPECT_EQ(run("$z drop"), "");
+}
+
 TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
     run("set l [List create: globalZone]");
     refused("$l atOffset: 3", "*** event raised for error: OffsetOutOfRange");
