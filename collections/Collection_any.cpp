@@ -213,33 +213,6 @@ void Collection_any::deleteAll() {
 
 namespace {
 
-// Whether text may send `site`'s message with `given` of the arguments
-// `args` to `member`, as if the script sent it itself: empty when it may.
-// The walk passes object words, so the method must take objects (text names
-// a message without arguments; probes and C++ callers may name others).
-std::string refusalOfTextSend(SendSite& site, id member, const id* args, unsigned given) {
-    const Method* m = site.methodFor(member);
-    if (!m) return {}; // doesNotRecognize: answers for itself
-    std::string message = messageName(site.message());
-    // Words given beyond the method's arguments are never read.
-    if (m->argCount > given)
-        return message + " takes " + std::to_string(m->argCount) + " arguments, not " +
-               std::to_string(given);
-    TypedValue typed[3];
-    for (unsigned i = 0; i < m->argCount; ++i) {
-        // An earlier member's method may have dropped an argument.
-        if (args[i] && !isLiveObject(args[i]))
-            return message + ": argument " + std::to_string(i + 1) + " was dropped";
-        const std::string& type = m->argTypes[i];
-        bool takesClass = type == "#" && (!args[i] || isClassRecord(args[i]));
-        if (type != "@" && !takesClass)
-            return message + ": argument " + std::to_string(i + 1) + " is not an object";
-        typed[i] = TypedValue::of(type[0]);
-        typed[i].v.o = args[i];
-    }
-    return checkTextCall(member, m, typed);
-}
-
 // One send per member through one call site: each class's method is found
 // once, however the members' classes alternate. A member's method may take
 // members out (the guarded walk steps back, as an action's walk does) or
@@ -262,7 +235,8 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
         id refusing = nullptr;
         collection->walkMembers([&](id member) {
             if (!refusing && member && isLiveObject(member)) {
-                refused = refusalOfTextSend(site, member, args, given);
+                refused =
+                    checkTextSend(member, site.methodFor(member), site.message(), args, given);
                 if (!refused.empty()) refusing = member;
             }
         });
@@ -286,7 +260,8 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
         if (fromText) [[unlikely]] {
             // Text may have dropped a member it left listed: it gets nothing.
             if (!isLiveObject(member)) continue;
-            std::string refused = refusalOfTextSend(site, member, args, given);
+            std::string refused =
+                checkTextSend(member, site.methodFor(member), site.message(), args, given);
             if (!refused.empty()) refuse(member, refused);
         }
         site.send(member, a, b, c);

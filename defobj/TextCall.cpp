@@ -79,4 +79,27 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     return {};
 }
 
+std::string checkTextSend(id receiver, const Method* method, Sel message, const id* args,
+                          unsigned given) {
+    if (!method) return {};
+    std::string name = messageName(message);
+    // Words given beyond the method's arguments are never read.
+    if (method->argCount > given)
+        return name + " takes " + std::to_string(method->argCount) + " arguments, not " +
+               std::to_string(given);
+    TypedValue typed[3];
+    for (unsigned i = 0; i < method->argCount && i < 3; ++i) {
+        // Given earlier: a send since may have dropped it.
+        if (args[i] && !isLiveObject(args[i]))
+            return name + ": argument " + std::to_string(i + 1) + " was dropped";
+        const std::string& type = method->argTypes[i];
+        bool takesClass = type == "#" && (!args[i] || isClassRecord(args[i]));
+        if (type != "@" && !takesClass)
+            return name + ": argument " + std::to_string(i + 1) + " is not an object";
+        typed[i] = TypedValue::of(type[0]);
+        typed[i].v.o = args[i];
+    }
+    return checkTextCall(receiver, method, typed);
+}
+
 } // namespace cohort
