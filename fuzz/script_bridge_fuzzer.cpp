@@ -30,8 +30,8 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "activity/Activity.h"
@@ -134,6 +134,57 @@ void collectVocabulary() {
     for (const auto& [name, object] : globals)
         if (object) add(name, object);
     allMessageNames.assign(messages.begin(), messages.end());
+}
+
+// What the run keeps for its whole length (symbols, start-up zones and
+// objects), as it was at start-up: an input that frees, retypes or renames
+// one is reported at once, as a finding of its own, rather than by a later
+// input that happens to use it.
+struct Kept {
+    id object;
+    uint64_t identity;
+    Class* isa;
+    std::string name;
+};
+std::vector<Kept> kept;
+
+void recordKept() {
+    auto add = [](id object, const char* name) {
+        if (object) kept.push_back({object, liveIdentity(object), object->isa, name ? name : ""});
+    };
+    for (ProgramModule_c* module : allModules())
+        for (Symbol_c* symbol : *module->symbols)
+            add(symbol, symbol->getName());
+    const id startUp[] = {globalZone,
+                          internalZone,
+                          scratchZone,
+                          arguments,
+                          archiver,
+                          probeLibrary,
+                          defaultRandomGenerator,
+                          defaultUniformIntegerDist,
+                          defaultUniformUnsignedDist,
+                          defaultUniformDoubleDist};
+    for (id object : startUp)
+        add(object, nullptr);
+}
+
+void checkKept() {
+    for (const Kept& k : kept) {
+        const char* what = nullptr;
+        if (!isSameLiveObject(k.object, k.identity))
+            what = "was freed";
+        else if (k.object->isa != k.isa)
+            what = "changed its class";
+        else if (auto* symbol = dynamic_cast<Symbol_c*>(k.object);
+                 symbol && (!symbol->getName() || k.name != symbol->getName()))
+            what = "lost its name";
+        if (what) {
+            std::fprintf(stderr, "script_bridge_fuzzer: start-up object %p (%s) %s\n",
+                         static_cast<void*>(k.object), k.name.c_str(), what);
+            std::abort();
+        }
+    }
 }
 
 void writeDictionary(const char* path) {
@@ -276,6 +327,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     shell->initWithArgc_argv(1, self);
     registerToolkitNames(shell);
     collectVocabulary();
+    recordKept();
     trace = std::getenv("COHORT_FUZZ_TRACE") != nullptr;
     if (const char* path = std::getenv("COHORT_FUZZ_WRITE_DICT")) writeDictionary(path);
     return 0;
@@ -319,5 +371,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (isLiveObject(run.zone)) callFromText([&] { run.zone->drop(); }, nullptr);
     Tcl_ResetResult(shell->interp());
+    checkKept();
     return 0;
 }
