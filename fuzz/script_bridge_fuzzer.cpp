@@ -17,16 +17,22 @@
 // Each send is evaluated on its own and its error ignored, as under
 // `catch`. Everything an input makes lives in its zone, dropped after the
 // input. The start-up zones are never offered as arguments: objects made
-// there would outlive the input.
+// there would outlive the input. What else an input leaves behind (its
+// archive file, entries and clients of the start-up archiver, the default
+// generator's state) is taken back after it, so that a finding replays on
+// its own; an input that harms a start-up symbol or object is reported at
+// once.
 //
 // COHORT_FUZZ_TRACE=1 prints each send as the Tcl words it became (to
 // replay a finding with cohort-tclsh); COHORT_FUZZ_WRITE_DICT=FILE writes a dictionary of the names
 // (classes, start-up objects, messages) to FILE and exits.
 #include <tcl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +41,11 @@
 #include <vector>
 
 #include "activity/Activity.h"
+#include "collections/List.h"
+#include "collections/Map.h"
+#include "collections/MapTree.h"
+#include "collections/String.h"
+#include "defobj/Application.h"
 #include "defobj/Archiver.h"
 #include "defobj/Class.h"
 #include "defobj/Module.h"
@@ -187,6 +198,45 @@ void checkKept() {
     }
 }
 
+// What an input may leave for the next one is taken back after it, so that
+// a finding replays from its own file: the files it wrote in the home
+// (the archive), what it put in the start-up archiver (objects under keys,
+// clients), the default generator's state.
+std::string homeDirectory;
+std::vector<id> clientsAtStart;
+
+void recordStartState() {
+    archiver->instances->forEachMember([](id o) { clientsAtStart.push_back(o); });
+    archiver->classes->forEachMember([](id c) { clientsAtStart.push_back(c); });
+}
+
+void clearMap(Map_c* map) {
+    std::vector<std::string> keys;
+    map->entries()->forEachMember([&](id e) {
+        keys.emplace_back(static_cast<String_c*>(reinterpret_cast<MapEntry*>(e)->key)->getC());
+    });
+    for (const std::string& key : keys)
+        Application::removeAt(map, key.c_str());
+}
+
+void resetStartState() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(homeDirectory, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    std::vector<id> clients;
+    archiver->instances->forEachMember([&](id o) { clients.push_back(o); });
+    archiver->classes->forEachMember([&](id c) { clients.push_back(c); });
+    for (id client : clients)
+        if (std::find(clientsAtStart.begin(), clientsAtStart.end(), client) == clientsAtStart.end())
+            archiver->unregisterClient(client);
+    archiver->applicationMap->entries()->forEachMember([](id e) {
+        auto* app = static_cast<Application*>(reinterpret_cast<MapEntry*>(e)->member);
+        clearMap(app->getDeepMap());
+        clearMap(app->getShallowMap());
+    });
+    defaultRandomGenerator->setStateFromSeed(defaultRandomGenerator->getInitialSeed());
+}
+
 void writeDictionary(const char* path) {
     FILE* out = std::fopen(path, "w");
     if (!out) std::exit(1);
@@ -319,7 +369,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // A home of its own: the archiver loads and saves there, and an input
     // that saves must not change what the next run (or the user) starts with.
     static char home[] = "/tmp/cohort-fuzz-home-XXXXXX";
-    if (mkdtemp(home)) setenv("HOME", home, 1);
+    if (!mkdtemp(home)) std::abort();
+    setenv("HOME", home, 1);
+    homeDirectory = home;
     // The arguments object keeps the vector (a send may parse it again).
     static const char* self[] = {(*argc > 0 ? (*argv)[0] : "script_bridge_fuzzer"), nullptr};
     toolkitInitAppBatch(1, self, COHORT_VERSION, nullptr);
@@ -328,6 +380,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     registerToolkitNames(shell);
     collectVocabulary();
     recordKept();
+    recordStartState();
     trace = std::getenv("COHORT_FUZZ_TRACE") != nullptr;
     if (const char* path = std::getenv("COHORT_FUZZ_WRITE_DICT")) writeDictionary(path);
     return 0;
@@ -372,5 +425,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (isLiveObject(run.zone)) callFromText([&] { run.zone->drop(); }, nullptr);
     Tcl_ResetResult(shell->interp());
     checkKept();
+    resetStartState();
     return 0;
 }
