@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/TclQuote.h"
@@ -334,6 +335,16 @@ void Widget::targetDropped(id, id, void* data) {
 void Widget::enableDestroyNotification_notificationMethod(id target, Sel message) {
     if (!target) return;
     if (!tk()) return;
+    if (textCallDepth) {
+        // Sent later by Tk, past the bridge's checks: checked now as the
+        // script's own send (a drop of a start-up object, an internal message).
+        const id args[1] = {this};
+        std::string refused =
+            checkTextSend(target, message ? target->methodFor(message) : nullptr, message, args, 1);
+        if (!refused.empty())
+            RAISE(InvalidArgument, "> enableDestroyNotification: %s: %s\n", target->name(),
+                  refused.c_str());
+    }
     disableDestroyNotification();
     Tk_Window window = tkWindow();
     if (!window) {
