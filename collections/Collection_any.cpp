@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "collections/CollectionsModule.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/SendSite.h"
@@ -255,6 +256,10 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
             guard.index->drop();
         }
     } walk(collection);
+    // Only a send that freed some object can have dropped the collection: a
+    // count compared per member, the lookup only after frees.
+    const bool zoneObject = identity != 0;
+    uint64_t freed = zoneObjectsFreed();
     for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
         if (fromText) [[unlikely]] {
@@ -265,8 +270,10 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
             if (!refused.empty()) refuse(member, refused);
         }
         site.send(member, a, b, c);
-        if (!isSameLiveObject(collection, identity)) [[unlikely]]
-            break;
+        if (!zoneObject || zoneObjectsFreed() != freed) [[unlikely]] {
+            if (!isSameLiveObject(collection, identity)) break;
+            freed = zoneObjectsFreed();
+        }
     }
 }
 
