@@ -86,11 +86,13 @@ id Permutation_c::createEnd() {
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
     }
-    if (!collection) RAISE(InvalidArgument, "Source collection required for Permutation");
+    // A copy of the prototype takes its own shuffler first: refused below,
+    // it is dropped with the prototype's still in place.
     if (sharedShuffler) {
         shuffler = copyIn(ownZone(), shuffler);
         sharedShuffler = false;
     }
+    if (!collection) RAISE(InvalidArgument, "Source collection required for Permutation");
     auto* itemShuffler = static_cast<ListShuffler_c*>(ensureShuffler());
 
     unsigned n = countOf(collection);

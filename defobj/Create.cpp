@@ -65,7 +65,9 @@ size_t colonCount(const char* name) {
 
 } // namespace
 
-id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
+id createWith(id factory, id aZone) {
+    return factory->perform_with(MSG("create:"), aZone);
+}
 
 // ---- Creating --------------------------------------------------------------------
 
@@ -120,10 +122,17 @@ id Customize_s::customizeBegin(Class* type, id aZone) {
     // Only what createEnd can complete can be customized.
     if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
         RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
-    auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
+    auto* object =
+        static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);
     return object;
+}
+
+void Customize_s::refuseCustomizingBecause(const char* why) {
+    if (isCustomizing())
+        RAISE(CreateUsage, "> %s cannot be customized: %s\n",
+              isa->customizedFrom->compiledClass()->name, why);
 }
 
 id Customize_s::customizeBeginEnd(Class* type, id aZone) {
@@ -135,9 +144,10 @@ id Customize_s::customizeBeginEnd(Class* type, id aZone) {
 
 CreateBy_c* Customize_s::creatorRecord(const char*) {
     if (!isCustomizing())
-        RAISE(CreateUsage, "> class %s: customizeEnd must follow customizeBegin\n"
-                           "> (If classes coded properly, error raised by a createBy... macro\n"
-                           "> in a createEnd method.)\n",
+        RAISE(CreateUsage,
+              "> class %s: customizeEnd must follow customizeBegin\n"
+              "> (If classes coded properly, error raised by a createBy... macro\n"
+              "> in a createEnd method.)\n",
               isa->name);
     return isa->createBy;
 }
@@ -201,8 +211,8 @@ id Customize_s::customizeEnd() {
               "> customizeEnd to save a customization\n",
               former->name);
 
-    bool copies = record->isa == Create_bycopy::classRecord() ||
-                  record->isa == Create_byboth::classRecord();
+    bool copies =
+        record->isa == Create_bycopy::classRecord() || record->isa == Create_byboth::classRecord();
     if (copies && record->createReceiver != this) {
         record->customized = nullptr;
         isa = former;
@@ -219,8 +229,8 @@ id Customize_s::customizeEnd() {
                   "> receiver object: %0#8lx: %.64s\n"
                   "> message selector name: \"%s\"\n"
                   "> message selector not valid for receiver\n",
-                  former->name, static_cast<unsigned long>(
-                                    reinterpret_cast<uintptr_t>(record->createReceiver)),
+                  former->name,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->createReceiver)),
                   record->createReceiver->reportName(), messageName(record->createMessage));
     }
 
@@ -285,16 +295,18 @@ void CreateBy_c::mapAllocations(MapAllocations* record) {
 
 id CreateBy_c::createBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage, "> class %s: createBegin not supported after customization already\n"
-                           "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage,
+              "> class %s: createBegin not supported after customization already\n"
+              "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("createBegin:"), aZone);
 }
 
 id CreateBy_c::customizeBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage, "> class %s: customizeBegin not supported after customization already\n"
-                           "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage,
+              "> class %s: customizeBegin not supported after customization already\n"
+              "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("customizeBegin:"), aZone);
 }

@@ -20,6 +20,9 @@ class Customize_s : public Object_s {
 
     // Whether this object's class is a private copy under customization.
     bool isCustomizing() const { return isa->info & ClassIsCustomizing; }
+    // Raises CreateUsage when this object is being customized: for classes
+    // whose copies would share (and each drop) what the prototype owns.
+    void refuseCustomizingBecause(const char* why);
 
   protected:
     CreateBy_c* creatorRecord(const char* selectorMessage);
@@ -78,19 +81,18 @@ class Create_byboth : public CreateBy_c {
 
 // The class through which C++ code creates instances of C: its creating
 // phase when C has been split, else C itself.
-inline Class* creationClass(Class* c) { return c->creatingPhase ? c->creatingPhase : c; }
+inline Class* creationClass(Class* c) {
+    return c->creatingPhase ? c->creatingPhase : c;
+}
 
 // create: / createBegin: / createEnd with the static type kept.
-template <class C>
-C* createBegin(id aZone) {
+template <class C> C* createBegin(id aZone) {
     return static_cast<C*>(CreateDrop_s::createBegin(creationClass(C::classRecord()), aZone));
 }
-template <class C>
-C* createEnd(C* object) {
+template <class C> C* createEnd(C* object) {
     return static_cast<C*>(object->createEnd());
 }
-template <class C>
-C* create(id aZone) {
+template <class C> C* create(id aZone) {
     return createEnd(createBegin<C>(aZone));
 }
 

@@ -57,6 +57,11 @@ ProbeLibrary* theProbeLibrary() {
 }
 
 id ProbeLibrary::createEnd() {
+    if (isCustomizing()) {
+        // Each library made from the customization makes its own maps.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
     sigFigsDisplay = sigFigsSaved = 6;
     myZone = getZone();
     auto* map = static_cast<Map_c*>(

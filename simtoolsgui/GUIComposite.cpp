@@ -43,6 +43,8 @@ void nameComponentRecord(const char* base, const char* name, id widget) {
 }
 
 id GUIComposite::createEnd() {
+    // Copies would share the record name and each free it.
+    refuseCustomizingBecause("each owns its components' names");
     auto* map = cohort::createBegin<Map_c>(getZone());
     map->setCompareFunction(&compareCStrings);
     componentList = static_cast<Map_c*>(cohort::createEnd(map));

@@ -42,6 +42,11 @@ id RasterImage::create_setWidth_Height(Class* type, id aZone, unsigned w, unsign
 }
 
 id RasterImage::createEnd() {
+    if (isCustomizing()) {
+        // Each picture made from the customization allocates its own pixels.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
     unsigned w = width, h = height;
     width = height = 0;
     created = true;
