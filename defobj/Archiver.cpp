@@ -283,8 +283,12 @@ void Archiver_c::updateArchiver() {
         c->perform_with(MSG("updateArchiver:"), this);
     clients.clear();
     instances->forEachMember([&](id o) { clients.push_back(o); });
+    // A client dropped without unregistering (a script's object, gone with
+    // its zone) is let go instead of being sent to.
     for (id o : clients)
-        o->perform_with(MSG("updateArchiver:"), this);
+        if (!isLiveObject(o)) instances->remove(o);
+    for (id o : clients)
+        if (isLiveObject(o)) o->perform_with(MSG("updateArchiver:"), this);
 }
 
 // ---- Writing ---------------------------------------------------------------------------
