@@ -16,6 +16,7 @@
 #include "activity/Schedule.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
+#include "defobj/PermanentObjects.h"
 
 namespace cohort {
 
@@ -161,6 +162,9 @@ void activityInitialize() {
     sync->perform_with(MSG("setConcurrentGroupType:"), ActivationOrder);
     sync->perform_with(MSG("setAutoDrop:"), reinterpret_cast<id>(intptr_t{1}));
     defaultSyncScheduleType = sync->perform(MSG("customizeEnd"));
+    // Every container and ordered set made later creates through them.
+    keepForRun(activityRefsType);
+    keepForRun(defaultSyncScheduleType);
 
     InvalidCohortZone->setMessageString(
         "> zone message invalid because cohort was created with no internal zone\n");

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "activity/Activity.h"
+#include "activity/ActivityModule.h"
 #include "collections/List.h"
 #include "collections/Map.h"
 #include "collections/MapTree.h"
@@ -175,7 +176,9 @@ void recordKept() {
                           defaultRandomGenerator,
                           defaultUniformIntegerDist,
                           defaultUniformUnsignedDist,
-                          defaultUniformDoubleDist};
+                          defaultUniformDoubleDist,
+                          defaultSyncScheduleType,
+                          activityRefsType};
     for (id object : startUp)
         add(object, nullptr);
 }
