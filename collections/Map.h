@@ -56,6 +56,16 @@ class Map_c : public Collection_any {
 
     // ---- Using phase -------------------------------------------------------
     MapCompareFunction getCompareFunction() const { return compareFunc; }
+    // A compare function of its owner's own reads keys as its owner's kind:
+    // an object text gave as a key would be misread.
+    bool privateKeys() const {
+        return compareFunc && compareFunc != compareIDs && compareFunc != compareIntegers &&
+               compareFunc != compareUnsignedIntegers && compareFunc != compareCStrings;
+    }
+    const char* unusableReason() const override {
+        if (privateKeys()) return "keeps keys of its owner's own kind: only its owner uses it";
+        return Superclass::unusableReason();
+    }
     id at(id key);
     bool at_insert(id key, id anObject);
     id at_replace(id key, id anObject);
