@@ -126,6 +126,8 @@ void Archiver_c::setDefaultHDF5Path() {
 }
 
 id Archiver_c::createEnd() {
+    // Copies of a prototype would share its tables and path and drop them.
+    refuseCustomizingBecause("each owns its tables and its archive path");
     const char* appName = arguments ? arguments->getAppName() : nullptr;
     const char* mode = arguments ? arguments->getAppModeString() : nullptr;
     std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");
