@@ -12,6 +12,7 @@
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -42,8 +43,12 @@ COHORT_DEFINE_CLASS(List_any) {
 
 // The implementations have no creating phase: createEnd of List_any moves
 // the object straight into one of them.
-COHORT_DEFINE_CLASS(List_linked) { c.usingOnly(); }
-COHORT_DEFINE_CLASS(List_mlinks) { c.usingOnly(); }
+COHORT_DEFINE_CLASS(List_linked) {
+    c.usingOnly();
+}
+COHORT_DEFINE_CLASS(List_mlinks) {
+    c.usingOnly();
+}
 
 // ---- Creating -------------------------------------------------------------------
 
@@ -53,11 +58,15 @@ void List_any::setInitialValue(id initialValue) {
 }
 
 void List_any::setDequeOnly(bool dequeOnly) {
-    if (dequeOnly) bits |= BitDequeOnly;
-    else bits &= ~static_cast<uint32_t>(BitDequeOnly);
+    if (dequeOnly)
+        bits |= BitDequeOnly;
+    else
+        bits &= ~static_cast<uint32_t>(BitDequeOnly);
 }
 
-void List_any::setCountPerBlock(int) { RAISE(NotImplemented, nullptr); }
+void List_any::setCountPerBlock(int) {
+    RAISE(NotImplemented, nullptr);
+}
 
 int List_any::getCountPerBlock() {
     RAISE(NotImplemented, nullptr);
@@ -70,7 +79,8 @@ namespace {
 // address, keeping its fields; the C++ type (and so the virtual functions)
 // change with the class. Both implementations add no fields to List_any.
 List_any* becomeImplementation(List_any* self, Class* implementation) {
-    static_assert(sizeof(List_linked) == sizeof(List_any) && sizeof(List_mlinks) == sizeof(List_any));
+    static_assert(sizeof(List_linked) == sizeof(List_any) &&
+                  sizeof(List_mlinks) == sizeof(List_any));
     const uintptr_t zbits = self->zbits;
     const uint32_t count = self->count, bits = self->bits;
     MemberLinks* first = self->firstLink;
@@ -118,8 +128,10 @@ id List_any::finishCreation(id initialValue) {
     // A list of records owns them; drop releases them through mapAllocations:.
     if (!memberLinked()) zbits |= ZoneBitAllocations;
     if (initialValue) {
-        auto* index = static_cast<Index_any*>(initialValue->perform_with(MSG("begin:"), scratchZone));
-        for (id member; (member = index->next());) addLast(member);
+        auto* index =
+            static_cast<Index_any*>(initialValue->perform_with(MSG("begin:"), scratchZone));
+        for (id member; (member = index->next());)
+            addLast(member);
         index->drop();
     }
     return this;
@@ -135,8 +147,10 @@ MemberLinks* List_any::newLinks(id anObject) {
 }
 
 void List_any::freeLinks(MemberLinks* links) {
-    if (memberLinked()) links->next = links->prev = nullptr;
-    else getZone()->freeBlock_blockSize(links, sizeof(LinkedRecord));
+    if (memberLinked())
+        links->next = links->prev = nullptr;
+    else
+        getZone()->freeBlock_blockSize(links, sizeof(LinkedRecord));
 }
 
 void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {
@@ -170,9 +184,11 @@ MemberLinks* List_any::linksAtOffset(int offset) {
     if (offset < 0 || static_cast<uint32_t>(offset) >= count) RAISE(OffsetOutOfRange, nullptr);
     MemberLinks* links = firstLink;
     if (static_cast<uint32_t>(offset) <= count / 2) {
-        for (int i = 0; i < offset; ++i) links = links->next;
+        for (int i = 0; i < offset; ++i)
+            links = links->next;
     } else {
-        for (uint32_t i = count; i > static_cast<uint32_t>(offset); --i) links = links->prev;
+        for (uint32_t i = count; i > static_cast<uint32_t>(offset); --i)
+            links = links->prev;
     }
     return links;
 }
@@ -206,7 +222,9 @@ void List_any::addFirst(id anObject) {
     firstLink = links;
 }
 
-void List_any::addLast(id anObject) { linkBefore(newLinks(anObject), firstLink); }
+void List_any::addLast(id anObject) {
+    linkBefore(newLinks(anObject), firstLink);
+}
 
 id List_any::removeFirst() {
     if (!firstLink) RAISE(NoMembers, nullptr);
@@ -230,7 +248,9 @@ Class* List_any::indexClass() {
     return memberLinked() ? ListIndex_mlinks::classRecord() : ListIndex_linked::classRecord();
 }
 
-id List_any::begin(id aZone) { return _createIndex__forIndexSubclass(aZone, indexClass()); }
+id List_any::begin(id aZone) {
+    return _createIndex__forIndexSubclass(aZone, indexClass());
+}
 
 id List_any::_createIndex__forIndexSubclass(id aZone, Class* indexClass) {
     auto* index = static_cast<ListIndex_any*>(allocIn(aZone, indexClass));
@@ -245,6 +265,10 @@ id List_any::_createPermutedIndex__forIndexSubclass(id aZone, Class*) {
 id List_any::createIndex_fromMember(id aZone, id anObject) {
     if (!memberLinked())
         RAISE(SourceMessage, "> createIndex:fromMember: requires IndexFromMemberLoc value\n");
+    // The index stands on the member's own links: text may name any object.
+    if (textCallDepth && !contains(anObject))
+        RAISE(InvalidArgument, "> createIndex:fromMember: %s is not a member of this list\n",
+              anObject ? anObject->name() : "nil");
     auto* index = static_cast<ListIndex_any*>(allocIn(aZone, ListIndex_mlinks::classRecord()));
     index->setTraversed(this);
     index->link = linksInMember(anObject, getIndexFromMemberLoc());
@@ -261,7 +285,9 @@ id List_any::copy(id aZone) {
     return copy;
 }
 
-id List_any::atOffset(int offset) { return memberOf(linksAtOffset(offset)); }
+id List_any::atOffset(int offset) {
+    return memberOf(linksAtOffset(offset));
+}
 
 id List_any::atOffset_put(int offset, id anObject) {
     MemberLinks* links = linksAtOffset(offset);
@@ -300,7 +326,8 @@ id List_any::remove(id anObject) {
 }
 
 void List_any::removeAll() {
-    while (firstLink) removeFirst();
+    while (firstLink)
+        removeFirst();
 }
 
 void List_any::deleteAll() {
@@ -343,8 +370,12 @@ void List_any::lispOut(id outputStream, Sel memberMessage) {
     });
 }
 
-void List_any::lispOutDeep(id outputStream) { lispOut(outputStream, MSG("lispOutDeep:")); }
-void List_any::lispOutShallow(id outputStream) { lispOut(outputStream, MSG("lispOutShallow:")); }
+void List_any::lispOutDeep(id outputStream) {
+    lispOut(outputStream, MSG("lispOutDeep:"));
+}
+void List_any::lispOutShallow(id outputStream) {
+    lispOut(outputStream, MSG("lispOutShallow:"));
+}
 
 id List_any::lispInCreate(id pairList) {
     walkArchiveItems(pairList, [&](Index_any* index, id item) {
