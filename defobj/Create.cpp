@@ -63,6 +63,15 @@ size_t colonCount(const char* name) {
     return n;
 }
 
+// createBegin: sent to `type`, so that its class's own version runs.
+id beginThroughClass(Class* type, id aZone) {
+    static const Method* base = CreateDrop_s::classRecord()->methodFor(MSG("createBegin:"));
+    const Method* own = type->methodFor(MSG("createBegin:"));
+    if (!own || own->performEntry == base->performEntry)
+        return CreateDrop_s::createBegin(type, aZone);
+    return own->performEntry(type, MSG("createBegin:"), aZone, nullptr, nullptr);
+}
+
 } // namespace
 
 id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
@@ -80,7 +89,9 @@ id CreateDrop_s::createBegin(Class* type, id aZone) {
 }
 
 id CreateDrop_s::create(Class* type, id aZone) {
-    auto* object = static_cast<CreateDrop_s*>(createBegin(type, aZone));
+    // By message: a class's own createBegin: may do setup its createEnd
+    // relies on.
+    auto* object = static_cast<CreateDrop_s*>(beginThroughClass(type, aZone));
     return object->createEnd();
 }
 
@@ -120,7 +131,7 @@ id Customize_s::customizeBegin(Class* type, id aZone) {
     // Only what createEnd can complete can be customized.
     if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
         RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
-    auto* object = static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
+    auto* object = static_cast<Customize_s*>(beginThroughClass(type, componentZoneOf(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);
     return object;

@@ -81,9 +81,11 @@ class Create_byboth : public CreateBy_c {
 inline Class* creationClass(Class* c) { return c->creatingPhase ? c->creatingPhase : c; }
 
 // create: / createBegin: / createEnd with the static type kept.
+// C's own createBegin (or the nearest ancestor's) runs, as createBegin:
+// sent to C would.
 template <class C>
 C* createBegin(id aZone) {
-    return static_cast<C*>(CreateDrop_s::createBegin(creationClass(C::classRecord()), aZone));
+    return static_cast<C*>(C::createBegin(creationClass(C::classRecord()), aZone));
 }
 template <class C>
 C* createEnd(C* object) {
