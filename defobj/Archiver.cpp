@@ -113,6 +113,23 @@ void Archiver_c::setPath(const char* aPath) {
     zbits |= ZoneBitAllocations;
 }
 
+// Only an archiver still being created is copied: its tables are empty, so
+// the copy's are new empty ones.
+void Archiver_c::ownCopiedParts() {
+    if (path) {
+        const char* shared = path;
+        path = nullptr;
+        setPath(shared);
+    }
+    if (applicationMap) {
+        applicationMap = nullptr;
+        classes = instances = nullptr;
+        makeTables();
+    }
+    if (currentApplicationKey)
+        currentApplicationKey = makeString(getZone(), currentApplicationKey->getC());
+}
+
 void Archiver_c::setDefaultLispPath() {
     const char* home = std::getenv("HOME");
     setPath(home ? (std::string(home) + "/.cohortArchiver").c_str() : nullptr);
@@ -126,6 +143,12 @@ void Archiver_c::setDefaultHDF5Path() {
 }
 
 id Archiver_c::createEnd() {
+    if (isCustomizing()) {
+        // Every archiver made from this prototype is a copy that completes
+        // itself: its own key, tables and loaded file.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
     const char* appName = arguments ? arguments->getAppName() : nullptr;
     const char* mode = arguments ? arguments->getAppModeString() : nullptr;
     std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");

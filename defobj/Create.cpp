@@ -252,18 +252,29 @@ id Customize_s::customizeCopy(id aZone) {
     if (!isCustomizing())
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
     auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
+    copy->ownCopiedParts();
     copy->startCustomizing(isa->customizedFrom, fullZoneOf(aZone), isa->createBy->implementedType);
     return copy;
 }
 
 // ---- Creators ------------------------------------------------------------------------
 
+namespace {
+
+id copyOfPrototype(id aZone, id prototype) {
+    id copy = copyIn(aZone, prototype);
+    if (auto* c = dynamic_cast<Customize_s*>(copy)) c->ownCopiedParts();
+    return copy;
+}
+
+} // namespace
+
 id CreateBy_c::create(id aZone) {
-    if (isa == Create_bycopy::classRecord()) return copyIn(aZone, createReceiver);
+    if (isa == Create_bycopy::classRecord()) return copyOfPrototype(aZone, createReceiver);
     if (isa == Create_bysend::classRecord())
         return createMethod->performEntry(createReceiver, createMessage, aZone, nullptr, nullptr);
     if (isa == Create_byboth::classRecord()) {
-        id copy = copyIn(aZone, createReceiver);
+        id copy = copyOfPrototype(aZone, createReceiver);
         createMethod->performEntry(copy, createMessage, aZone, nullptr, nullptr);
         return copy;
     }

@@ -21,6 +21,11 @@ class Customize_s : public Object_s {
     // Whether this object's class is a private copy under customization.
     bool isCustomizing() const { return isa->info & ClassIsCustomizing; }
 
+    // Called on a copy made byte for byte from this object by customizeCopy:
+    // or by a creator: blocks and parts the original owns must become the
+    // copy's own here, or both would drop them.
+    virtual void ownCopiedParts() {}
+
   protected:
     CreateBy_c* creatorRecord(const char* selectorMessage);
 

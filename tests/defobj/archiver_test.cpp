@@ -144,6 +144,50 @@ TEST_F(ArchiverTest, SaveReplacesTheFileThroughATemporaryOne) {
     EXPECT_EQ(files, 1u); // no temporary file left
 }
 
+// Archivers made from a customized one (its copies by customizeCopy:, a
+// creator's) each have their own path and tables and load the file; dropped,
+// each releases only its own (ASan reports a double drop).
+TEST_F(ArchiverTest, CustomizedArchiversMakeIndependentArchivers) {
+    test::writeFile(path, "(archiver (list (cons '(cohort default) (list (cons 'k\n"
+                          "(make-instance 'Params #:count 3))))))");
+    auto* begun = static_cast<Archiver_c*>(
+        Archiver_c::classRecord()->perform_with(MSG("customizeBegin:"), globalZone));
+    begun->setPath(path.c_str());
+    auto* twin = static_cast<Archiver_c*>(begun->customizeCopy(globalZone));
+    Object_s* creators[] = {static_cast<Object_s*>(begun->customizeEnd()),
+                            static_cast<Object_s*>(twin->customizeEnd())};
+    std::vector<Archiver_c*> archivers;
+    for (Object_s* creator : creators)
+        for (int i = 0; i < 2; ++i)
+            archivers.push_back(static_cast<Archiver_c*>(createWith(creator, globalZone)));
+    for (Archiver_c* a : archivers) {
+        EXPECT_STREQ(a->getPath(), path.c_str());
+        auto* p = static_cast<Params*>(a->getObject("k"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->count, 3);
+    }
+    archivers[0]->putDeep_object("mine", params(1));
+    EXPECT_EQ(archivers[1]->getObject("mine"), nullptr);
+    for (Archiver_c* a : archivers)
+        a->drop();
+    for (Object_s* creator : creators)
+        creator->drop();
+
+    // The same for an application.
+    auto* app = static_cast<Application*>(
+        Application::classRecord()->perform_with(MSG("customizeBegin:"), globalZone));
+    app->setName("proto");
+    auto* appCreator = static_cast<Object_s*>(app->customizeEnd());
+    auto* first = static_cast<Application*>(createWith(appCreator, globalZone));
+    auto* second = static_cast<Application*>(createWith(appCreator, globalZone));
+    EXPECT_STREQ(second->getName(), "proto");
+    ASSERT_NE(first->getDeepMap(), nullptr);
+    EXPECT_NE(first->getDeepMap(), second->getDeepMap());
+    first->drop();
+    second->drop();
+    appCreator->drop();
+}
+
 TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMustImplement) {
     Archiver_c* a = make();
     auto* made = static_cast<Class*>(lispIn(
