@@ -27,6 +27,7 @@
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/OwnedParts.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -162,17 +163,22 @@ id Archiver_c::createEnd() {
     }
     FILE* file = std::fopen(path, "r");
     if (!file) return this; // no archive yet
-    {
-        ArchiveSourceScope source(path);
-        auto* zone = static_cast<Zone_c*>(
-            CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
-        auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
-            creationClass(InputStream_c::classRecord()), zone, file));
-        id expression = stream->getExpr();
-        lispLoadArchiver(expression);
-        zone->drop();
-    }
-    std::fclose(file);
+    // The file and the expressions go also when an error from text ends
+    // the load.
+    struct Reading {
+        FILE* file;
+        Zone_c* zone = nullptr;
+        ~Reading() {
+            if (zone) zone->drop();
+            std::fclose(file);
+        }
+    } reading{file};
+    ArchiveSourceScope source(path);
+    reading.zone = static_cast<Zone_c*>(
+        CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
+    auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
+        creationClass(InputStream_c::classRecord()), reading.zone, file));
+    lispLoadArchiver(stream->getExpr());
     return this;
 }
 
@@ -207,6 +213,24 @@ std::string pairKey(ArchiverPair_c* pair) {
     return textOf(car);
 }
 
+void warnEntryLeftOut(const std::string& key, const std::string& appKey,
+                      const std::string& report) {
+    // The error's own lines, without its event and function lines.
+    std::string reason;
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t end = report.find('\n', at);
+        end = end == std::string::npos ? report.size() : end + 1;
+        if (report.compare(at, 4, "*** ") != 0) reason.append(report, at, end - at);
+        at = end;
+    }
+    if (!reason.empty() && reason.back() != '\n') reason += '\n';
+    RAISE(WarningMessage,
+          "> %s: the object under `%s' of %s cannot be loaded; it is left out of this "
+          "run (and of the archive when it is saved again):\n%s",
+          archiveSourcePlace().c_str(), key.c_str(), appKey.c_str(), reason.c_str());
+}
+
 } // namespace
 
 void Archiver_c::lispLoadArchiver(id expression) {
@@ -238,7 +262,16 @@ void Archiver_c::lispLoadArchiver(id expression) {
             noteBuildingExpression(objectPair);
             if (Application::objectAt(app->deepMap, key.c_str()))
                 archiveError("Duplicate object key `%s'", key.c_str());
-            id object = cohort::lispIn(getZone(), objectPair->getCdr());
+            // An entry that cannot be built (a type no archive builds, a
+            // variable its class lacks) is left out with a warning: one
+            // entry must not stop every later start of every program.
+            id object = nullptr;
+            std::string report;
+            if (!callFromText([&] { object = cohort::lispIn(getZone(), objectPair->getCdr()); },
+                              &report)) {
+                warnEntryLeftOut(key, appKey, report);
+                continue;
+            }
             Application::putAt(app->deepMap, key.c_str(), object);
         }
     }
@@ -335,14 +368,20 @@ void Archiver_c::lispOutArchiver(id stream) {
             bool deep = map == app->deepMap;
             map->entries()->forEachMember([&](id o) {
                 auto* object = reinterpret_cast<MapEntry*>(o);
+                id value = object->member;
+                // One dropped since it was put is gone: no entry (nil would
+                // not load back).
+                if (!value || !isLiveObject(value)) return;
+                if (isClassRecord(value) && !isArchivedClass(value))
+                    RAISE(SaveError,
+                          "> the class %s stored under `%s' cannot be saved: an archive "
+                          "cannot build it back\n",
+                          static_cast<Class*>(value)->name, textOf(object->key));
                 catC(stream, "\n        (cons '");
                 lispOutWord(stream, textOf(object->key));
                 catC(stream, "\n          ");
-                id value = object->member;
                 if (isArchivedClass(value))
                     lispOutClass(static_cast<Class*>(value), stream);
-                else if (!value || !isLiveObject(value)) // dropped since it was put
-                    catC(stream, "nil");
                 else
                     value->perform_with(deep ? MSG("lispOutDeep:") : MSG("lispOutShallow:"),
                                         stream);
@@ -364,11 +403,46 @@ std::string targetOf(const char* path) {
     return path;
 }
 
+// A save under way: the archive's text in memory, then the new file until
+// it replaces the old one. A save that an error ends (from text: unwound)
+// releases them and leaves no file behind.
+struct PendingArchive {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* memory = nullptr;
+    Object_s* stream = nullptr;
+    std::string temporary;
+    int fd = -1;
+    PendingArchive() = default;
+    PendingArchive(const PendingArchive&) = delete;
+    PendingArchive& operator=(const PendingArchive&) = delete;
+    ~PendingArchive() {
+        if (stream) stream->drop();
+        if (memory) std::fclose(memory);
+        std::free(text);
+        if (fd >= 0) close(fd);
+        if (!temporary.empty()) unlink(temporary.c_str());
+    }
+};
+
+bool writeAll(int fd, const char* text, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
-// The archive is written to a new file beside the old one, flushed to the
-// disk and only then renamed over it: a save that fails half-way leaves the
-// old archive as it was.
+// The whole archive is written to memory first, so that an object that
+// cannot be written (or that an archive could not build back) ends the
+// save before any file is made, even when the error ends the program. The
+// text then goes to a new file beside the old one, flushed to the disk and
+// only then renamed over it: the old archive stays as it was until then.
 void Archiver_c::save() {
     updateArchiver();
     if (hdf5Flag) {
@@ -376,10 +450,31 @@ void Archiver_c::save() {
         return;
     }
     if (!path) RAISE(SaveError, "Cannot open lisp archive %s", "(null)");
+    PendingArchive pending;
+    pending.memory = open_memstream(&pending.text, &pending.size);
+    if (!pending.memory)
+        RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(errno));
+    pending.stream = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
+        creationClass(OutputStream_c::classRecord()), scratchZone, pending.memory));
+    {
+        ArchiveSaveScope saving;
+        lispOutArchiver(pending.stream);
+    }
+    pending.stream->drop();
+    pending.stream = nullptr;
+    FILE* memory = pending.memory;
+    pending.memory = nullptr;
+    if (std::fclose(memory) != 0)
+        RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(errno));
+
     std::string target = targetOf(path);
-    std::string temporary = target + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) RAISE(SaveError, "Cannot open lisp archive %s", path);
+    std::string& temporary = pending.temporary;
+    temporary = target + ".XXXXXX";
+    pending.fd = mkstemp(temporary.data());
+    if (pending.fd < 0) {
+        temporary.clear();
+        RAISE(SaveError, "Cannot open lisp archive %s", path);
+    }
     struct stat st;
     mode_t mode;
     if (stat(target.c_str(), &st) == 0) {
@@ -389,24 +484,16 @@ void Archiver_c::save() {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    fchmod(fd, mode);
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        unlink(temporary.c_str());
-        RAISE(SaveError, "Cannot open lisp archive %s", path);
-    }
-    auto* stream = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
-        creationClass(OutputStream_c::classRecord()), scratchZone, file));
-    lispOutArchiver(stream);
-    stream->drop();
-    bool written = !std::ferror(file) && std::fflush(file) == 0 && fsync(fd) == 0;
-    written = std::fclose(file) == 0 && written;
+    fchmod(pending.fd, mode);
+    bool written = writeAll(pending.fd, pending.text, pending.size) && fsync(pending.fd) == 0;
+    int error = errno;
+    written = close(pending.fd) == 0 && written;
+    pending.fd = -1;
     if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
+        if (written) error = errno;
         RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(error));
     }
+    temporary.clear(); // it is the archive now
 }
 
 void Archiver_c::mapAllocations(MapAllocations* record) {

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include "ArchiveTestSupport.h"
+#include "collections/CollectionsModule.h"
+#include "collections/List.h"
 #include "collections/Map.h"
 #include "defobj/Application.h"
 #include "defobj/Archiver.h"
 #include "defobj/LispIn.h"
+#include "defobj/TextCall.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -213,13 +216,55 @@ TEST_F(ArchiverDeathTest, AFailedSaveLeavesTheOldArchive) {
     const std::string old = "(archiver\n  (list))\n";
     test::writeFile(path, old);
     Archiver_c* a = make();
-    // A zone refers back to itself through its component zone.
-    a->putDeep_object("bad", CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    Params* p = params(1);
+    p->other = p;
+    a->putDeep_object("bad", p);
     EXPECT_DEATH(a->save(), "refers back to itself");
     EXPECT_EQ(test::readFile(path), old);
 
     path = dir.file("missing/archive");
     EXPECT_DEATH(make()->save(), "Cannot open lisp archive .*missing/archive");
+}
+
+// What an archive could not build back is refused at save, deep or nested,
+// so that no later start fails on it; the old archive stays, and a save
+// from text (where the error ends only the call) leaves no file behind.
+// An object dropped since it was put is simply not saved.
+TEST_F(ArchiverDeathTest, ASaveRefusesWhatCouldNotBeLoadedBack) {
+    const std::string old = "(archiver\n  (list))\n";
+    auto* list = create<List_any>(globalZone);
+    list->addLast(Start);
+    struct Case {
+        id object;
+        const char* report;
+    } cases[] = {
+        {Start, "Symbol_c cannot be saved: an archive cannot build type `Symbol' back"},
+        {list, "Symbol_c cannot be saved"},
+        {List_any::classRecord(), "the class List_any stored under `k' cannot be saved"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, old);
+        Archiver_c* a = make();
+        a->putDeep_object("good", params(1));
+        a->putShallow_object("k", c.object);
+        EXPECT_DEATH(a->save(), c.report);
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { a->save(); }, &report));
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        EXPECT_EQ(test::readFile(path), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+
+    test::writeFile(path, old);
+    Archiver_c* a = make();
+    auto* gone = params(2);
+    a->putDeep_object("gone", gone);
+    a->putDeep_object("kept", params(3));
+    gone->drop();
+    a->save();
+    Archiver_c* b = make();
+    EXPECT_EQ(b->countObjects(true), 1u);
+    EXPECT_NE(b->getObject("kept"), nullptr);
 }
 
 TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
@@ -240,18 +285,48 @@ TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
         {"(archiver (list (cons '(a b) (list (cons 'k (make-instance 'Params))\n"
          "(cons 'k (make-instance 'Params))))))",
          "Duplicate object key `k'\n> in archive file .*archive, line 2"},
-        {"(archiver\n  (list\n    (cons '(a b)\n      (list\n        (cons 'x\n"
-         "          (make-instance 'Params #:nosuch 1))))))",
-         "could not find ivar `nosuch'\n> in archive file .*archive, line 6"},
         {"(archiver\n (list\n  (cons 1", "unexpected EOF\n> in archive file .*archive, line 3"},
-        // Errors of the collections themselves are placed too.
-        {"(archiver (list (cons '(a b) (list (cons 'k\n"
-         "(make-instance 'List #:index-from-member-loc 5000))))))",
-         "value specified: 5000\n> in archive file .*archive, line 2"},
     };
     for (const Case& c : cases) {
         test::writeFile(path, c.text);
         EXPECT_DEATH(make(), c.report) << c.text;
+    }
+}
+
+// An entry whose object cannot be built is left out with a warning naming
+// the file, the line, the key and the reason; the entries around it load.
+TEST_F(ArchiverTest, UnloadableEntriesAreLeftOutWithAWarning) {
+    struct Case {
+        const char* entry;
+        const char* report;
+    } cases[] = {
+        {"(make-instance 'Symbol #:name \"Start\")",
+         "type `Symbol' cannot be built from an archive"},
+        {"(make-instance 'Params #:nosuch 1)", "could not find ivar `nosuch'"},
+        {"(make-instance 'Unheard)", "type `Unheard' not found"},
+        // Errors of the collections themselves, and nested ones, too.
+        {"(make-instance 'List #:index-from-member-loc 5000)", "value specified: 5000"},
+        {"(make-instance 'Params #:other\n(make-instance 'Symbol))", "line 8: the object under"},
+        {"nil", "expr not a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "(archiver\n  (list\n    (cons '(cohort default)\n      (list\n"
+                                 "        (cons 'before (make-instance 'Params #:count 1))\n"
+                                 "        (cons 'bad\n          " +
+                                 std::string(c.entry) +
+                                 ")\n        (cons 'after (make-instance 'Params #:count 2))))))";
+        test::writeFile(path, text);
+        testing::internal::CaptureStderr();
+        Archiver_c* a = make();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("archive file " + path + ", line"), std::string::npos) << err;
+        EXPECT_NE(err.find("the object under `bad' of cohort/default cannot be loaded"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        EXPECT_EQ(a->getObject("bad"), nullptr);
+        EXPECT_EQ(a->countObjects(true), 2u) << c.entry;
+        EXPECT_EQ(test::readFile(path), text); // not rewritten
     }
 }
 
@@ -285,11 +360,18 @@ TEST_F(ArchiverDeathTest, StartUpLoadsTheArchiveUnlessInhibited) {
     EXPECT_EXIT(startUp(nullptr, true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(startUp("--no-init-file", false), ::testing::ExitedWithCode(0), "");
 
+    // A broken file ends the start; an entry that cannot be built only
+    // warns.
+    test::writeFile(dir.file(".cohortArchiver"),
+                    "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
+                    "'Params #:count 1.5)))))");
+    EXPECT_DEATH(startUp(nullptr, false), "unexpected EOF\n> in archive file .*/.cohortArchiver");
     test::writeFile(dir.file(".cohortArchiver"),
                     "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
                     "'Params #:count 1.5))))))");
-    EXPECT_DEATH(startUp(nullptr, false),
-                 "does not fit ivar `count'.*\n> in archive file .*/.cohortArchiver, line 4");
+    EXPECT_EXIT(startUp(nullptr, false), ::testing::ExitedWithCode(0),
+                "archive file .*/.cohortArchiver, line 4: the object under `k' of "
+                "zezudod/default cannot be loaded.*\n.*does not fit ivar `count'");
 }
 
 } // namespace
