@@ -139,19 +139,19 @@ BENCHMARK(ZoneCreateDrop);
 
 // ---- Polymorphic sends: `step` to a population of one or two classes -----------
 
-constexpr int Population = 1000;
-
-// Agents in a list: all ants, or ants and mites alternating.
+// Agents in a list: all ants, or ants and mites alternating; the benchmark's
+// first argument is the number of classes, its second the number of agents.
 struct Agents {
     Zone_c* zone;
     List_any* list;
     std::vector<Agent*> all;
 
-    explicit Agents(bool twoClasses) {
+    explicit Agents(const benchmark::State& state) {
+        bool twoClasses = state.range(0) == 2;
         counter();
         zone = create<Zone_c>(globalZone);
         list = create<List_linked>(zone);
-        for (int i = 0; i < Population; ++i) {
+        for (int64_t i = 0; i < state.range(1); ++i) {
             Agent* a = twoClasses && i % 2 ? static_cast<Agent*>(create<Mite>(zone))
                                            : static_cast<Agent*>(create<Ant>(zone));
             list->addLast(a);
@@ -163,14 +163,19 @@ struct Agents {
 
 // The time of one send, whatever the iteration holds.
 void perSend(benchmark::State& state) {
-    state.counters["per send"] =
-        benchmark::Counter(Population, benchmark::Counter::kIsIterationInvariantRate |
-                                           benchmark::Counter::kInvert);
+    state.counters["per send"] = benchmark::Counter(
+        static_cast<double>(state.range(1)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One class and two alternating, from 10^3 to 10^6 agents.
+void populations(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"classes", "agents"})->ArgsProduct({{1, 2}, {1000, 10000, 100000, 1000000}});
 }
 
 // The baseline: the C++ walk, one virtual call per agent.
 void DirectVirtualStep(benchmark::State& state) {
-    Agents agents(state.range(0) == 2);
+    Agents agents(state);
     for (auto _ : state)
         for (Agent* a : agents.all) {
             benchmark::DoNotOptimize(a);
@@ -178,11 +183,11 @@ void DirectVirtualStep(benchmark::State& state) {
         }
     perSend(state);
 }
-BENCHMARK(DirectVirtualStep)->ArgName("classes")->Arg(1)->Arg(2);
+BENCHMARK(DirectVirtualStep)->Apply(populations);
 
 // A hot call site (an action's target) that keeps its methods.
 void SendSiteStep(benchmark::State& state) {
-    Agents agents(state.range(0) == 2);
+    Agents agents(state);
     SendSite site(MSG("step"));
     long before = allocationCount();
     for (auto _ : state)
@@ -190,14 +195,14 @@ void SendSiteStep(benchmark::State& state) {
             benchmark::DoNotOptimize(a);
             site.send(a);
         }
-    reportAllocations(state, before, "allocs/send", Population);
+    reportAllocations(state, before, "allocs/send", state.range(1));
     perSend(state);
 }
-BENCHMARK(SendSiteStep)->ArgName("classes")->Arg(1)->Arg(2);
+BENCHMARK(SendSiteStep)->Apply(populations);
 
 // perform: with no site of its own: the dispatch table on every send.
 void PerformStep(benchmark::State& state) {
-    Agents agents(state.range(0) == 2);
+    Agents agents(state);
     Sel step = MSG("step");
     for (auto _ : state)
         for (Agent* a : agents.all) {
@@ -206,12 +211,12 @@ void PerformStep(benchmark::State& state) {
         }
     perSend(state);
 }
-BENCHMARK(PerformStep)->ArgName("classes")->Arg(1)->Arg(2);
+BENCHMARK(PerformStep)->Apply(populations);
 
 // The baseline of forEach:: the same walk of the list by an index, with a
 // direct virtual call per member.
 void ListWalkVirtualStep(benchmark::State& state) {
-    Agents agents(state.range(0) == 2);
+    Agents agents(state);
     for (auto _ : state) {
         auto* index = static_cast<Index_any*>(agents.list->begin(scratchZone));
         for (id member; (member = index->next());) static_cast<Agent*>(member)->step();
@@ -219,16 +224,16 @@ void ListWalkVirtualStep(benchmark::State& state) {
     }
     perSend(state);
 }
-BENCHMARK(ListWalkVirtualStep)->ArgName("classes")->Arg(1)->Arg(2);
+BENCHMARK(ListWalkVirtualStep)->Apply(populations);
 
 // forEach: over the list, as a model's step sends it.
 void ForEachStep(benchmark::State& state) {
-    Agents agents(state.range(0) == 2);
+    Agents agents(state);
     Sel step = MSG("step");
     for (auto _ : state) agents.list->forEach(step);
     perSend(state);
 }
-BENCHMARK(ForEachStep)->ArgName("classes")->Arg(1)->Arg(2);
+BENCHMARK(ForEachStep)->Apply(populations);
 
 // ---- Names: an object's text name back to the object ------------------------------
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "collections/CollectionsModule.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/TextCall.h"
@@ -218,13 +219,19 @@ void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
     // Text may have dropped a member it left listed: it gets nothing. Asked
     // once: the sends cannot be told to keep the global unchanged.
     const bool fromText = textCallDepth != 0;
+    // Only a send that freed some object can have dropped the collection: a
+    // count compared per member, the lookup only after frees.
+    const bool zoneObject = identity != 0;
+    uint64_t freed = zoneObjectsFreed();
     for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
         if (fromText && !isLiveObject(member)) [[unlikely]]
             continue;
         site.send(member, a, b, c);
-        if (!isSameLiveObject(collection, identity)) [[unlikely]]
-            break;
+        if (!zoneObject || zoneObjectsFreed() != freed) [[unlikely]] {
+            if (!isSameLiveObject(collection, identity)) break;
+            freed = zoneObjectsFreed();
+        }
     }
 }
 

@@ -41,8 +41,12 @@ class AddressSet {
         if (Slot* s = const_cast<Slot*>(find(a))) {
             s->address = Tomb;
             --live_;
+            ++erased_;
         }
     }
+    // Addresses erased so far: it only grows, so a caller that saw it
+    // unchanged knows that nothing left the set meanwhile.
+    uint64_t erasures() const { return erased_; }
     bool contains(uintptr_t a) const { return find(a) != nullptr; }
 
   private:
@@ -66,7 +70,7 @@ class AddressSet {
     void rehash(); // grows, or sweeps the tombs out
 
     Slot* slots_ = nullptr;
-    uint64_t lastSerial_ = 0;
+    uint64_t lastSerial_ = 0, erased_ = 0;
     size_t capacity_ = 0, used_ = 0, live_ = 0;
     unsigned bits_ = 0;
 };
@@ -81,6 +85,10 @@ inline void noteLiveObject(const void* object) {
 inline void noteFreedObject(const void* object) {
     liveObjectSet.erase(reinterpret_cast<uintptr_t>(object));
 }
+
+// Zone objects freed so far (never goes back): a loop that may free objects
+// compares it before asking after one object by the costlier lookup.
+inline uint64_t zoneObjectsFreed() { return liveObjectSet.erasures(); }
 
 // Whether `object` is such an object and has not been freed (never reads
 // through `object`).

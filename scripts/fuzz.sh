@@ -3,9 +3,13 @@
 # bounded time, seeded from its corpus in fuzz/corpus/ (new inputs go to a
 # scratch directory, not into the repository).
 #   COHORT_FUZZ_SECONDS  time per target (default 60)
+#   COHORT_FUZZ_SEED     libFuzzer's seed (default 1: a run that finds something
+#                        finds it again on the same commit; set another, or 0
+#                        for a random one, to explore further)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${COHORT_FUZZ_SECONDS:-60}"
+seed="${COHORT_FUZZ_SEED:-1}"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_FUZZ=ON \
   -DCOHORT_TESTS=OFF -DCOHORT_BENCHMARKS=OFF >/dev/null
 cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer pgm_fuzzer \
@@ -18,7 +22,7 @@ for pair in archive_reader:archive png_reader:png pgm: script_bridge:script_brid
   command_line:command_line; do
   target="${pair%%:*}" dict="${pair##*:}"
   mkdir -p "$scratch/$target"
-  options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20)
+  options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20 -seed="$seed")
   [ -n "$dict" ] && options+=(-dict="$PWD/fuzz/$dict.dict")
   # A refused command line ends the parse through exit, past the
   # destructors of what it had made: not a leak of the program's, neither
