@@ -339,8 +339,14 @@ void Archiver_c::updateArchiver() {
         c->perform_with(MSG("updateArchiver:"), this);
     clients.clear();
     instances->forEachMember([&](id o) { clients.push_back(o); });
-    for (id o : clients)
+    for (id o : clients) {
+        // A client dropped while registered is gone: it leaves the list.
+        if (!isLiveObject(o)) {
+            instances->remove(o);
+            continue;
+        }
         o->perform_with(MSG("updateArchiver:"), this);
+    }
 }
 
 // ---- Writing ---------------------------------------------------------------------------

@@ -207,6 +207,18 @@ TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMust
     EXPECT_DEATH(b->save(), "SubclassMustImplement.*\n.*\nupdateArchiver:");
 }
 
+// A client dropped while registered is not asked to store itself (ASan
+// reports a send to freed memory).
+TEST_F(ArchiverTest, AClientDroppedWhileRegisteredIsForgotten) {
+    Archiver_c* a = make();
+    Params* p = params(1);
+    a->registerClient(p);
+    p->drop();
+    a->save();
+    EXPECT_EQ(a->countObjects(true), 0u);
+    EXPECT_EQ(a->instances->count, 0u);
+}
+
 TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
     test::writeFile(path, "(archiver (list (cons '(cohort default) (list (cons 'k broken");
     EXPECT_EQ(make(true)->countObjects(true), 0u);
