@@ -79,6 +79,28 @@ const char* nameOf(id object) {
     return object ? object->name() : "nil";
 }
 
+// The tables are readable from text (getDeepMap, probes), so a script may
+// have put anything there, and dropped it since: what is read back is
+// checked before use.
+Application* applicationIn(id member) {
+    return member && isLiveObject(member) ? dynamic_cast<Application*>(member) : nullptr;
+}
+bool isStringKey(id key) {
+    return key && isLiveObject(key) && stringp(key);
+}
+
+// The application under `key` in `map`, or null.
+Application* applicationAt(Map_c* map, id key) {
+    id found = map->at(key);
+    if (!found) return nullptr;
+    Application* app = applicationIn(found);
+    if (!app)
+        RAISE(InvalidArgument,
+              "> the archiver's application map holds %s under `%s', not an application\n",
+              isLiveObject(found) ? found->name() : "a dropped object", textOf(key));
+    return app;
+}
+
 } // namespace
 
 // ---- Creating ------------------------------------------------------------------------
@@ -246,7 +268,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
         std::string appKey = pairKey(appPair);
         noteBuildingExpression(appPair);
         String_c* probe = makeString(scratchZone, appKey.c_str());
-        auto* app = static_cast<Application*>(applicationMap->at(probe));
+        Application* app = applicationAt(applicationMap, probe);
         probe->drop();
         if (!app) {
             app = static_cast<Application*>(
@@ -280,7 +302,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
 // ---- Using -----------------------------------------------------------------------------
 
 Application* Archiver_c::getApplication() {
-    auto* app = static_cast<Application*>(applicationMap->at(currentApplicationKey));
+    Application* app = applicationAt(applicationMap, currentApplicationKey);
     if (app) return app;
     app = static_cast<Application*>(
         CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
@@ -325,8 +347,8 @@ id Archiver_c::getObject(const char* key) {
 unsigned Archiver_c::countObjects(bool deepFlag) {
     unsigned n = 0;
     applicationMap->entries()->forEachMember([&](id e) {
-        auto* app = static_cast<Application*>(reinterpret_cast<MapEntry*>(e)->member);
-        n += (deepFlag ? app->deepMap : app->shallowMap)->count;
+        if (Application* app = applicationIn(reinterpret_cast<MapEntry*>(e)->member))
+            n += (deepFlag ? app->deepMap : app->shallowMap)->count;
     });
     return n;
 }
@@ -355,6 +377,10 @@ void Archiver_c::lispOutArchiver(id stream) {
     catC(stream, "(archiver\n  (list");
     applicationMap->entries()->forEachMember([&](id e) {
         auto* entry = reinterpret_cast<MapEntry*>(e);
+        auto* app = applicationIn(entry->member);
+        if (!app || !isStringKey(entry->key))
+            RAISE(SaveError, "> the archiver's application map holds an entry that is not an "
+                             "application under a string key: it cannot be saved\n");
         std::string key = textOf(entry->key);
         size_t slash = key.find('/');
         catC(stream, "\n    (cons '");
@@ -369,7 +395,6 @@ void Archiver_c::lispOutArchiver(id stream) {
             catC(stream, ")");
         }
         catC(stream, "\n      (list");
-        auto* app = static_cast<Application*>(entry->member);
         for (Map_c* map : {app->shallowMap, app->deepMap}) {
             bool deep = map == app->deepMap;
             map->entries()->forEachMember([&](id o) {
@@ -378,6 +403,11 @@ void Archiver_c::lispOutArchiver(id stream) {
                 // One dropped since it was put is gone: no entry (nil would
                 // not load back).
                 if (!value || !isLiveObject(value)) return;
+                if (!isStringKey(object->key))
+                    RAISE(SaveError,
+                          "> application %s holds an entry whose key is not a string: it "
+                          "cannot be saved\n",
+                          app->getName());
                 if (isClassRecord(value) && !isArchivedClass(value))
                     RAISE(SaveError,
                           "> the class %s stored under `%s' cannot be saved: an archive "
@@ -509,11 +539,19 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
     if (applicationMap) {
         Map_c* map = applicationMap;
         applicationMap = nullptr;
-        map->entries()->forEachMember([](id e) {
+        // Only the keys and applications this archiver made: a script may
+        // have put others' objects in the map.
+        Zone_c* zone = getZone();
+        map->entries()->forEachMember([zone](id e) {
             auto* entry = reinterpret_cast<MapEntry*>(e);
-            static_cast<Object_s*>(entry->key)->drop();
-            releasePart(entry->member);
-            static_cast<Object_s*>(entry->member)->drop();
+            if (isStringKey(entry->key) && !isKeptPart(entry->key) &&
+                static_cast<Object_s*>(entry->key)->getZone() == zone)
+                static_cast<Object_s*>(entry->key)->drop();
+            Application* app = applicationIn(entry->member);
+            if (app && isKeptPart(app) && app->getZone() == zone) {
+                releasePart(app);
+                app->drop();
+            }
         });
         releasePart(map);
         map->drop();

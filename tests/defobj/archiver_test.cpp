@@ -11,6 +11,7 @@
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/Map.h"
+#include "collections/String.h"
 #include "defobj/Application.h"
 #include "defobj/Archiver.h"
 #include "defobj/LispIn.h"
@@ -217,6 +218,27 @@ TEST_F(ArchiverTest, AClientDroppedWhileRegisteredIsForgotten) {
     a->save();
     EXPECT_EQ(a->countObjects(true), 0u);
     EXPECT_EQ(a->instances->count, 0u);
+}
+
+// Scripts reach the tables (getDeepMap, probes) and may put anything there:
+// a save refuses what it cannot write, counting passes over it, and the
+// archiver's drop leaves others' objects alone.
+TEST_F(ArchiverDeathTest, ForeignEntriesInTheTablesAreNeverTrusted) {
+    Archiver_c* a = make();
+    auto* list = create<List_any>(globalZone);
+    a->getApplication()->getDeepMap()->at_insert(list, params(2));
+    EXPECT_DEATH(a->save(), "holds an entry whose key is not a string");
+
+    Archiver_c* b = make();
+    auto* stranger = create<List_any>(globalZone);
+    b->applicationMap->at_insert(
+        String_c::create_setC(creationClass(String_c::classRecord()), globalZone, "x/y"), stranger);
+    EXPECT_EQ(b->countObjects(true), 0u);
+    EXPECT_DEATH(b->save(), "not an application under a string key");
+    made.pop_back();
+    b->drop();
+    EXPECT_TRUE(isLiveObject(stranger));
+    stranger->drop();
 }
 
 TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
