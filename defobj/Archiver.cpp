@@ -183,8 +183,21 @@ id Archiver_c::createEnd() {
         if (access(path, R_OK) == 0) hdf5NotAvailable();
         return this;
     }
-    FILE* file = std::fopen(path, "r");
-    if (!file) return this; // no archive yet
+    // A directory, a device or a pipe is no archive: opening or reading one
+    // could block or never end.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return this; // no archive yet
+    struct stat st;
+    FILE* file = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = fdopen(fd, "r");
+    if (!file) {
+        close(fd);
+        RAISE(WarningMessage, "> archive %s is not a regular file: nothing is loaded from it\n",
+              path);
+        return this;
+    }
     // The file and the expressions go also when an error from text ends
     // the load.
     struct Reading {
@@ -504,6 +517,13 @@ void Archiver_c::save() {
         RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(errno));
 
     std::string target = targetOf(path);
+    // Only a file is replaced: never a device (/dev/null), a pipe or a
+    // directory.
+    struct stat st;
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        RAISE(SaveError, "> %s is not a regular file: the archive is not written there\n",
+              target.c_str());
     std::string& temporary = pending.temporary;
     temporary = target + ".XXXXXX";
     pending.fd = mkstemp(temporary.data());
@@ -511,9 +531,8 @@ void Archiver_c::save() {
         temporary.clear();
         RAISE(SaveError, "Cannot open lisp archive %s", path);
     }
-    struct stat st;
     mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

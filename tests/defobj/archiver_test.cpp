@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ArchiveTestSupport.h"
@@ -239,6 +240,26 @@ TEST_F(ArchiverDeathTest, ForeignEntriesInTheTablesAreNeverTrusted) {
     b->drop();
     EXPECT_TRUE(isLiveObject(stranger));
     stranger->drop();
+}
+
+// Only regular files are read or replaced: a pipe would block the start
+// (a device such as /dev/zero would never end), and a save must not replace
+// a device, a pipe or a directory, also through a symbolic link.
+TEST_F(ArchiverDeathTest, OnlyRegularFilesAreReadOrReplaced) {
+    const std::string fifo = dir.file("fifo"), link = dir.file("link");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, link);
+    for (const std::string& p : {fifo, link, dir.path()}) {
+        path = p;
+        testing::internal::CaptureStderr();
+        Archiver_c* a = make();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a regular file: nothing is "
+                                                              "loaded from it"),
+                  std::string::npos);
+        a->putDeep_object("k", params(1));
+        EXPECT_DEATH(a->save(), "is not a regular file: the archive is not written there");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
