@@ -27,6 +27,7 @@
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/OwnedParts.h"
+#include "defobj/ReadableFile.h"
 #include "defobj/TextCall.h"
 
 namespace cohort {
@@ -183,21 +184,14 @@ id Archiver_c::createEnd() {
         if (access(path, R_OK) == 0) hdf5NotAvailable();
         return this;
     }
-    // A directory, a device or a pipe is no archive: opening or reading one
-    // could block or never end.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return this; // no archive yet
-    struct stat st;
-    FILE* file = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file = fdopen(fd, "r");
-    if (!file) {
-        close(fd);
+    // A directory, a device or a pipe is no archive: reading one could
+    // block or never end (/dev/zero).
+    bool notRegular;
+    FILE* file = openForReading(path, "r", &notRegular);
+    if (notRegular)
         RAISE(WarningMessage, "> archive %s is not a regular file: nothing is loaded from it\n",
               path);
-        return this;
-    }
+    if (!file) return this; // no archive yet
     // The file and the expressions go also when an error from text ends
     // the load.
     struct Reading {
