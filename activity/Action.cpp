@@ -5,6 +5,7 @@
 
 #include "activity/Activity.h"
 #include "activity/ActivityModule.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -87,6 +88,22 @@ void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsign
     cache.method = m;
     cache.generation = currentDispatchGeneration();
     m->performEntry(target, message, a, b, c);
+}
+
+CAction* chosenByTextIfSo(CAction* action) {
+    if (textCallDepth) action->bits |= ChosenByTextBit;
+    return action;
+}
+
+void sendCheckedForText(id target, Sel message, id a, id b, id c, unsigned given) {
+    if (!target) return;
+    const id args[3] = {a, b, c};
+    const Method* m = message ? target->isa->lookup(message) : nullptr;
+    std::string refused = checkTextSend(target, m, message, args, given);
+    if (!refused.empty())
+        RAISE(InvalidArgument, "> action given by text: %s: %s\n", target->name(), refused.c_str());
+    SendCache once;
+    sendSlow(target, message, once, a, b, c, given);
 }
 
 } // namespace cohort

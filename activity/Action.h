@@ -23,6 +23,9 @@ enum ActionBits : uint32_t {
     RelativeTimeBit = 0x1000,
     RelativeTimeGivenBit = 0x2000,
     SingletonGroupsBit = 0x8000,
+    // Target, message or arguments given by text (a script's create or set
+    // message): each send is checked as the script's own would be.
+    ChosenByTextBit = 0x10000,
 };
 
 // Applies an order symbol (Concurrent, Sequential, Randomized) to a bits
@@ -65,7 +68,10 @@ class CAction : public Object_s {
         COHORT_CLASS(Cls, Base)                                                                    \
         id arg##N = nullptr;                                                                       \
         int getNArgs() const override { return N; }                                                \
-        void setArg##N(id a) { arg##N = a; }                                                       \
+        void setArg##N(id a) {                                                                     \
+            arg##N = a;                                                                            \
+            chosenByTextIfSo(this);                                                                \
+        }                                                                                          \
         id getArg##N() const { return arg##N; }                                                    \
         id argAt(int i) const override { return i == N - 1 ? arg##N : Base::argAt(i); }            \
         void performAction(Activity_c* activity) override;                                         \
@@ -92,6 +98,14 @@ struct SendCache {
 // Sends `message` with `given` arguments (of a, b, c) to `target` through
 // `cache`; a nil target receives nothing.
 void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsigned given);
+// Inside a call from text, marks `action` as chosen by text; answers it.
+CAction* chosenByTextIfSo(CAction* action);
+
+// sendSlow for an action chosen by text: what the script could not send
+// itself (a drop of a start-up object, an internal message, arguments that
+// are not objects) raises InvalidArgument instead. Nothing is cached.
+void sendCheckedForText(id target, Sel message, id a, id b, id c, unsigned given);
+
 inline void sendCached(id target, Sel message, SendCache& cache, id a, id b, id c, unsigned given) {
     if (target && cache.cls == target->isa && cache.generation == currentDispatchGeneration())
         [[likely]] {

@@ -38,28 +38,35 @@ namespace cohort {
         return addCreatedAction(newActionCall(getZone(), f, 3, a1, a2, a3));                       \
     }                                                                                              \
     id Cls::createActionTo_message(id t, Sel m) {                                                  \
-        return addCreatedAction(newActionTo(getZone(), t, m, 0, nullptr, nullptr, nullptr));       \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionTo(getZone(), t, m, 0, nullptr, nullptr, nullptr)));         \
     }                                                                                              \
     id Cls::createActionTo_message_(id t, Sel m, id a1) {                                          \
-        return addCreatedAction(newActionTo(getZone(), t, m, 1, a1, nullptr, nullptr));            \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionTo(getZone(), t, m, 1, a1, nullptr, nullptr)));              \
     }                                                                                              \
     id Cls::createActionTo_message__(id t, Sel m, id a1, id a2) {                                  \
-        return addCreatedAction(newActionTo(getZone(), t, m, 2, a1, a2, nullptr));                 \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionTo(getZone(), t, m, 2, a1, a2, nullptr)));                   \
     }                                                                                              \
     id Cls::createActionTo_message___(id t, Sel m, id a1, id a2, id a3) {                          \
-        return addCreatedAction(newActionTo(getZone(), t, m, 3, a1, a2, a3));                      \
+        return addCreatedAction(chosenByTextIfSo(newActionTo(getZone(), t, m, 3, a1, a2, a3)));    \
     }                                                                                              \
     id Cls::createActionForEach_message(id t, Sel m) {                                             \
-        return addCreatedAction(newActionForEach(getZone(), t, m, 0, nullptr, nullptr, nullptr));  \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionForEach(getZone(), t, m, 0, nullptr, nullptr, nullptr)));    \
     }                                                                                              \
     id Cls::createActionForEach_message_(id t, Sel m, id a1) {                                     \
-        return addCreatedAction(newActionForEach(getZone(), t, m, 1, a1, nullptr, nullptr));       \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionForEach(getZone(), t, m, 1, a1, nullptr, nullptr)));         \
     }                                                                                              \
     id Cls::createActionForEach_message__(id t, Sel m, id a1, id a2) {                             \
-        return addCreatedAction(newActionForEach(getZone(), t, m, 2, a1, a2, nullptr));            \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionForEach(getZone(), t, m, 2, a1, a2, nullptr)));              \
     }                                                                                              \
     id Cls::createActionForEach_message___(id t, Sel m, id a1, id a2, id a3) {                     \
-        return addCreatedAction(newActionForEach(getZone(), t, m, 3, a1, a2, a3));                 \
+        return addCreatedAction(                                                                   \
+            chosenByTextIfSo(newActionForEach(getZone(), t, m, 3, a1, a2, a3)));                   \
     }
 
 #define COHORT_ACTION_CREATING_REGS(Cls)                                                           \

@@ -128,6 +128,7 @@ void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& ke
     auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
                  action->argAt(2));
+    member->bits |= action->bits & ChosenByTextBit;
     index->memberAction = member;
     copyMessage(index, action);
     walk->memberWalk = index;

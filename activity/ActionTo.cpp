@@ -24,6 +24,7 @@ void ActionTo_0::watchTarget(id aTarget) {
 
 void ActionTo_0::setTarget(id aTarget) {
     watchTarget(aTarget);
+    chosenByTextIfSo(this);
 }
 
 void ActionTo_0::drop() {
@@ -35,16 +36,16 @@ void ActionTo_0::drop() {
 }
 
 void ActionTo_0::performAction(Activity_c*) {
-    sendCached(liveTarget(), selector, cache, nullptr, nullptr, nullptr, 0);
+    sendWith(nullptr, nullptr, nullptr, 0);
 }
 void ActionTo_1::performAction(Activity_c*) {
-    sendCached(liveTarget(), selector, cache, arg1, nullptr, nullptr, 1);
+    sendWith(arg1, nullptr, nullptr, 1);
 }
 void ActionTo_2::performAction(Activity_c*) {
-    sendCached(liveTarget(), selector, cache, arg1, arg2, nullptr, 2);
+    sendWith(arg1, arg2, nullptr, 2);
 }
 void ActionTo_3::performAction(Activity_c*) {
-    sendCached(liveTarget(), selector, cache, arg1, arg2, arg3, 3);
+    sendWith(arg1, arg2, arg3, 3);
 }
 
 void ActionTo_0::describeMessage(id outputStream) {

@@ -22,7 +22,10 @@ class ActionTo_0 : public CAction {
     virtual int getNArgs() const { return 0; }
     void setTarget(id aTarget);
     id getTarget() { return liveTarget(); }
-    void setMessageSelector(Sel aSelector) { selector = aSelector; }
+    void setMessageSelector(Sel aSelector) {
+        selector = aSelector;
+        chosenByTextIfSo(this);
+    }
     Sel getMessageSelector() const { return selector; }
     virtual id argAt(int) const { return nullptr; }
 
@@ -49,6 +52,13 @@ class ActionTo_0 : public CAction {
   protected:
     // " message arg..." of descriptions.
     void describeMessage(id outputStream);
+    // The send of performAction, with the action's arguments.
+    void sendWith(id a, id b, id c, unsigned given) {
+        if (bits & ChosenByTextBit) [[unlikely]]
+            sendCheckedForText(liveTarget(), selector, a, b, c, given);
+        else
+            sendCached(liveTarget(), selector, cache, a, b, c, given);
+    }
 };
 
 COHORT_ACTION_ARG_CLASS(ActionTo_1, ActionTo_0, 1)

@@ -268,41 +268,48 @@ id Schedule_c::at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2
 }
 
 id Schedule_c::at_createActionTo_message(unsigned t, id target, Sel m) {
-    return insertedAt(t, newActionTo(getZone(), target, m, 0, nullptr, nullptr, nullptr));
+    return insertedAt(
+        t, chosenByTextIfSo(newActionTo(getZone(), target, m, 0, nullptr, nullptr, nullptr)));
 }
 
 id Schedule_c::at_createActionTo_message_(unsigned t, id target, Sel m, id a1) {
-    return insertedAt(t, newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr));
+    return insertedAt(t,
+                      chosenByTextIfSo(newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr)));
 }
 
 id Schedule_c::at_createActionTo_message__(unsigned t, id target, Sel m, id a1, id a2) {
-    return insertedAt(t, newActionTo(getZone(), target, m, 2, a1, a2, nullptr));
+    return insertedAt(t, chosenByTextIfSo(newActionTo(getZone(), target, m, 2, a1, a2, nullptr)));
 }
 
 id Schedule_c::at_createActionTo_message___(unsigned t, id target, Sel m, id a1, id a2, id a3) {
-    return insertedAt(t, newActionTo(getZone(), target, m, 3, a1, a2, a3));
+    return insertedAt(t, chosenByTextIfSo(newActionTo(getZone(), target, m, 3, a1, a2, a3)));
 }
 
 id Schedule_c::at_createActionForEach_message(unsigned t, id target, Sel m) {
-    return insertedAt(t, newActionForEach(getZone(), target, m, 0, nullptr, nullptr, nullptr));
+    return insertedAt(
+        t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 0, nullptr, nullptr, nullptr)));
 }
 
 id Schedule_c::at_createActionForEach_message_(unsigned t, id target, Sel m, id a1) {
-    return insertedAt(t, newActionForEach(getZone(), target, m, 1, a1, nullptr, nullptr));
+    return insertedAt(
+        t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 1, a1, nullptr, nullptr)));
 }
 
 id Schedule_c::at_createActionForEach_message__(unsigned t, id target, Sel m, id a1, id a2) {
-    return insertedAt(t, newActionForEach(getZone(), target, m, 2, a1, a2, nullptr));
+    return insertedAt(t,
+                      chosenByTextIfSo(newActionForEach(getZone(), target, m, 2, a1, a2, nullptr)));
 }
 
 id Schedule_c::at_createActionForEach_message___(unsigned t, id target, Sel m, id a1, id a2,
                                                  id a3) {
-    return insertedAt(t, newActionForEach(getZone(), target, m, 3, a1, a2, a3));
+    return insertedAt(t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 3, a1, a2, a3)));
 }
 
 id Schedule_c::at_createAction(unsigned t, id plan) {
     if (!plan || !plan->respondsTo(MSG("_performPlan_"))) RAISE(InvalidArgument, nullptr);
-    return at_createActionTo_message(t, plan, MSG("_performPlan_"));
+    // The toolkit's own message: not one text chose.
+    return insertedAt(
+        t, newActionTo(getZone(), plan, MSG("_performPlan_"), 0, nullptr, nullptr, nullptr));
 }
 
 // ---- Removing -------------------------------------------------------------------------

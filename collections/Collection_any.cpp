@@ -1,6 +1,7 @@
 #include "collections/Collection_any.h"
 
 #include <cstring>
+#include <string>
 
 #include "collections/TypePredicates.h"
 #include "collections/WalkGuard.h"
@@ -14,6 +15,7 @@
 #include "defobj/LiveObjects.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
+#include "defobj/SendSite.h"
 #include "defobj/TextCall.h"
 
 namespace cohort {
@@ -64,13 +66,17 @@ id componentZoneOf(id aZone) {
     return aZone;
 }
 
-Zone_c* zoneOf(const Object_s* object) { return object->getZone(); }
+Zone_c* zoneOf(const Object_s* object) {
+    return object->getZone();
+}
 
 // ---- Creating ---------------------------------------------------------------------
 
 void Collection_any::setReplaceOnly(bool replaceOnly) {
-    if (replaceOnly) bits |= BitReplaceOnly;
-    else bits &= ~static_cast<uint32_t>(BitReplaceOnly);
+    if (replaceOnly)
+        bits |= BitReplaceOnly;
+    else
+        bits &= ~static_cast<uint32_t>(BitReplaceOnly);
 }
 
 void Collection_any::setIndexFromMemberLoc(int byteOffset) {
@@ -90,7 +96,9 @@ void Collection_any::setInitialValue(id) {
 
 // ---- Using ----------------------------------------------------------------------
 
-unsigned Collection_any::getCount() { return count; }
+unsigned Collection_any::getCount() {
+    return count;
+}
 
 id Collection_any::begin(id) {
     RAISE(SubclassMustImplement, "begin: not implemented");
@@ -115,7 +123,8 @@ id Collection_any::copy(id) {
 Index_any* Collection_any::indexAtOffset(int offset) {
     if (offset < 0 || static_cast<unsigned>(offset) >= getCount()) RAISE(OffsetOutOfRange, nullptr);
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    for (int i = 0; i <= offset; ++i) index->next();
+    for (int i = 0; i <= offset; ++i)
+        index->next();
     return index;
 }
 
@@ -134,14 +143,19 @@ id Collection_any::atOffset_put(int offset, id anObject) {
     return old;
 }
 
-id Collection_any::getFirst() { return atOffset(0); }
+id Collection_any::getFirst() {
+    return atOffset(0);
+}
 
-id Collection_any::getLast() { return atOffset(static_cast<int>(getCount()) - 1); }
+id Collection_any::getLast() {
+    return atOffset(static_cast<int>(getCount()) - 1);
+}
 
 bool Collection_any::contains(id anObject) {
     auto* index = static_cast<Index_any*>(begin(scratchZone));
     id member;
-    while ((member = index->next()) && member != anObject) {}
+    while ((member = index->next()) && member != anObject) {
+    }
     index->drop();
     return member && member == anObject;
 }
@@ -149,7 +163,8 @@ bool Collection_any::contains(id anObject) {
 id Collection_any::remove(id anObject) {
     auto* index = static_cast<Index_any*>(begin(scratchZone));
     id member;
-    while ((member = index->next()) && member != anObject) {}
+    while ((member = index->next()) && member != anObject) {
+    }
     id removed = member ? index->remove() : nullptr;
     index->drop();
     return removed;
@@ -157,14 +172,16 @@ id Collection_any::remove(id anObject) {
 
 void Collection_any::removeAll() {
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    while (index->next()) index->remove();
+    while (index->next())
+        index->remove();
     index->drop();
 }
 
 std::vector<id> Collection_any::membersToDelete() {
     std::vector<id> members;
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    for (id member; (member = index->next());) members.push_back(member);
+    for (id member; (member = index->next());)
+        members.push_back(member);
     index->drop();
     for (id member : members) {
         // Itself, or a member dropped while still listed (dropDeleted skips it).
@@ -189,7 +206,8 @@ void Collection_any::dropDeleted(const std::vector<id>& members) {
 void Collection_any::deleteAll() {
     std::vector<id> members = membersToDelete();
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    while (index->next()) index->remove();
+    while (index->next())
+        index->remove();
     index->drop();
     dropDeleted(members);
 }
@@ -200,9 +218,31 @@ namespace {
 // once, however the members' classes alternate. A member's method may take
 // members out (the guarded walk steps back, as an action's walk does) or
 // drop the collection itself: the walk ends there, reading nothing of it.
-void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
+// From text every send is checked as the script's own would be, first for
+// all members (nothing is sent when one would be refused), then again
+// before each send (a member's method may change the others).
+void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, id b, id c) {
     SendSite site(message);
     uint64_t identity = liveIdentity(collection);
+    const id args[3] = {a, b, c};
+    // Asked once: the sends cannot be told to keep the global unchanged.
+    const bool fromText = textCallDepth != 0;
+    auto refuse = [](id member, const std::string& refused) {
+        RAISE(InvalidArgument, "> forEach: %s: %s\n", member->name(), refused.c_str());
+    };
+    if (fromText) [[unlikely]] {
+        // Raised after the walk, which must drop its index.
+        std::string refused;
+        id refusing = nullptr;
+        collection->walkMembers([&](id member) {
+            if (!refusing && member && isLiveObject(member)) {
+                refused =
+                    checkTextSend(member, site.methodFor(member), site.message(), args, given);
+                if (!refused.empty()) refusing = member;
+            }
+        });
+        if (refusing) refuse(refusing, refused);
+    }
     // Ends the walk also when a send raises.
     struct Walk {
         WalkGuard guard;
@@ -216,17 +256,19 @@ void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
             guard.index->drop();
         }
     } walk(collection);
-    // Text may have dropped a member it left listed: it gets nothing. Asked
-    // once: the sends cannot be told to keep the global unchanged.
-    const bool fromText = textCallDepth != 0;
     // Only a send that freed some object can have dropped the collection: a
     // count compared per member, the lookup only after frees.
     const bool zoneObject = identity != 0;
     uint64_t freed = zoneObjectsFreed();
     for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
-        if (fromText && !isLiveObject(member)) [[unlikely]]
-            continue;
+        if (fromText) [[unlikely]] {
+            // Text may have dropped a member it left listed: it gets nothing.
+            if (!isLiveObject(member)) continue;
+            std::string refused =
+                checkTextSend(member, site.methodFor(member), site.message(), args, given);
+            if (!refused.empty()) refuse(member, refused);
+        }
         site.send(member, a, b, c);
         if (!zoneObject || zoneObjectsFreed() != freed) [[unlikely]] {
             if (!isSameLiveObject(collection, identity)) break;
@@ -238,16 +280,16 @@ void sendToEach(Collection_any* collection, Sel message, id a, id b, id c) {
 } // namespace
 
 void Collection_any::forEach(Sel message) {
-    sendToEach(this, message, nullptr, nullptr, nullptr);
+    sendToEach(this, message, 0, nullptr, nullptr, nullptr);
 }
 void Collection_any::forEach_(Sel message, id a) {
-    sendToEach(this, message, a, nullptr, nullptr);
+    sendToEach(this, message, 1, a, nullptr, nullptr);
 }
 void Collection_any::forEach__(Sel message, id a, id b) {
-    sendToEach(this, message, a, b, nullptr);
+    sendToEach(this, message, 2, a, b, nullptr);
 }
 void Collection_any::forEach___(Sel message, id a, id b, id c) {
-    sendToEach(this, message, a, b, c);
+    sendToEach(this, message, 3, a, b, c);
 }
 
 bool Collection_any::allSameClass() {
@@ -255,7 +297,8 @@ bool Collection_any::allSameClass() {
     id first = index->next();
     bool same = true;
     if (first)
-        for (id member; same && (member = index->next());) same = member->isa == first->isa;
+        for (id member; same && (member = index->next());)
+            same = member->isa == first->isa;
     index->drop();
     return same;
 }

@@ -368,14 +368,12 @@ void Archiver_c::updateArchiver() {
         c->perform_with(MSG("updateArchiver:"), this);
     clients.clear();
     instances->forEachMember([&](id o) { clients.push_back(o); });
-    for (id o : clients) {
-        // A client dropped while registered is gone: it leaves the list.
-        if (!isLiveObject(o)) {
-            instances->remove(o);
-            continue;
-        }
-        o->perform_with(MSG("updateArchiver:"), this);
-    }
+    // A client dropped without unregistering (a script's object, gone with
+    // its zone) is let go instead of being sent to.
+    for (id o : clients)
+        if (!isLiveObject(o)) instances->remove(o);
+    for (id o : clients)
+        if (isLiveObject(o)) o->perform_with(MSG("updateArchiver:"), this);
 }
 
 // ---- Writing ---------------------------------------------------------------------------

@@ -29,14 +29,7 @@ bool isPermanent(id object) {
     for (Zone_c* zone : {bootstrapZone, globalZone, internalZone})
         if (object == zone) return true;
     if (scratchZone && (object == scratchZone || object == scratchZone->baseZone)) return true;
-    // A zone's population list lives in the zone's component zone.
-    if (auto* member = dynamic_cast<Object_s*>(object)) {
-        id zone = member->getZone();
-        if (zone && isComponentZone(zone)) {
-            Zone_c* base = static_cast<ComponentZone_c*>(zone)->baseZone;
-            if (base && base->getPopulation() == object) return true;
-        }
-    }
+    if (isZonePopulation(object)) return true;
     if (dynamic_cast<Symbol_c*>(object))
         for (ProgramModule_c* module : allModules())
             for (Symbol_c* symbol : *module->symbols)

@@ -7,6 +7,7 @@
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/Symbol.h"
+#include "defobj/Zone.h"
 
 namespace cohort {
 
@@ -21,6 +22,11 @@ void checkCountFromText(uint64_t count, uint64_t limit, const char* what) {
         RAISE(InvalidArgument, "> %llu %s asked for from text: at most %llu at a time\n",
               static_cast<unsigned long long>(count), what, static_cast<unsigned long long>(limit));
 }
+
+namespace {
+constexpr const char* populationRefusal =
+    " is the population list of its zone: only the zone uses it";
+} // namespace
 
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {
     const char* message = messageName(method->name);
@@ -37,6 +43,10 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     if (isDropMessage(method->name) && isKeptPart(receiver))
         return std::string(message) + ": " + receiver->name() +
                " belongs to the object that made it, which drops it";
+    // Its links live in front of every object of the zone: a change from
+    // text would corrupt the zone, or drop the objects with it.
+    if (receiver && isZonePopulation(receiver))
+        return std::string(message) + ": " + receiver->name() + populationRefusal;
     // An object still being created, or whose file or collection is gone,
     // has none of its using-phase state.
     if (receiver && !receiver->isClass() &&
@@ -53,6 +63,12 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
             if (check.nilOk) continue;
             return argument + " may not be nil";
         }
+        if (isZonePopulation(object))
+            return argument + " (" + object->name() + ")" + populationRefusal;
+        // Objects made there would belong to no owner that drops them.
+        if (isComponentZone(object))
+            return argument + " is " + object->name() +
+                   ", a zone's store for its own parts: give the zone itself";
         if (check.accepts && !check.accepts(object))
             return argument + " must be " + check.expected() + ", not " + object->name();
         // The method will use it as a finished object.
@@ -61,6 +77,29 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
                 return argument + " (" + object->isa->name + ") " + reason;
     }
     return {};
+}
+
+std::string checkTextSend(id receiver, const Method* method, Sel message, const id* args,
+                          unsigned given) {
+    if (!method) return {};
+    std::string name = messageName(message);
+    // Words given beyond the method's arguments are never read.
+    if (method->argCount > given)
+        return name + " takes " + std::to_string(method->argCount) + " arguments, not " +
+               std::to_string(given);
+    TypedValue typed[3];
+    for (unsigned i = 0; i < method->argCount && i < 3; ++i) {
+        // Given earlier: a send since may have dropped it.
+        if (args[i] && !isLiveObject(args[i]))
+            return name + ": argument " + std::to_string(i + 1) + " was dropped";
+        const std::string& type = method->argTypes[i];
+        bool takesClass = type == "#" && (!args[i] || isClassRecord(args[i]));
+        if (type != "@" && !takesClass)
+            return name + ": argument " + std::to_string(i + 1) + " is not an object";
+        typed[i] = TypedValue::of(type[0]);
+        typed[i].v.o = args[i];
+    }
+    return checkTextCall(receiver, method, typed);
 }
 
 } // namespace cohort

@@ -54,6 +54,13 @@ template <class F> bool callFromText(F&& call, std::string* report) {
 // the method's) from text. Empty when it may; otherwise the reason.
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args);
 
+// checkTextCall for a send that passes object words, as forEach: and
+// actions do: `given` objects in `args` to `method` (null: the receiver does
+// not answer `message`, which raises by itself). The method must take
+// objects for all its arguments, and no more than are given.
+std::string checkTextSend(id receiver, const Method* method, Sel message, const id* args,
+                          unsigned given);
+
 // Work counts a script may ask for in one call (draws, steps): beyond them a
 // call from text would run for minutes.
 constexpr uint64_t MaxCountFromText = uint64_t{1} << 26;

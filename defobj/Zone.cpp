@@ -110,7 +110,9 @@ void* xcalloc(size_t count, size_t size) {
     return block;
 }
 
-void xfree(void* block) { std::free(block); }
+void xfree(void* block) {
+    std::free(block);
+}
 
 // The system allocator hands out blocks aligned for any object (16 bytes
 // here), so the double-word alignment every zone block needs always holds.
@@ -134,6 +136,15 @@ Zone_c* fullZoneOf(id zone) {
     return checkedZone(zone);
 }
 
+bool isZonePopulation(id object) {
+    // The list is a component allocation of its zone: its zone word names
+    // the full zone, not the component zone it was made through.
+    auto* member = dynamic_cast<Object_s*>(object);
+    if (!member || !(member->zbits & ZoneBitComponent)) return false;
+    Zone_c* zone = member->getZone();
+    return zone && zone->getPopulation() == object;
+}
+
 id allocIn(id zone, Class* aClass) {
     if (zone && isComponentZone(zone))
         return static_cast<ComponentZone_c*>(zone)->allocIVars(aClass);
@@ -148,7 +159,9 @@ id copyIn(id zone, id object) {
 
 namespace {
 
-size_t instanceSizeOf(id object) { return static_cast<size_t>(object->isa->instanceSize); }
+size_t instanceSizeOf(id object) {
+    return static_cast<size_t>(object->isa->instanceSize);
+}
 
 // Makes a C++ object of aClass in zeroed memory.
 id constructIn(void* memory, Class* aClass) {
@@ -158,7 +171,9 @@ id constructIn(void* memory, Class* aClass) {
     return object;
 }
 
-void destroy(id object) { object->~Object(); }
+void destroy(id object) {
+    object->~Object();
+}
 
 } // namespace
 

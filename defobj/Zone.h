@@ -155,4 +155,7 @@ extern Zone_c* (*zoneStandIn)(id object);
 // The full zone behind a zone argument: a component zone's base zone.
 Zone_c* fullZoneOf(id zone);
 
+// Whether `object` is the population list a zone keeps of its objects.
+bool isZonePopulation(id object);
+
 } // namespace cohort

@@ -17,24 +17,35 @@
 // Each send is evaluated on its own and its error ignored, as under
 // `catch`. Everything an input makes lives in its zone, dropped after the
 // input. The start-up zones are never offered as arguments: objects made
-// there would outlive the input.
+// there would outlive the input. What else an input leaves behind (its
+// archive file, entries and clients of the start-up archiver, the default
+// generator's state) is taken back after it, so that a finding replays on
+// its own; an input that harms a start-up symbol or object is reported at
+// once.
 //
 // COHORT_FUZZ_TRACE=1 prints each send as the Tcl words it became (to
 // replay a finding with cohort-tclsh); COHORT_FUZZ_WRITE_DICT=FILE writes a dictionary of the names
 // (classes, start-up objects, messages) to FILE and exits.
 #include <tcl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "activity/Activity.h"
+#include "collections/List.h"
+#include "collections/Map.h"
+#include "collections/MapTree.h"
+#include "collections/String.h"
+#include "defobj/Application.h"
 #include "defobj/Archiver.h"
 #include "defobj/Class.h"
 #include "defobj/Module.h"
@@ -134,6 +145,96 @@ void collectVocabulary() {
     for (const auto& [name, object] : globals)
         if (object) add(name, object);
     allMessageNames.assign(messages.begin(), messages.end());
+}
+
+// What the run keeps for its whole length (symbols, start-up zones and
+// objects), as it was at start-up: an input that frees, retypes or renames
+// one is reported at once, as a finding of its own, rather than by a later
+// input that happens to use it.
+struct Kept {
+    id object;
+    uint64_t identity;
+    Class* isa;
+    std::string name;
+};
+std::vector<Kept> kept;
+
+void recordKept() {
+    auto add = [](id object, const char* name) {
+        if (object) kept.push_back({object, liveIdentity(object), object->isa, name ? name : ""});
+    };
+    for (ProgramModule_c* module : allModules())
+        for (Symbol_c* symbol : *module->symbols)
+            add(symbol, symbol->getName());
+    const id startUp[] = {globalZone,
+                          internalZone,
+                          scratchZone,
+                          arguments,
+                          archiver,
+                          probeLibrary,
+                          defaultRandomGenerator,
+                          defaultUniformIntegerDist,
+                          defaultUniformUnsignedDist,
+                          defaultUniformDoubleDist};
+    for (id object : startUp)
+        add(object, nullptr);
+}
+
+void checkKept() {
+    for (const Kept& k : kept) {
+        const char* what = nullptr;
+        if (!isSameLiveObject(k.object, k.identity))
+            what = "was freed";
+        else if (k.object->isa != k.isa)
+            what = "changed its class";
+        else if (auto* symbol = dynamic_cast<Symbol_c*>(k.object);
+                 symbol && (!symbol->getName() || k.name != symbol->getName()))
+            what = "lost its name";
+        if (what) {
+            std::fprintf(stderr, "script_bridge_fuzzer: start-up object %p (%s) %s\n",
+                         static_cast<void*>(k.object), k.name.c_str(), what);
+            std::abort();
+        }
+    }
+}
+
+// What an input may leave for the next one is taken back after it, so that
+// a finding replays from its own file: the files it wrote in the home
+// (the archive), what it put in the start-up archiver (objects under keys,
+// clients), the default generator's state.
+std::string homeDirectory;
+std::vector<id> clientsAtStart;
+
+void recordStartState() {
+    archiver->instances->forEachMember([](id o) { clientsAtStart.push_back(o); });
+    archiver->classes->forEachMember([](id c) { clientsAtStart.push_back(c); });
+}
+
+void clearMap(Map_c* map) {
+    std::vector<std::string> keys;
+    map->entries()->forEachMember([&](id e) {
+        keys.emplace_back(static_cast<String_c*>(reinterpret_cast<MapEntry*>(e)->key)->getC());
+    });
+    for (const std::string& key : keys)
+        Application::removeAt(map, key.c_str());
+}
+
+void resetStartState() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(homeDirectory, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    std::vector<id> clients;
+    archiver->instances->forEachMember([&](id o) { clients.push_back(o); });
+    archiver->classes->forEachMember([&](id c) { clients.push_back(c); });
+    for (id client : clients)
+        if (std::find(clientsAtStart.begin(), clientsAtStart.end(), client) == clientsAtStart.end())
+            archiver->unregisterClient(client);
+    archiver->applicationMap->entries()->forEachMember([](id e) {
+        auto* app = static_cast<Application*>(reinterpret_cast<MapEntry*>(e)->member);
+        clearMap(app->getDeepMap());
+        clearMap(app->getShallowMap());
+    });
+    defaultRandomGenerator->setStateFromSeed(defaultRandomGenerator->getInitialSeed());
 }
 
 void writeDictionary(const char* path) {
@@ -268,7 +369,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // A home of its own: the archiver loads and saves there, and an input
     // that saves must not change what the next run (or the user) starts with.
     static char home[] = "/tmp/cohort-fuzz-home-XXXXXX";
-    if (mkdtemp(home)) setenv("HOME", home, 1);
+    if (!mkdtemp(home)) std::abort();
+    setenv("HOME", home, 1);
+    homeDirectory = home;
     // The arguments object keeps the vector (a send may parse it again).
     static const char* self[] = {(*argc > 0 ? (*argv)[0] : "script_bridge_fuzzer"), nullptr};
     toolkitInitAppBatch(1, self, COHORT_VERSION, nullptr);
@@ -276,6 +379,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     shell->initWithArgc_argv(1, self);
     registerToolkitNames(shell);
     collectVocabulary();
+    recordKept();
+    recordStartState();
     trace = std::getenv("COHORT_FUZZ_TRACE") != nullptr;
     if (const char* path = std::getenv("COHORT_FUZZ_WRITE_DICT")) writeDictionary(path);
     return 0;
@@ -319,5 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (isLiveObject(run.zone)) callFromText([&] { run.zone->drop(); }, nullptr);
     Tcl_ResetResult(shell->interp());
+    checkKept();
+    resetStartState();
     return 0;
 }

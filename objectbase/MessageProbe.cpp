@@ -79,6 +79,9 @@ bool readInteger(const char* text, T& out, bool isUnsigned) {
 } // namespace
 
 id MessageProbe::createEnd() {
+    // Finished already (sent twice, or a copy of a finished probe): what it
+    // made stays, instead of being made again over it.
+    if (probedType) return this;
     // The signature the class registered for the message; without a class,
     // the first class that answers it.
     const Method* m = nullptr;

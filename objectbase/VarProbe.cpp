@@ -81,6 +81,9 @@ void VarProbe::setProbedVariable(const char* aName) {
 }
 
 id VarProbe::createEnd() {
+    // Finished already (sent twice, or a copy of a finished probe): what it
+    // made stays, instead of being made again over it.
+    if (probedType) return this;
     if (!probedVariable || !probedClass) {
         RAISE(WarningMessage, "VarProbe object was not properly initialized\n");
         drop();

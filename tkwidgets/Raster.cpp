@@ -94,7 +94,9 @@ id Raster::createEnd() {
     checkScreenSize(width, height);
     TkInterp* t = globalTkInterpWithTk();
     if (!t) {
-        // No display: the picture lives in memory only.
+        // No display: the picture lives in memory only. Copies of a
+        // customized raster would share (and each drop) that picture.
+        refuseCustomizing();
         windowless = true;
         private_ = newImage(getZone(), width, height);
         if (colormap) registerColormap();

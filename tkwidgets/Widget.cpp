@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/TextCall.h"
 #include "defobj/Zone.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/TclQuote.h"
@@ -122,12 +123,13 @@ TkInterp* Widget::tk() const {
     return interp;
 }
 
-void Widget::finishCreating() {
-    if (isCustomizing()) {
-        // A copy would share the window and its name.
+void Widget::refuseCustomizing() {
+    if (isCustomizing())
         RAISE(CreateUsage, "> widgets cannot be customized: each owns its own window\n");
-        return;
-    }
+}
+
+void Widget::finishCreating() {
+    refuseCustomizing();
     if (!parent) {
         auto* shell = ::cohort::createBegin<Frame>(getZone());
         adoptParent(static_cast<Widget*>(shell->createEnd()));
@@ -333,6 +335,16 @@ void Widget::targetDropped(id, id, void* data) {
 void Widget::enableDestroyNotification_notificationMethod(id target, Sel message) {
     if (!target) return;
     if (!tk()) return;
+    if (textCallDepth) {
+        // Sent later by Tk, past the bridge's checks: checked now as the
+        // script's own send (a drop of a start-up object, an internal message).
+        const id args[1] = {this};
+        std::string refused =
+            checkTextSend(target, message ? target->methodFor(message) : nullptr, message, args, 1);
+        if (!refused.empty())
+            RAISE(InvalidArgument, "> enableDestroyNotification: %s: %s\n", target->name(),
+                  refused.c_str());
+    }
     disableDestroyNotification();
     Tk_Window window = tkWindow();
     if (!window) {

@@ -108,6 +108,9 @@ class Widget : public CreateDrop {
     long geometryField(int index);
     // The Tk part of Widget's createEnd, for subclasses that name themselves.
     void finishCreating();
+    // Raises CreateUsage when this widget is being customized: a copy would
+    // share its window and everything it owns.
+    void refuseCustomizing();
 
   private:
     static void structureEvent(void* widget, ::_XEvent* event);

@@ -188,4 +188,30 @@ $k drop
         << o.err;
 }
 
+// A schedule run from text sends what the script could send itself: an
+// action to drop a start-up symbol ends the run with an error, not the
+// symbol.
+TEST(EngineScriptTest, ActionsRunFromTextAreCheckedAsTheScriptsOwnSends) {
+    Outcome o = runScript(R"(
+set l [List create: globalZone]
+$l addLast: Start
+$l addLast: $l
+set s [Schedule create: globalZone]
+$s at: 0 createActionTo: $l message: removeFirst
+$s at: 1 createActionTo: Start message: drop
+set a [$s activate]
+puts [catch {$a run} message]
+puts $message
+puts "[$l getCount] [Start getName]"
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("1\n*** event raised for error: InvalidArgument\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("> action given by text: Symbol_c: drop: Symbol_c is kept for the whole "
+                         "run and cannot be dropped or freed\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
+}
+
 } // namespace

@@ -110,6 +110,53 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     }
 }
 
+TEST_F(TextCallTest, AZonesOwnBookkeepingIsNotTheScriptsToUse) {
+    // The population list, named by its address: using it, changing it or
+    // handing it on would corrupt the zone (or drop its objects with it).
+    run("set z [Zone create: globalZone]; set l [List create: $z]");
+    run("set p [[probeLibrary getProbeMapFor: Zone_c] getProbeForVariable: population]");
+    run("set pop List_mlinks@[$p probeAsPointer: $z]");
+    const std::string own = " is the population list of its zone: only the zone uses it";
+    refused("$pop getCount", "tclBridge: getCount: List_mlinks" + own);
+    refused("$pop removeFirst", "tclBridge: removeFirst: List_mlinks" + own);
+    refused("$pop drop", "tclBridge: drop: List_mlinks is kept for the whole run");
+    refused("$l addLast: $pop", "tclBridge: addLast:: argument 1 (List_mlinks)" + own);
+    // Objects made in a component zone would belong to nobody who drops them.
+    refused("Array create: [$z getComponentZone]",
+            "tclBridge: create:: argument 1 is ComponentZone_c, a zone's store for its own "
+            "parts: give the zone itself");
+    refused("List customizeBeginEnd: [globalZone getComponentZone]",
+            "tclBridge: customizeBeginEnd:: argument 1 is ComponentZone_c");
+    EXPECT_EQ(run("$l getCount"), "0");
+    EXPECT_EQ(run("$z drop"), "");
+}
+
+// forEach: from text sends to each member what the script could send it
+// itself: checked for every member before the first send.
+TEST_F(TextCallTest, ForEachFromTextSendsOnlyWhatTheScriptCouldSend) {
+    run("set z [Zone create: globalZone]; set m [List create: $z]; set l [List create: $z]");
+    run("$l addLast: $m; $l addLast: Start; $l addLast: $z");
+    const struct {
+        std::string script, error;
+    } table[] = {
+        {"$l forEach: drop",
+         "> forEach: Symbol_c: drop: Symbol_c is kept for the whole run and cannot be dropped"},
+        {"$l forEach: getPopulation",
+         "> forEach: Zone_c: getPopulation is internal: scripts and probes cannot send it"},
+    };
+    for (const auto& row : table) {
+        refused(row.script, "*** event raised for error: InvalidArgument");
+        EXPECT_NE(run("set message").find(row.error), std::string::npos) << run("set message");
+    }
+    // Nothing was sent before the refusal: the first member is still there.
+    EXPECT_EQ(run("$m getCount"), "0");
+    // What a script may send goes to every member.
+    run("set k [List create: $z]; $k addLast: $l");
+    EXPECT_EQ(run("$k forEach: removeFirst"), "");
+    EXPECT_EQ(run("$l getCount"), "2");
+    EXPECT_EQ(run("$z drop"), "");
+}
+
 TEST_F(TextCallTest, ToolkitErrorsInsideACallEndTheCallNotTheProcess) {
     run("set l [List create: globalZone]");
     refused("$l atOffset: 3", "*** event raised for error: OffsetOutOfRange");

@@ -3,6 +3,7 @@
 // notification, and the errors.
 #include "TkTestSupport.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/TextCall.h"
 #include "tkwidgets/Button.h"
 #include "tkwidgets/Canvas.h"
 #include "tkwidgets/Entry.h"
@@ -180,6 +181,24 @@ TEST_F(TkTest, ClosedWindowNotifiesItsTargetAndIsNotTouchedAgain) {
     other->drop();
     EXPECT_EQ(recorder->gone, 1);
     recorder->drop();
+}
+
+// Tk sends the notification later, past the bridge: a script's request is
+// checked when it is made.
+TEST_F(TkTest, ADestroyNotificationFromTextIsCheckedAsTheScriptsOwnSend) {
+    auto* label = create<Label>(globalZone);
+    std::string report;
+    EXPECT_FALSE(callFromText(
+        [&] { label->enableDestroyNotification_notificationMethod(SaveError, MSG("drop")); },
+        &report));
+    EXPECT_NE(report.find("> enableDestroyNotification: Error_c: drop: Error_c is kept for the "
+                          "whole run"),
+              std::string::npos)
+        << report;
+    tcl("destroy " + nameOf(label->getTopLevel()));
+    settle();
+    EXPECT_TRUE(isLiveObject(SaveError));
+    label->drop();
 }
 
 TEST_F(TkTest, MisuseIsAClearError) {
