@@ -110,7 +110,13 @@ void Application::mapAllocations(MapAllocations* record) {
     if (name) mapBlock(record, name, std::strlen(name) + 1);
     name = nullptr;
     for (Map_c** map : {&deepMap, &shallowMap}) {
-        if (!*map) continue;
+        // One dropped before this application (earlier in their zone's
+        // drop) is not read.
+        if (!*map || !isLiveObject(*map)) {
+            releasePart(*map);
+            *map = nullptr;
+            continue;
+        }
         Map_c* m = *map;
         *map = nullptr;
         // The keys are the map's own copies (strings made here; a key a

@@ -547,7 +547,9 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     if (path) mapBlock(record, path, std::strlen(path) + 1);
     path = nullptr;
-    if (applicationMap) {
+    // Parts dropped before their owner (earlier in their zone's drop) are
+    // not read.
+    if (applicationMap && isLiveObject(applicationMap)) {
         Map_c* map = applicationMap;
         applicationMap = nullptr;
         // Only the keys and applications this archiver made: a script may
@@ -567,12 +569,14 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
         releasePart(map);
         map->drop();
     }
+    releasePart(applicationMap);
+    applicationMap = nullptr;
     for (List_any** list : {&classes, &instances}) {
         releasePart(*list);
-        if (*list) (*list)->drop();
+        if (*list && isLiveObject(*list)) (*list)->drop();
         *list = nullptr;
     }
-    if (currentApplicationKey) currentApplicationKey->drop();
+    if (currentApplicationKey && isLiveObject(currentApplicationKey)) currentApplicationKey->drop();
     currentApplicationKey = nullptr;
 }
 
