@@ -1,8 +1,9 @@
 #include "SymbolCounts.h"
 
+#include <cinttypes>
 #include <cstdint>
 
-#include "space/Discrete2d.h"
+#include "TapeSpace.h"
 
 namespace cohort {
 
@@ -14,20 +15,14 @@ bool writeSymbolCountHeader(std::FILE* file, int numSymbols) {
     return !std::ferror(file);
 }
 
-bool writeSymbolCountRow(std::FILE* file, unsigned time, const Discrete2d* tape, int numSymbols) {
-    unsigned long counts[256] = {};
+bool writeSymbolCountRow(std::FILE* file, unsigned time, TapeSpace* tape, int numSymbols) {
     unsigned limit = numSymbols < 0     ? 0u
                      : numSymbols > 256 ? 256u
                                         : static_cast<unsigned>(numSymbols);
-    const id* cells = tape->getLattice();
-    size_t n = static_cast<size_t>(tape->getSizeX()) * tape->getSizeY();
-    for (size_t i = 0; i < n; ++i) {
-        auto v = static_cast<uintptr_t>(reinterpret_cast<intptr_t>(cells[i]));
-        if (v < limit) ++counts[v];
-    }
+    const uint64_t* counts = tape->symbolCounts();
     std::fprintf(file, "%u", time);
     for (unsigned s = 0; s < limit; ++s)
-        std::fprintf(file, ",%lu", counts[s]);
+        std::fprintf(file, ",%" PRIu64, counts[s]);
     std::fputc('\n', file);
     return !std::ferror(file);
 }

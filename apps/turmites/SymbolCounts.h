@@ -7,12 +7,12 @@
 
 namespace cohort {
 
-class Discrete2d;
+class TapeSpace;
 
 // False when the file reports a write error.
 bool writeSymbolCountHeader(std::FILE* file, int numSymbols);
-// Counts the cells of `tape` (the state read) holding 0 ... numSymbols - 1
-// (at most 256 symbols); cells holding anything else are not counted.
-bool writeSymbolCountRow(std::FILE* file, unsigned time, const Discrete2d* tape, int numSymbols);
+// The cells of `tape` (the state read) holding 0 ... numSymbols - 1 (at
+// most 256 symbols); cells holding anything else are not counted.
+bool writeSymbolCountRow(std::FILE* file, unsigned time, TapeSpace* tape, int numSymbols);
 
 } // namespace cohort

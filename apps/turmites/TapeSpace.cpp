@@ -55,12 +55,19 @@ id TapeSpace::updateLattice() {
         // tape: each one's word and byte are asked for a few writes before
         // they are stored.
         constexpr size_t Ahead = 16;
+        uint64_t* tally = countsValid ? counts : nullptr;
         for (size_t i = 0; i < pendingCount; ++i) {
             if (i + Ahead < pendingCount) {
                 __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
                 if (symbols) __builtin_prefetch(&symbols[pending[i + Ahead].cell], 1);
             }
             auto [cell, symbol] = pending[i];
+            if (tally) {
+                // The value replaced, after any earlier write to the cell.
+                auto old = reinterpret_cast<uintptr_t>(lattice[cell]);
+                if (old < 256) --tally[old];
+                if (static_cast<unsigned long>(symbol) < 256) ++tally[symbol];
+            }
             lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
             if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
         }
@@ -95,7 +102,26 @@ id* TapeSpace::getNewLattice() {
     return newLattice;
 }
 
+const uint64_t* TapeSpace::symbolCounts() {
+    if (!counts) {
+        zbits |= ZoneBitAllocations;
+        counts = static_cast<uint64_t*>(getZone()->allocBlock(256 * sizeof(uint64_t)));
+    }
+    if (!countsValid) {
+        std::fill(counts, counts + 256, 0);
+        if (lattice) {
+            for (size_t i = 0, n = cellCount(); i < n; ++i) {
+                auto v = reinterpret_cast<uintptr_t>(lattice[i]);
+                if (v < 256) ++counts[v];
+            }
+        }
+        countsValid = lattice != nullptr;
+    }
+    return counts;
+}
+
 void TapeSpace::settleWrites() {
+    countsValid = false; // the read buffer may now change other than by the list
     catchUpWriteBuffer();
     for (size_t i = 0; i < pendingCount; ++i)
         writeLattice[pending[i].cell] =
@@ -144,6 +170,7 @@ void TapeSpace::willRewriteCells() {
 }
 
 void TapeSpace::refreshSymbols() {
+    countsValid = false;
     if (!symbols || !lattice) return;
     for (size_t i = 0, n = cellCount(); i < n; ++i)
         symbols[i] = static_cast<uint8_t>(reinterpret_cast<uintptr_t>(lattice[i]));
@@ -180,6 +207,7 @@ void TapeSpace::mapAllocations(MapAllocations* record) {
     Ca2d::mapAllocations(record);
     if (pending) mapBlock(record, pending, pendingCapacity * sizeof(Write));
     if (symbols) mapBlock(record, symbols, cellCount());
+    if (counts) mapBlock(record, counts, 256 * sizeof(uint64_t));
 }
 
 } // namespace cohort

@@ -55,6 +55,13 @@ class TapeSpace : public Ca2d {
     // The write buffer, caught up with the read buffer.
     id* getNewLattice();
 
+    // How many cells of the state read hold each value 0 to 255 (other
+    // values are not counted). The listed writes keep the counts up to date
+    // at each update; after any other change they are counted afresh when
+    // next asked for, so that a run that asks every step reads the whole
+    // tape only when something other than its turmites wrote it.
+    const uint64_t* symbolCounts();
+
     void willRewriteCells() override;
     id putObject_atX_Y(id anObject, unsigned x, unsigned y) override;
     id fastFillWithObject(id anObject);
@@ -70,6 +77,8 @@ class TapeSpace : public Ca2d {
         long symbol;
     };
     uint8_t* symbols = nullptr; // the read buffer's cells as bytes
+    uint64_t* counts = nullptr; // symbolCounts, once asked for
+    bool countsValid = false;   // counts match the read buffer
     Write* pending = nullptr;   // this step's writes, in order
     size_t pendingCount = 0, pendingCapacity = 0;
     // What putSymbol may list: pendingCapacity, or 0 while rewritten (one

@@ -230,7 +230,8 @@ std::vector<long> buffer(const id* cells, size_t n) {
 
 // The tape carries over only the cells written in a step; whatever else
 // writes it (text, fills, another lattice copied in, more writes than it has
-// room for), both of its buffers stay what a plain double buffer holds.
+// room for), both of its buffers stay what a plain double buffer holds, and
+// its symbol counts what the cells read hold.
 TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
     const unsigned X = 13, Y = 7;
     TapeSpace* tape = newTape(X, Y);
@@ -250,7 +251,8 @@ TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
         auto writeSome = [&](unsigned writes) {
             for (unsigned w = 0; w < writes; ++w) {
                 unsigned x = draw(X), y = draw(Y);
-                long v = draw(4);
+                // Now and then a value no symbol count takes.
+                long v = draw(30) ? long(draw(4)) : draw(2) ? 300 : -1;
                 if (draw(5) == 0)
                     tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
                                                  toWord(y));
@@ -260,6 +262,7 @@ TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
             }
         };
         writeSome(step == 40 ? 500 : draw(12)); // once, more than the list holds
+        if (draw(7) == 0) tape->symbolCounts(); // asked for halfway through a step too
         switch (draw(40)) {
         case 0:
             tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
@@ -287,6 +290,14 @@ TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
         for (unsigned y = 0; y < Y; ++y)
             for (unsigned x = 0; x < X; ++x)
                 ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
+        // The counts kept by the updates are those of the cells read.
+        if (step % 3 == 0) {
+            std::vector<uint64_t> counted(256);
+            for (long v : buffer(plain->getLattice(), X * Y))
+                if (v >= 0 && v < 256) ++counted[size_t(v)];
+            const uint64_t* kept = tape->symbolCounts();
+            ASSERT_EQ(std::vector<uint64_t>(kept, kept + 256), counted);
+        }
     }
 }
 
