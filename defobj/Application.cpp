@@ -39,16 +39,29 @@ String_c* lookupKey(const char* key) {
 } // namespace
 
 id Application::createEnd() {
-    CreateDrop::createEnd();
-    if (!isCustomizing()) {
-        deepMap = makeKeyMap(getZone());
-        shallowMap = makeKeyMap(getZone());
-        // Scripts may read the maps, not drop them under this application.
-        keepAsPart(deepMap);
-        keepAsPart(shallowMap);
-        zbits |= ZoneBitAllocations;
+    if (isCustomizing()) {
+        // Every application made from this prototype is a copy that makes
+        // its own maps.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
     }
+    CreateDrop::createEnd();
+    if (deepMap) return this; // finished already
+    deepMap = makeKeyMap(getZone());
+    shallowMap = makeKeyMap(getZone());
+    // Scripts may read the maps, not drop them under this application.
+    keepAsPart(deepMap);
+    keepAsPart(shallowMap);
+    zbits |= ZoneBitAllocations;
     return this;
+}
+
+// Only an application still being created is copied: it has no maps yet.
+void Application::ownCopiedParts() {
+    if (!name) return;
+    const char* shared = name;
+    name = nullptr;
+    setName(shared);
 }
 
 void Application::setName(const char* aName) {
@@ -97,7 +110,13 @@ void Application::mapAllocations(MapAllocations* record) {
     if (name) mapBlock(record, name, std::strlen(name) + 1);
     name = nullptr;
     for (Map_c** map : {&deepMap, &shallowMap}) {
-        if (!*map) continue;
+        // One dropped before this application (earlier in their zone's
+        // drop) is not read.
+        if (!*map || !isLiveObject(*map)) {
+            releasePart(*map);
+            *map = nullptr;
+            continue;
+        }
         Map_c* m = *map;
         *map = nullptr;
         // The keys are the map's own copies (strings made here; a key a

@@ -28,6 +28,8 @@ class Application : public CreateDrop {
     static void removeAt(Map_c* map, const char* key);
 
     void mapAllocations(MapAllocations* record) override;
+    // Copies (customizeCopy:, a creator's) get their own name.
+    void ownCopiedParts() override;
 };
 
 } // namespace cohort

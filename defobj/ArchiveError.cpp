@@ -24,8 +24,7 @@ const char* (*outerContext)() = nullptr;
 // What every error report says while an archive file is read and built.
 const char* sourceContext() {
     static std::string text;
-    text = "> in archive file " + std::string(current->path) + ", line " +
-           std::to_string(current->line) + "\n";
+    text = "> in " + archiveSourcePlace() + "\n";
     return text.c_str();
 }
 
@@ -54,6 +53,11 @@ void noteBuildingExpression(id expression) {
     if (!current) return;
     auto found = current->lines.find(expression);
     if (found != current->lines.end()) current->line = found->second;
+}
+
+std::string archiveSourcePlace() {
+    if (!current) return "archive";
+    return "archive file " + std::string(current->path) + ", line " + std::to_string(current->line);
 }
 
 void archiveError(const char* format, ...) {

@@ -4,6 +4,8 @@
 // remove the file.
 #pragma once
 
+#include <string>
+
 #include "defobj/Object.h"
 
 namespace cohort {
@@ -28,5 +30,9 @@ class ArchiveSourceScope {
 void noteReadingLine(int line);
 void noteExpressionLine(id expression, int line);
 void noteBuildingExpression(id expression);
+
+// "archive file PATH, line N" where reading or building is, inside a scope;
+// "archive" outside any.
+std::string archiveSourcePlace();
 
 } // namespace cohort

@@ -27,6 +27,8 @@
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/OwnedParts.h"
+#include "defobj/ReadableFile.h"
+#include "defobj/TextCall.h"
 
 namespace cohort {
 
@@ -78,6 +80,28 @@ const char* nameOf(id object) {
     return object ? object->name() : "nil";
 }
 
+// The tables are readable from text (getDeepMap, probes), so a script may
+// have put anything there, and dropped it since: what is read back is
+// checked before use.
+Application* applicationIn(id member) {
+    return member && isLiveObject(member) ? dynamic_cast<Application*>(member) : nullptr;
+}
+bool isStringKey(id key) {
+    return key && isLiveObject(key) && stringp(key);
+}
+
+// The application under `key` in `map`, or null.
+Application* applicationAt(Map_c* map, id key) {
+    id found = map->at(key);
+    if (!found) return nullptr;
+    Application* app = applicationIn(found);
+    if (!app)
+        RAISE(InvalidArgument,
+              "> the archiver's application map holds %s under `%s', not an application\n",
+              isLiveObject(found) ? found->name() : "a dropped object", textOf(key));
+    return app;
+}
+
 } // namespace
 
 // ---- Creating ------------------------------------------------------------------------
@@ -113,6 +137,23 @@ void Archiver_c::setPath(const char* aPath) {
     zbits |= ZoneBitAllocations;
 }
 
+// Only an archiver still being created is copied: its tables are empty, so
+// the copy's are new empty ones.
+void Archiver_c::ownCopiedParts() {
+    if (path) {
+        const char* shared = path;
+        path = nullptr;
+        setPath(shared);
+    }
+    if (applicationMap) {
+        applicationMap = nullptr;
+        classes = instances = nullptr;
+        makeTables();
+    }
+    if (currentApplicationKey)
+        currentApplicationKey = makeString(getZone(), currentApplicationKey->getC());
+}
+
 void Archiver_c::setDefaultLispPath() {
     const char* home = std::getenv("HOME");
     setPath(home ? (std::string(home) + "/.cohortArchiver").c_str() : nullptr);
@@ -126,8 +167,12 @@ void Archiver_c::setDefaultHDF5Path() {
 }
 
 id Archiver_c::createEnd() {
-    // Copies of a prototype would share its tables and path and drop them.
-    refuseCustomizingBecause("each owns its tables and its archive path");
+    if (isCustomizing()) {
+        // Every archiver made from this prototype is a copy that completes
+        // itself: its own key, tables and loaded file.
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
     const char* appName = arguments ? arguments->getAppName() : nullptr;
     const char* mode = arguments ? arguments->getAppModeString() : nullptr;
     std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");
@@ -139,19 +184,30 @@ id Archiver_c::createEnd() {
         if (access(path, R_OK) == 0) hdf5NotAvailable();
         return this;
     }
-    FILE* file = std::fopen(path, "r");
+    // A directory, a device or a pipe is no archive: reading one could
+    // block or never end (/dev/zero).
+    bool notRegular;
+    FILE* file = openForReading(path, "r", &notRegular);
+    if (notRegular)
+        RAISE(WarningMessage, "> archive %s is not a regular file: nothing is loaded from it\n",
+              path);
     if (!file) return this; // no archive yet
-    {
-        ArchiveSourceScope source(path);
-        auto* zone = static_cast<Zone_c*>(
-            CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
-        auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
-            creationClass(InputStream_c::classRecord()), zone, file));
-        id expression = stream->getExpr();
-        lispLoadArchiver(expression);
-        zone->drop();
-    }
-    std::fclose(file);
+    // The file and the expressions go also when an error from text ends
+    // the load.
+    struct Reading {
+        FILE* file;
+        Zone_c* zone = nullptr;
+        ~Reading() {
+            if (zone) zone->drop();
+            std::fclose(file);
+        }
+    } reading{file};
+    ArchiveSourceScope source(path);
+    reading.zone = static_cast<Zone_c*>(
+        CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
+    auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
+        creationClass(InputStream_c::classRecord()), reading.zone, file));
+    lispLoadArchiver(stream->getExpr());
     return this;
 }
 
@@ -186,6 +242,24 @@ std::string pairKey(ArchiverPair_c* pair) {
     return textOf(car);
 }
 
+void warnEntryLeftOut(const std::string& key, const std::string& appKey,
+                      const std::string& report) {
+    // The error's own lines, without its event and function lines.
+    std::string reason;
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t end = report.find('\n', at);
+        end = end == std::string::npos ? report.size() : end + 1;
+        if (report.compare(at, 4, "*** ") != 0) reason.append(report, at, end - at);
+        at = end;
+    }
+    if (!reason.empty() && reason.back() != '\n') reason += '\n';
+    RAISE(WarningMessage,
+          "> %s: the object under `%s' of %s cannot be loaded; it is left out of this "
+          "run (and of the archive when it is saved again):\n%s",
+          archiveSourcePlace().c_str(), key.c_str(), appKey.c_str(), reason.c_str());
+}
+
 } // namespace
 
 void Archiver_c::lispLoadArchiver(id expression) {
@@ -201,7 +275,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
         std::string appKey = pairKey(appPair);
         noteBuildingExpression(appPair);
         String_c* probe = makeString(scratchZone, appKey.c_str());
-        auto* app = static_cast<Application*>(applicationMap->at(probe));
+        Application* app = applicationAt(applicationMap, probe);
         probe->drop();
         if (!app) {
             app = static_cast<Application*>(
@@ -217,7 +291,16 @@ void Archiver_c::lispLoadArchiver(id expression) {
             noteBuildingExpression(objectPair);
             if (Application::objectAt(app->deepMap, key.c_str()))
                 archiveError("Duplicate object key `%s'", key.c_str());
-            id object = cohort::lispIn(getZone(), objectPair->getCdr());
+            // An entry that cannot be built (a type no archive builds, a
+            // variable its class lacks) is left out with a warning: one
+            // entry must not stop every later start of every program.
+            id object = nullptr;
+            std::string report;
+            if (!callFromText([&] { object = cohort::lispIn(getZone(), objectPair->getCdr()); },
+                              &report)) {
+                warnEntryLeftOut(key, appKey, report);
+                continue;
+            }
             Application::putAt(app->deepMap, key.c_str(), object);
         }
     }
@@ -226,7 +309,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
 // ---- Using -----------------------------------------------------------------------------
 
 Application* Archiver_c::getApplication() {
-    auto* app = static_cast<Application*>(applicationMap->at(currentApplicationKey));
+    Application* app = applicationAt(applicationMap, currentApplicationKey);
     if (app) return app;
     app = static_cast<Application*>(
         CreateDrop_s::createBegin(creationClass(Application::classRecord()), getZone()));
@@ -271,8 +354,8 @@ id Archiver_c::getObject(const char* key) {
 unsigned Archiver_c::countObjects(bool deepFlag) {
     unsigned n = 0;
     applicationMap->entries()->forEachMember([&](id e) {
-        auto* app = static_cast<Application*>(reinterpret_cast<MapEntry*>(e)->member);
-        n += (deepFlag ? app->deepMap : app->shallowMap)->count;
+        if (Application* app = applicationIn(reinterpret_cast<MapEntry*>(e)->member))
+            n += (deepFlag ? app->deepMap : app->shallowMap)->count;
     });
     return n;
 }
@@ -299,6 +382,10 @@ void Archiver_c::lispOutArchiver(id stream) {
     catC(stream, "(archiver\n  (list");
     applicationMap->entries()->forEachMember([&](id e) {
         auto* entry = reinterpret_cast<MapEntry*>(e);
+        auto* app = applicationIn(entry->member);
+        if (!app || !isStringKey(entry->key))
+            RAISE(SaveError, "> the archiver's application map holds an entry that is not an "
+                             "application under a string key: it cannot be saved\n");
         std::string key = textOf(entry->key);
         size_t slash = key.find('/');
         catC(stream, "\n    (cons '");
@@ -313,19 +400,29 @@ void Archiver_c::lispOutArchiver(id stream) {
             catC(stream, ")");
         }
         catC(stream, "\n      (list");
-        auto* app = static_cast<Application*>(entry->member);
         for (Map_c* map : {app->shallowMap, app->deepMap}) {
             bool deep = map == app->deepMap;
             map->entries()->forEachMember([&](id o) {
                 auto* object = reinterpret_cast<MapEntry*>(o);
+                id value = object->member;
+                // One dropped since it was put is gone: no entry (nil would
+                // not load back).
+                if (!value || !isLiveObject(value)) return;
+                if (!isStringKey(object->key))
+                    RAISE(SaveError,
+                          "> application %s holds an entry whose key is not a string: it "
+                          "cannot be saved\n",
+                          app->getName());
+                if (isClassRecord(value) && !isArchivedClass(value))
+                    RAISE(SaveError,
+                          "> the class %s stored under `%s' cannot be saved: an archive "
+                          "cannot build it back\n",
+                          static_cast<Class*>(value)->name, textOf(object->key));
                 catC(stream, "\n        (cons '");
                 lispOutWord(stream, textOf(object->key));
                 catC(stream, "\n          ");
-                id value = object->member;
                 if (isArchivedClass(value))
                     lispOutClass(static_cast<Class*>(value), stream);
-                else if (!value || !isLiveObject(value)) // dropped since it was put
-                    catC(stream, "nil");
                 else
                     value->perform_with(deep ? MSG("lispOutDeep:") : MSG("lispOutShallow:"),
                                         stream);
@@ -347,11 +444,46 @@ std::string targetOf(const char* path) {
     return path;
 }
 
+// A save under way: the archive's text in memory, then the new file until
+// it replaces the old one. A save that an error ends (from text: unwound)
+// releases them and leaves no file behind.
+struct PendingArchive {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* memory = nullptr;
+    Object_s* stream = nullptr;
+    std::string temporary;
+    int fd = -1;
+    PendingArchive() = default;
+    PendingArchive(const PendingArchive&) = delete;
+    PendingArchive& operator=(const PendingArchive&) = delete;
+    ~PendingArchive() {
+        if (stream) stream->drop();
+        if (memory) std::fclose(memory);
+        std::free(text);
+        if (fd >= 0) close(fd);
+        if (!temporary.empty()) unlink(temporary.c_str());
+    }
+};
+
+bool writeAll(int fd, const char* text, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
-// The archive is written to a new file beside the old one, flushed to the
-// disk and only then renamed over it: a save that fails half-way leaves the
-// old archive as it was.
+// The whole archive is written to memory first, so that an object that
+// cannot be written (or that an archive could not build back) ends the
+// save before any file is made, even when the error ends the program. The
+// text then goes to a new file beside the old one, flushed to the disk and
+// only then renamed over it: the old archive stays as it was until then.
 void Archiver_c::save() {
     updateArchiver();
     if (hdf5Flag) {
@@ -359,61 +491,92 @@ void Archiver_c::save() {
         return;
     }
     if (!path) RAISE(SaveError, "Cannot open lisp archive %s", "(null)");
+    PendingArchive pending;
+    pending.memory = open_memstream(&pending.text, &pending.size);
+    if (!pending.memory)
+        RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(errno));
+    pending.stream = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
+        creationClass(OutputStream_c::classRecord()), scratchZone, pending.memory));
+    {
+        ArchiveSaveScope saving;
+        lispOutArchiver(pending.stream);
+    }
+    pending.stream->drop();
+    pending.stream = nullptr;
+    FILE* memory = pending.memory;
+    pending.memory = nullptr;
+    if (std::fclose(memory) != 0)
+        RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(errno));
+
     std::string target = targetOf(path);
-    std::string temporary = target + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) RAISE(SaveError, "Cannot open lisp archive %s", path);
+    // Only a file is replaced: never a device (/dev/null), a pipe or a
+    // directory.
     struct stat st;
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        RAISE(SaveError, "> %s is not a regular file: the archive is not written there\n",
+              target.c_str());
+    std::string& temporary = pending.temporary;
+    temporary = target + ".XXXXXX";
+    pending.fd = mkstemp(temporary.data());
+    if (pending.fd < 0) {
+        temporary.clear();
+        RAISE(SaveError, "Cannot open lisp archive %s", path);
+    }
     mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    fchmod(fd, mode);
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        unlink(temporary.c_str());
-        RAISE(SaveError, "Cannot open lisp archive %s", path);
-    }
-    auto* stream = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
-        creationClass(OutputStream_c::classRecord()), scratchZone, file));
-    lispOutArchiver(stream);
-    stream->drop();
-    bool written = !std::ferror(file) && std::fflush(file) == 0 && fsync(fd) == 0;
-    written = std::fclose(file) == 0 && written;
+    fchmod(pending.fd, mode);
+    bool written = writeAll(pending.fd, pending.text, pending.size) && fsync(pending.fd) == 0;
+    int error = errno;
+    written = close(pending.fd) == 0 && written;
+    pending.fd = -1;
     if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
+        if (written) error = errno;
         RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(error));
     }
+    temporary.clear(); // it is the archive now
 }
 
 void Archiver_c::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     if (path) mapBlock(record, path, std::strlen(path) + 1);
     path = nullptr;
-    if (applicationMap) {
+    // Parts dropped before their owner (earlier in their zone's drop) are
+    // not read.
+    if (applicationMap && isLiveObject(applicationMap)) {
         Map_c* map = applicationMap;
         applicationMap = nullptr;
-        map->entries()->forEachMember([](id e) {
+        // Only the keys and applications this archiver made: a script may
+        // have put others' objects in the map.
+        Zone_c* zone = getZone();
+        map->entries()->forEachMember([zone](id e) {
             auto* entry = reinterpret_cast<MapEntry*>(e);
-            static_cast<Object_s*>(entry->key)->drop();
-            releasePart(entry->member);
-            static_cast<Object_s*>(entry->member)->drop();
+            if (isStringKey(entry->key) && !isKeptPart(entry->key) &&
+                static_cast<Object_s*>(entry->key)->getZone() == zone)
+                static_cast<Object_s*>(entry->key)->drop();
+            Application* app = applicationIn(entry->member);
+            if (app && isKeptPart(app) && app->getZone() == zone) {
+                releasePart(app);
+                app->drop();
+            }
         });
         releasePart(map);
         map->drop();
     }
+    releasePart(applicationMap);
+    applicationMap = nullptr;
     for (List_any** list : {&classes, &instances}) {
         releasePart(*list);
-        if (*list) (*list)->drop();
+        if (*list && isLiveObject(*list)) (*list)->drop();
         *list = nullptr;
     }
-    if (currentApplicationKey) currentApplicationKey->drop();
+    if (currentApplicationKey && isLiveObject(currentApplicationKey)) currentApplicationKey->drop();
     currentApplicationKey = nullptr;
 }
 

@@ -47,6 +47,8 @@ class Archiver_c : public CreateDrop_s {
     void updateArchiver();
     void save();
     void mapAllocations(MapAllocations* record) override;
+    // Copies (customizeCopy:, a creator's) get their own path and tables.
+    void ownCopiedParts() override;
 
     // Loads the archive expression `expression` into the application map
     // (what createEnd does with the file's first expression).

@@ -328,6 +328,22 @@ void Arguments_c::mapAllocations(MapAllocations* record) {
     }
 }
 
+// Arguments are not customized (createEnd refuses), so a copy made while
+// customizing only has to own what it will release: it starts over with
+// what createBegin: makes rather than share the original's texts, options
+// and answers.
+void Arguments_c::ownCopiedParts() {
+    for (char** text : {&applicationName, &appModeString, &version, &bugAddress, &cohortHome,
+                        &defaultAppConfigPath, &defaultAppDataPath, &executablePath})
+        *text = nullptr;
+    argp = nullptr;
+    answers = nullptr;
+    makeParser();
+    addOptions(standardOptions);
+    setDefaultAppConfigPath("./");
+    setDefaultAppDataPath("./");
+}
+
 // ---- Creating ------------------------------------------------------------------------
 
 void Arguments_c::makeParser() {
@@ -436,8 +452,6 @@ int Arguments_c::parseKey_arg(int key, const char* arg) {
 }
 
 id Arguments_c::createEnd() {
-    // Copies of a prototype would share its texts and option tables.
-    refuseCustomizingBecause("each owns its texts and options");
     if (!argp) makeParser();
     const char* given = argc > 0 && argv ? argv[0] : nullptr;
     if (given) {

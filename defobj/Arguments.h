@@ -91,6 +91,8 @@ class Arguments_c : public CreateDrop {
     bool _runningFromInstall_();
 
     void mapAllocations(MapAllocations* record) override;
+    // A copy (customizeCopy:) starts over with its own parts.
+    void ownCopiedParts() override;
 
   private:
     void makeParser();

@@ -63,6 +63,15 @@ size_t colonCount(const char* name) {
     return n;
 }
 
+// createBegin: sent to `type`, so that its class's own version runs.
+id beginThroughClass(Class* type, id aZone) {
+    static const Method* base = CreateDrop_s::classRecord()->methodFor(MSG("createBegin:"));
+    const Method* own = type->methodFor(MSG("createBegin:"));
+    if (!own || own->performEntry == base->performEntry)
+        return CreateDrop_s::createBegin(type, aZone);
+    return own->performEntry(type, MSG("createBegin:"), aZone, nullptr, nullptr);
+}
+
 } // namespace
 
 id createWith(id factory, id aZone) {
@@ -82,7 +91,9 @@ id CreateDrop_s::createBegin(Class* type, id aZone) {
 }
 
 id CreateDrop_s::create(Class* type, id aZone) {
-    auto* object = static_cast<CreateDrop_s*>(createBegin(type, aZone));
+    // By message: a class's own createBegin: may do setup its createEnd
+    // relies on.
+    auto* object = static_cast<CreateDrop_s*>(beginThroughClass(type, aZone));
     return object->createEnd();
 }
 
@@ -122,8 +133,7 @@ id Customize_s::customizeBegin(Class* type, id aZone) {
     // Only what createEnd can complete can be customized.
     if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
         RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
-    auto* object =
-        static_cast<Customize_s*>(CreateDrop_s::createBegin(type, componentZoneOf(aZone)));
+    auto* object = static_cast<Customize_s*>(beginThroughClass(type, componentZoneOf(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);
     return object;
@@ -251,18 +261,29 @@ id Customize_s::customizeCopy(id aZone) {
     if (!isCustomizing())
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
     auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
+    copy->ownCopiedParts();
     copy->startCustomizing(isa->customizedFrom, fullZoneOf(aZone), isa->createBy->implementedType);
     return copy;
 }
 
 // ---- Creators ------------------------------------------------------------------------
 
+namespace {
+
+id copyOfPrototype(id aZone, id prototype) {
+    id copy = copyIn(aZone, prototype);
+    if (auto* c = dynamic_cast<Customize_s*>(copy)) c->ownCopiedParts();
+    return copy;
+}
+
+} // namespace
+
 id CreateBy_c::create(id aZone) {
-    if (isa == Create_bycopy::classRecord()) return copyIn(aZone, createReceiver);
+    if (isa == Create_bycopy::classRecord()) return copyOfPrototype(aZone, createReceiver);
     if (isa == Create_bysend::classRecord())
         return createMethod->performEntry(createReceiver, createMessage, aZone, nullptr, nullptr);
     if (isa == Create_byboth::classRecord()) {
-        id copy = copyIn(aZone, createReceiver);
+        id copy = copyOfPrototype(aZone, createReceiver);
         createMethod->performEntry(copy, createMessage, aZone, nullptr, nullptr);
         return copy;
     }

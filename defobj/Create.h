@@ -24,6 +24,11 @@ class Customize_s : public Object_s {
     // whose copies would share (and each drop) what the prototype owns.
     void refuseCustomizingBecause(const char* why);
 
+    // Called on a copy made byte for byte from this object by customizeCopy:
+    // or by a creator: blocks and parts the original owns must become the
+    // copy's own here, or both would drop them.
+    virtual void ownCopiedParts() {}
+
   protected:
     CreateBy_c* creatorRecord(const char* selectorMessage);
 
@@ -86,8 +91,11 @@ inline Class* creationClass(Class* c) {
 }
 
 // create: / createBegin: / createEnd with the static type kept.
-template <class C> C* createBegin(id aZone) {
-    return static_cast<C*>(CreateDrop_s::createBegin(creationClass(C::classRecord()), aZone));
+// C's own createBegin (or the nearest ancestor's) runs, as createBegin:
+// sent to C would.
+template <class C>
+C* createBegin(id aZone) {
+    return static_cast<C*>(C::createBegin(creationClass(C::classRecord()), aZone));
 }
 template <class C> C* createEnd(C* object) {
     return static_cast<C*>(object->createEnd());

@@ -23,11 +23,12 @@ namespace {
 int buildDepth = 0;
 
 struct BuildDepth {
+    // Counted only once constructed, so that a build an error ended (from
+    // text: unwound) leaves the count as it found it.
     BuildDepth() {
-        if (++buildDepth > archiveDepthLimit) {
-            buildDepth = 0;
+        if (buildDepth >= archiveDepthLimit)
             archiveError("> archive text nested deeper than %d levels\n", archiveDepthLimit);
-        }
+        ++buildDepth;
     }
     ~BuildDepth() { --buildDepth; }
 };
@@ -53,19 +54,26 @@ bool isToolkitClass(const Class* c) {
     return !archivedClassRecord(c) && (c->compiledClass()->info & ClassIsToolkit);
 }
 
-id makeInstance(id aZone, const char* typeName, id pairs) {
-    // The type and created-class fallback, whether start-up installed it yet.
+// The type and created-class fallback, whether start-up installed it yet.
+id typeNamed(const char* typeName) {
     id type = lookupClass(typeName);
-    if (!type) type = typeOrCreatedClassNamed(typeName);
-    if (!type) archiveError("> type `%s' not found", typeName);
-    // Text may name any class. The toolkit's own classes are built only when
-    // they read their archive form themselves (collections, strings...):
-    // the others keep state that no text should set or leave unset.
+    return type ? type : typeOrCreatedClassNamed(typeName);
+}
+
+// Text may name any class. The toolkit's own classes are built only when
+// they read their archive form themselves (collections, strings...): the
+// others keep state that no text should set or leave unset.
+bool buildable(id type) {
     auto* c = isClassRecord(type) ? static_cast<Class*>(type) : nullptr;
-    if (!c || c->isMeta() || !c->compiledClass()->construct ||
-        (isToolkitClass(c) && c->compiledClass()->lookup(MSG("lispIn:")) ==
-                                  Object_s::classRecord()->lookup(MSG("lispIn:"))))
-        archiveError("> type `%s' cannot be built from an archive\n", typeName);
+    return c && !c->isMeta() && c->compiledClass()->construct &&
+           !(isToolkitClass(c) && c->compiledClass()->lookup(MSG("lispIn:")) ==
+                                      Object_s::classRecord()->lookup(MSG("lispIn:")));
+}
+
+id makeInstance(id aZone, const char* typeName, id pairs) {
+    id type = typeNamed(typeName);
+    if (!type) archiveError("> type `%s' not found", typeName);
+    if (!buildable(type)) archiveError("> type `%s' cannot be built from an archive\n", typeName);
     id object = type->perform_with(MSG("createBegin:"), aZone);
     if (!object) archiveError("> type `%s' cannot be instantiated\n", typeName);
     object = object->perform_with(MSG("lispInCreate:"), pairs);
@@ -75,6 +83,11 @@ id makeInstance(id aZone, const char* typeName, id pairs) {
 }
 
 } // namespace
+
+bool buildableFromArchive(const char* typeName) {
+    id type = typeNamed(typeName);
+    return type && buildable(type);
+}
 
 id lispIn(id aZone, id expression) {
     BuildDepth depth;

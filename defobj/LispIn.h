@@ -12,6 +12,10 @@ class Index_any;
 // (make-class) from an expression read by the archive reader, in aZone.
 id lispIn(id aZone, id expression);
 
+// Whether make-instance of `typeName` builds an object (what lispIn refuses
+// and a save refuses to write).
+bool buildableFromArchive(const char* typeName);
+
 // The next element of an expression being walked, checked for its kind.
 bool lispInBoolean(Index_any* index);
 int lispInInteger(Index_any* index);

@@ -22,7 +22,15 @@ namespace cohort {
 
 namespace {
 std::vector<id> writing; // the objects whose forms are being written, outermost first
+unsigned saving = 0;     // ArchiveSaveScopes open
 } // namespace
+
+ArchiveSaveScope::ArchiveSaveScope() {
+    ++saving;
+}
+ArchiveSaveScope::~ArchiveSaveScope() {
+    --saving;
+}
 
 ArchiveWriteGuard::ArchiveWriteGuard(id object) {
     for (id o : writing)
@@ -221,6 +229,9 @@ void writeValue(id stream, const char* type, const char* at, const char* ivarNam
 
 void lispOutObject(Object_s* object, id stream, bool deep) {
     if (!stream) RAISE(InvalidArgument, "> output stream is nil\n");
+    if (saving && !buildableFromArchive(object->getTypeName()))
+        RAISE(SaveError, "> %s cannot be saved: an archive cannot build type `%s' back\n",
+              object->name(), object->getTypeName());
     ArchiveWriteGuard guard(object);
     catC(stream, "(make-instance '");
     catC(stream, object->getTypeName());

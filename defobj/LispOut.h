@@ -21,6 +21,17 @@ void lispOutQuoted(id stream, const char* text);
 // otherwise quoted.
 void lispOutWord(id stream, const char* text);
 
+// Kept while the archiver saves: an object whose type an archive cannot
+// build back is refused (SaveError) rather than written into a file that
+// would fail at every later start.
+class ArchiveSaveScope {
+  public:
+    ArchiveSaveScope();
+    ~ArchiveSaveScope();
+    ArchiveSaveScope(const ArchiveSaveScope&) = delete;
+    ArchiveSaveScope& operator=(const ArchiveSaveScope&) = delete;
+};
+
 // Kept while an object writes its form: refuses reference cycles and
 // nesting beyond the archive depth limit, which the reader would refuse.
 class ArchiveWriteGuard {

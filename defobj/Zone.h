@@ -123,6 +123,10 @@ inline bool isComponentZone(id zone) { return zone->isa == componentZoneClass; }
 template <class C>
 C* createBegin(Zone_c* aZone) {
     Class* c = creationClass(C::classRecord());
+    // A class with its own createBegin (or an ancestor's below CreateDrop_s)
+    // is begun through it, as createBegin: sent to the class would.
+    if (&C::createBegin != &CreateDrop_s::createBegin)
+        return static_cast<C*>(C::createBegin(c, aZone));
     if (c->info & ClassIsPhase && !(c->info & ClassIsCreatingPhase)) [[unlikely]]
         return static_cast<C*>(CreateDrop_s::createBegin(c, aZone));
     return static_cast<C*>(aZone->allocIVars(c));

@@ -4,12 +4,16 @@
 // everything the text made goes with its zone.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "collections/TypePredicates.h"
 #include "defobj/Archiver.h"
 #include "defobj/InputStream.h"
 #include "defobj/LispIn.h"
+#include "defobj/LispOut.h"
+#include "defobj/OutputStream.h"
 #include "defobj/TextCall.h"
 #include "defobj/defobj.h"
 
@@ -19,6 +23,50 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     _obj_bootstrap();
     return 0;
 }
+
+namespace {
+
+// What an archiver loaded, it saves, and what it saves loads back whole: a
+// save refuses (an error, unwound here) rather than write what a later
+// start could not build.
+void checkRoundTrip(Archiver_c* archive, Zone_c* zone) {
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* memory = open_memstream(&text, &length);
+    if (!memory) return;
+    auto* out = static_cast<Object_s*>(OutputStream_c::create_setFileStream(
+        creationClass(OutputStream_c::classRecord()), zone, memory));
+    bool saved = callFromText(
+        [&] {
+            ArchiveSaveScope saving;
+            archive->lispOutArchiver(out);
+        },
+        nullptr);
+    out->drop();
+    std::fclose(memory);
+    if (saved) {
+        FILE* in = fmemopen(text, length, "r");
+        auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
+            creationClass(InputStream_c::classRecord()), zone, in));
+        auto* back = static_cast<Archiver_c*>(
+            Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), zone));
+        back->setInhibitLoadFlag(true);
+        back->createEnd();
+        std::string report;
+        if (!callFromText([&] { back->lispLoadArchiver(stream->getExpr()); }, &report) ||
+            back->countObjects(true) != archive->countObjects(true) + archive->countObjects(false)) {
+            std::fprintf(stderr, "saved archive does not load back whole:\n%s\n%s\n", text,
+                         report.c_str());
+            std::abort();
+        }
+        back->drop();
+        stream->drop();
+        std::fclose(in);
+    }
+    std::free(text);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> text(data, data + size);
@@ -43,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         archive->setInhibitLoadFlag(true);
                         archive->createEnd();
                         archive->lispLoadArchiver(expression);
+                        checkRoundTrip(archive, zone);
                     },
                     nullptr);
                 callFromText([&] { lispIn(zone, expression); }, nullptr);

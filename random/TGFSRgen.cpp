@@ -1,6 +1,7 @@
 #include "random/TGFSRgen.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "random/RandomSupport.h"
 #include "random/random.h"
@@ -111,6 +112,17 @@ void TGFSRgen::drop() {
         maxSeedValues = initialSeeds = state = nullptr;
     }
     CreateDrop::drop();
+}
+
+void TGFSRgen::ownCopiedParts() {
+    if (!state) return;
+    Zone_c* zone = getZone();
+    size_t bytes = sizeof(uint32_t) * N;
+    for (uint32_t** vector : {&maxSeedValues, &initialSeeds, &state}) {
+        auto* own = static_cast<uint32_t*>(zone->allocBlock(bytes));
+        std::memcpy(own, *vector, bytes);
+        *vector = own;
+    }
 }
 
 id TGFSRgen::createBegin(Class* type, id aZone) {

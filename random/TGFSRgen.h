@@ -88,6 +88,8 @@ class TGFSRgen : public CreateDrop {
     void describe(id outputStream) override;
     // Frees the three vectors in the generator's zone, then the generator.
     void drop() override;
+    // A copy (customizeCopy:, a creator's) gets vectors of its own.
+    void ownCopiedParts() override;
 
     void setState();
     // The three vectors come from the generator's zone, which is known only

@@ -1,5 +1,7 @@
 #include "simtools/InFile.h"
 
+#include "defobj/ReadableFile.h"
+
 namespace cohort {
 
 COHORT_DEFINE_CLASS(InFile) {
@@ -21,7 +23,7 @@ COHORT_DEFINE_CLASS(InFile) {
 }
 
 id InFile::create_withName(Class* type, id aZone, const char* aPath) {
-    FILE* file = aPath ? std::fopen(aPath, "r") : nullptr;
+    FILE* file = openForReading(aPath, "r"); // a pipe without writer does not block
     if (!file) return nullptr;
     auto* in = static_cast<InFile*>(CreateDrop_s::createBegin(type, aZone));
     in->theFile = file;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "defobj/ReadableFile.h"
 #include "defobj/Zone.h"
 #include "tkwidgets/PngFile.h"
 #include "tkwidgets/Raster.h"
@@ -88,7 +89,7 @@ void Pixmap::loadFile() {
     std::string path = directory ? directory : "./"; // none given: "./"
     if (path.empty() || path.back() != '/') path += '/';
     path += filename;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = openForReading(path.c_str(), "rb"); // a pipe without writer does not block
     if (!file) RAISE(MissingFiles, "Cannot open %s", path.c_str());
     PngPicture picture;
     PngStatus status = readPng(file, &picture);

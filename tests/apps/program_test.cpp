@@ -122,6 +122,48 @@ class TurmitesProgramTest : public cohort::test::TurmiteTest {
     }
 };
 
+// The user's own archive never stops the programs from starting: a save
+// refuses an object that an archive could not build back and leaves the
+// file as it was; a file that holds such an entry anyway (by hand, from an
+// older version) is read without it, with a warning, and not rewritten.
+TEST_F(TurmitesProgramTest, AnArchiveEntryThatCannotBeLoadedNeverStopsAStart) {
+    const fs::path archive = dir / ".cohortArchiver";
+    const std::string home = "env -u COHORT_INHIBIT_ARCHIVER_LOAD HOME='" + dir.string() + "' ";
+    std::ofstream(dir / "save.tcl") << "archiver putDeep: kept object: [List create: globalZone]\n"
+                                       "archiver save\n"
+                                       "archiver putDeep: key object: Start\n"
+                                       "puts [catch {archiver save} e]\nputs $e\n";
+    Outcome saved = shell(home + COHORT_TCLSH + " save.tcl");
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find("1\n"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("cannot build type `Symbol' back"), std::string::npos) << saved.out;
+    const std::string before = slurp(archive);
+    EXPECT_NE(before.find("(cons 'kept"), std::string::npos) << before;
+    EXPECT_EQ(before.find("Symbol"), std::string::npos) << before;
+
+    const std::string text = "(archiver\n  (list\n"
+                             "    (cons '(cohort-tclsh default)\n      (list\n"
+                             "        (cons 'key (make-instance 'Symbol #:name \"Start\"))\n"
+                             "        (cons 'kept (make-instance 'List))))\n"
+                             "    (cons '(turmites default)\n      (list\n"
+                             "        (cons 'key (make-instance 'Symbol #:name \"Start\"))))))\n";
+    std::ofstream(archive) << text;
+    std::ofstream(dir / "read.tcl") << "puts [archiver getObject: key]\n"
+                                       "puts [expr {[archiver getObject: kept] ne \"nil\"}]\n";
+    Outcome tclsh = shell(home + COHORT_TCLSH + " read.tcl");
+    EXPECT_EQ(tclsh.status, 0) << tclsh.err;
+    EXPECT_EQ(tclsh.out, "nil\n1\n");
+    Outcome run = shell(home + TURMITES + " -b --set stopTime=2");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "turmite.data"));
+    for (const Outcome* o : {&tclsh, &run})
+        EXPECT_NE(o->err.find("line 5: the object under `key' of"), std::string::npos) << o->err;
+    EXPECT_NE(run.err.find("line 9: the object under `key' of turmites/default cannot be loaded"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(slurp(archive), text);
+}
+
 TEST_F(TurmitesProgramTest, BatchRunPrintsTwoLinesAndWritesEveryStep) {
     Outcome run = turmites("-b --tape final.pgm");
     EXPECT_EQ(run.status, 0) << run.err;

@@ -5,13 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ArchiveTestSupport.h"
+#include "collections/CollectionsModule.h"
+#include "collections/List.h"
 #include "collections/Map.h"
+#include "collections/String.h"
 #include "defobj/Application.h"
 #include "defobj/Archiver.h"
 #include "defobj/LispIn.h"
+#include "defobj/TextCall.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -144,6 +149,50 @@ TEST_F(ArchiverTest, SaveReplacesTheFileThroughATemporaryOne) {
     EXPECT_EQ(files, 1u); // no temporary file left
 }
 
+// Archivers made from a customized one (its copies by customizeCopy:, a
+// creator's) each have their own path and tables and load the file; dropped,
+// each releases only its own (ASan reports a double drop).
+TEST_F(ArchiverTest, CustomizedArchiversMakeIndependentArchivers) {
+    test::writeFile(path, "(archiver (list (cons '(cohort default) (list (cons 'k\n"
+                          "(make-instance 'Params #:count 3))))))");
+    auto* begun = static_cast<Archiver_c*>(
+        Archiver_c::classRecord()->perform_with(MSG("customizeBegin:"), globalZone));
+    begun->setPath(path.c_str());
+    auto* twin = static_cast<Archiver_c*>(begun->customizeCopy(globalZone));
+    Object_s* creators[] = {static_cast<Object_s*>(begun->customizeEnd()),
+                            static_cast<Object_s*>(twin->customizeEnd())};
+    std::vector<Archiver_c*> archivers;
+    for (Object_s* creator : creators)
+        for (int i = 0; i < 2; ++i)
+            archivers.push_back(static_cast<Archiver_c*>(createWith(creator, globalZone)));
+    for (Archiver_c* a : archivers) {
+        EXPECT_STREQ(a->getPath(), path.c_str());
+        auto* p = static_cast<Params*>(a->getObject("k"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->count, 3);
+    }
+    archivers[0]->putDeep_object("mine", params(1));
+    EXPECT_EQ(archivers[1]->getObject("mine"), nullptr);
+    for (Archiver_c* a : archivers)
+        a->drop();
+    for (Object_s* creator : creators)
+        creator->drop();
+
+    // The same for an application.
+    auto* app = static_cast<Application*>(
+        Application::classRecord()->perform_with(MSG("customizeBegin:"), globalZone));
+    app->setName("proto");
+    auto* appCreator = static_cast<Object_s*>(app->customizeEnd());
+    auto* first = static_cast<Application*>(createWith(appCreator, globalZone));
+    auto* second = static_cast<Application*>(createWith(appCreator, globalZone));
+    EXPECT_STREQ(second->getName(), "proto");
+    ASSERT_NE(first->getDeepMap(), nullptr);
+    EXPECT_NE(first->getDeepMap(), second->getDeepMap());
+    first->drop();
+    second->drop();
+    appCreator->drop();
+}
+
 TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMustImplement) {
     Archiver_c* a = make();
     auto* made = static_cast<Class*>(lispIn(
@@ -160,6 +209,59 @@ TEST_F(ArchiverDeathTest, ClassesMadeFromArchivesStoreThemselvesOtherClientsMust
     EXPECT_DEATH(b->save(), "SubclassMustImplement.*\n.*\nupdateArchiver:");
 }
 
+// A client dropped while registered is not asked to store itself (ASan
+// reports a send to freed memory).
+TEST_F(ArchiverTest, AClientDroppedWhileRegisteredIsForgotten) {
+    Archiver_c* a = make();
+    Params* p = params(1);
+    a->registerClient(p);
+    p->drop();
+    a->save();
+    EXPECT_EQ(a->countObjects(true), 0u);
+    EXPECT_EQ(a->instances->count, 0u);
+}
+
+// Scripts reach the tables (getDeepMap, probes) and may put anything there:
+// a save refuses what it cannot write, counting passes over it, and the
+// archiver's drop leaves others' objects alone.
+TEST_F(ArchiverDeathTest, ForeignEntriesInTheTablesAreNeverTrusted) {
+    Archiver_c* a = make();
+    auto* list = create<List_any>(globalZone);
+    a->getApplication()->getDeepMap()->at_insert(list, params(2));
+    EXPECT_DEATH(a->save(), "holds an entry whose key is not a string");
+
+    Archiver_c* b = make();
+    auto* stranger = create<List_any>(globalZone);
+    b->applicationMap->at_insert(
+        String_c::create_setC(creationClass(String_c::classRecord()), globalZone, "x/y"), stranger);
+    EXPECT_EQ(b->countObjects(true), 0u);
+    EXPECT_DEATH(b->save(), "not an application under a string key");
+    made.pop_back();
+    b->drop();
+    EXPECT_TRUE(isLiveObject(stranger));
+    stranger->drop();
+}
+
+// Only regular files are read or replaced: a pipe would block the start
+// (a device such as /dev/zero would never end), and a save must not replace
+// a device, a pipe or a directory, also through a symbolic link.
+TEST_F(ArchiverDeathTest, OnlyRegularFilesAreReadOrReplaced) {
+    const std::string fifo = dir.file("fifo"), link = dir.file("link");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, link);
+    for (const std::string& p : {fifo, link, dir.path()}) {
+        path = p;
+        testing::internal::CaptureStderr();
+        Archiver_c* a = make();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a regular file: nothing is "
+                                                              "loaded from it"),
+                  std::string::npos);
+        a->putDeep_object("k", params(1));
+        EXPECT_DEATH(a->save(), "is not a regular file: the archive is not written there");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
 TEST_F(ArchiverTest, InhibitedArchiversReadNothing) {
     test::writeFile(path, "(archiver (list (cons '(cohort default) (list (cons 'k broken");
     EXPECT_EQ(make(true)->countObjects(true), 0u);
@@ -169,13 +271,55 @@ TEST_F(ArchiverDeathTest, AFailedSaveLeavesTheOldArchive) {
     const std::string old = "(archiver\n  (list))\n";
     test::writeFile(path, old);
     Archiver_c* a = make();
-    // A zone refers back to itself through its component zone.
-    a->putDeep_object("bad", CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    Params* p = params(1);
+    p->other = p;
+    a->putDeep_object("bad", p);
     EXPECT_DEATH(a->save(), "refers back to itself");
     EXPECT_EQ(test::readFile(path), old);
 
     path = dir.file("missing/archive");
     EXPECT_DEATH(make()->save(), "Cannot open lisp archive .*missing/archive");
+}
+
+// What an archive could not build back is refused at save, deep or nested,
+// so that no later start fails on it; the old archive stays, and a save
+// from text (where the error ends only the call) leaves no file behind.
+// An object dropped since it was put is simply not saved.
+TEST_F(ArchiverDeathTest, ASaveRefusesWhatCouldNotBeLoadedBack) {
+    const std::string old = "(archiver\n  (list))\n";
+    auto* list = create<List_any>(globalZone);
+    list->addLast(Start);
+    struct Case {
+        id object;
+        const char* report;
+    } cases[] = {
+        {Start, "Symbol_c cannot be saved: an archive cannot build type `Symbol' back"},
+        {list, "Symbol_c cannot be saved"},
+        {List_any::classRecord(), "the class List_any stored under `k' cannot be saved"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, old);
+        Archiver_c* a = make();
+        a->putDeep_object("good", params(1));
+        a->putShallow_object("k", c.object);
+        EXPECT_DEATH(a->save(), c.report);
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { a->save(); }, &report));
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        EXPECT_EQ(test::readFile(path), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+
+    test::writeFile(path, old);
+    Archiver_c* a = make();
+    auto* gone = params(2);
+    a->putDeep_object("gone", gone);
+    a->putDeep_object("kept", params(3));
+    gone->drop();
+    a->save();
+    Archiver_c* b = make();
+    EXPECT_EQ(b->countObjects(true), 1u);
+    EXPECT_NE(b->getObject("kept"), nullptr);
 }
 
 TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
@@ -196,18 +340,48 @@ TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
         {"(archiver (list (cons '(a b) (list (cons 'k (make-instance 'Params))\n"
          "(cons 'k (make-instance 'Params))))))",
          "Duplicate object key `k'\n> in archive file .*archive, line 2"},
-        {"(archiver\n  (list\n    (cons '(a b)\n      (list\n        (cons 'x\n"
-         "          (make-instance 'Params #:nosuch 1))))))",
-         "could not find ivar `nosuch'\n> in archive file .*archive, line 6"},
         {"(archiver\n (list\n  (cons 1", "unexpected EOF\n> in archive file .*archive, line 3"},
-        // Errors of the collections themselves are placed too.
-        {"(archiver (list (cons '(a b) (list (cons 'k\n"
-         "(make-instance 'List #:index-from-member-loc 5000))))))",
-         "value specified: 5000\n> in archive file .*archive, line 2"},
     };
     for (const Case& c : cases) {
         test::writeFile(path, c.text);
         EXPECT_DEATH(make(), c.report) << c.text;
+    }
+}
+
+// An entry whose object cannot be built is left out with a warning naming
+// the file, the line, the key and the reason; the entries around it load.
+TEST_F(ArchiverTest, UnloadableEntriesAreLeftOutWithAWarning) {
+    struct Case {
+        const char* entry;
+        const char* report;
+    } cases[] = {
+        {"(make-instance 'Symbol #:name \"Start\")",
+         "type `Symbol' cannot be built from an archive"},
+        {"(make-instance 'Params #:nosuch 1)", "could not find ivar `nosuch'"},
+        {"(make-instance 'Unheard)", "type `Unheard' not found"},
+        // Errors of the collections themselves, and nested ones, too.
+        {"(make-instance 'List #:index-from-member-loc 5000)", "value specified: 5000"},
+        {"(make-instance 'Params #:other\n(make-instance 'Symbol))", "line 8: the object under"},
+        {"nil", "expr not a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "(archiver\n  (list\n    (cons '(cohort default)\n      (list\n"
+                                 "        (cons 'before (make-instance 'Params #:count 1))\n"
+                                 "        (cons 'bad\n          " +
+                                 std::string(c.entry) +
+                                 ")\n        (cons 'after (make-instance 'Params #:count 2))))))";
+        test::writeFile(path, text);
+        testing::internal::CaptureStderr();
+        Archiver_c* a = make();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("archive file " + path + ", line"), std::string::npos) << err;
+        EXPECT_NE(err.find("the object under `bad' of cohort/default cannot be loaded"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        EXPECT_EQ(a->getObject("bad"), nullptr);
+        EXPECT_EQ(a->countObjects(true), 2u) << c.entry;
+        EXPECT_EQ(test::readFile(path), text); // not rewritten
     }
 }
 
@@ -241,11 +415,18 @@ TEST_F(ArchiverDeathTest, StartUpLoadsTheArchiveUnlessInhibited) {
     EXPECT_EXIT(startUp(nullptr, true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(startUp("--no-init-file", false), ::testing::ExitedWithCode(0), "");
 
+    // A broken file ends the start; an entry that cannot be built only
+    // warns.
+    test::writeFile(dir.file(".cohortArchiver"),
+                    "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
+                    "'Params #:count 1.5)))))");
+    EXPECT_DEATH(startUp(nullptr, false), "unexpected EOF\n> in archive file .*/.cohortArchiver");
     test::writeFile(dir.file(".cohortArchiver"),
                     "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
                     "'Params #:count 1.5))))))");
-    EXPECT_DEATH(startUp(nullptr, false),
-                 "does not fit ivar `count'.*\n> in archive file .*/.cohortArchiver, line 4");
+    EXPECT_EXIT(startUp(nullptr, false), ::testing::ExitedWithCode(0),
+                "archive file .*/.cohortArchiver, line 4: the object under `k' of "
+                "zezudod/default cannot be loaded.*\n.*does not fit ivar `count'");
 }
 
 } // namespace

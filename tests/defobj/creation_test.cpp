@@ -47,6 +47,25 @@ class Sender_c : public CreateDrop {
 };
 COHORT_DEFINE_CLASS(Sender_c) {}
 
+// A class whose own createBegin: does setup that its createEnd relies on.
+class Primed_c : public CreateDrop {
+    COHORT_CLASS(Primed_c, CreateDrop)
+
+    int primed = 0;
+    static id createBegin(Class* type, id aZone) {
+        auto* p = static_cast<Primed_c*>(CreateDrop::createBegin(type, aZone));
+        p->primed = 7;
+        return p;
+    }
+};
+COHORT_DEFINE_CLASS(Primed_c) { c.classMethod<&Primed_c::createBegin>("createBegin:"); }
+
+// Inherits that createBegin:.
+class PrimedChild_c : public Primed_c {
+    COHORT_CLASS(PrimedChild_c, Primed_c)
+};
+COHORT_DEFINE_CLASS(PrimedChild_c) {}
+
 // A second implementation with a creating phase, for the clash below.
 class Rival_c : public CreateDrop_s {
     COHORT_CLASS(Rival_c, CreateDrop_s)
@@ -291,6 +310,24 @@ TEST_F(CreationTest, CustomizedZoneMakesFreshCompleteZones) {
     }
     a->drop();
     b->drop();
+}
+
+// create: and customizeBegin: begin the object through its class's own
+// createBegin:, inherited or not, by message (scripts, probes) and in C++.
+TEST_F(CreationTest, EveryWayOfCreatingRunsTheClassesOwnCreateBegin) {
+    for (Class* c : {Primed_c::classRecord(), PrimedChild_c::classRecord()}) {
+        auto* made = static_cast<Primed_c*>(createWith(c, globalZone));
+        EXPECT_EQ(made->primed, 7) << c->name;
+        auto* customized =
+            static_cast<Primed_c*>(c->perform_with(MSG("customizeBegin:"), globalZone));
+        EXPECT_EQ(customized->primed, 7) << c->name;
+        auto* creator = static_cast<Object_s*>(customized->customizeEnd());
+        made->drop();
+        creator->drop();
+    }
+    auto* made = create<PrimedChild_c>(globalZone);
+    EXPECT_EQ(made->primed, 7);
+    made->drop();
 }
 
 TEST_F(CreationTest, CreatorsRememberTheirClassOnlyWhenAskedTo) {

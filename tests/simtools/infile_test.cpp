@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -45,6 +46,19 @@ TEST_F(InFileTest, MissingFileCreatesNothing) {
                   reinterpret_cast<id>(const_cast<char*>("/no/such/file"))),
               nullptr);
     EXPECT_EQ(globalZone->getPopulationCount(), population);
+}
+
+// A name from text may be a pipe no one writes to: opening it does not
+// block the process, and reading it finds its end.
+TEST_F(InFileTest, APipeWithoutWriterNeitherBlocksNorHasData) {
+    path = std::string("/tmp/infile_fifo") + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto* in = static_cast<InFile*>(
+        InFile::create_withName(InFile::classRecord(), globalZone, path.c_str()));
+    ASSERT_NE(in, nullptr);
+    int n = 0;
+    EXPECT_FALSE(in->getInt(&n));
+    in->drop();
 }
 
 TEST_F(InFileTest, ReadsAGreyMapHeaderAndNumbers) {
