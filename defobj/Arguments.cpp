@@ -13,6 +13,7 @@
 
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
+#include "defobj/Symbol.h"
 #include "defobj/Zone.h"
 
 namespace cohort {
@@ -452,6 +453,10 @@ int Arguments_c::parseKey_arg(int key, const char* arg) {
 }
 
 id Arguments_c::createEnd() {
+    // Copies of a prototype would share its texts and option tables, and
+    // each free them.
+    if (isCustomizing())
+        RAISE(CreateUsage, "> Arguments cannot be customized: each owns its texts and options\n");
     if (!argp) makeParser();
     const char* given = argc > 0 && argv ? argv[0] : nullptr;
     if (given) {

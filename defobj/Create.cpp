@@ -74,9 +74,7 @@ id beginThroughClass(Class* type, id aZone) {
 
 } // namespace
 
-id createWith(id factory, id aZone) {
-    return factory->perform_with(MSG("create:"), aZone);
-}
+id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
 
 // ---- Creating --------------------------------------------------------------------
 
@@ -154,10 +152,9 @@ id Customize_s::customizeBeginEnd(Class* type, id aZone) {
 
 CreateBy_c* Customize_s::creatorRecord(const char*) {
     if (!isCustomizing())
-        RAISE(CreateUsage,
-              "> class %s: customizeEnd must follow customizeBegin\n"
-              "> (If classes coded properly, error raised by a createBy... macro\n"
-              "> in a createEnd method.)\n",
+        RAISE(CreateUsage, "> class %s: customizeEnd must follow customizeBegin\n"
+                           "> (If classes coded properly, error raised by a createBy... macro\n"
+                           "> in a createEnd method.)\n",
               isa->name);
     return isa->createBy;
 }
@@ -221,8 +218,8 @@ id Customize_s::customizeEnd() {
               "> customizeEnd to save a customization\n",
               former->name);
 
-    bool copies =
-        record->isa == Create_bycopy::classRecord() || record->isa == Create_byboth::classRecord();
+    bool copies = record->isa == Create_bycopy::classRecord() ||
+                  record->isa == Create_byboth::classRecord();
     if (copies && record->createReceiver != this) {
         record->customized = nullptr;
         isa = former;
@@ -239,8 +236,8 @@ id Customize_s::customizeEnd() {
                   "> receiver object: %0#8lx: %.64s\n"
                   "> message selector name: \"%s\"\n"
                   "> message selector not valid for receiver\n",
-                  former->name,
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->createReceiver)),
+                  former->name, static_cast<unsigned long>(
+                                    reinterpret_cast<uintptr_t>(record->createReceiver)),
                   record->createReceiver->reportName(), messageName(record->createMessage));
     }
 
@@ -316,18 +313,16 @@ void CreateBy_c::mapAllocations(MapAllocations* record) {
 
 id CreateBy_c::createBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage,
-              "> class %s: createBegin not supported after customization already\n"
-              "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage, "> class %s: createBegin not supported after customization already\n"
+                           "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("createBegin:"), aZone);
 }
 
 id CreateBy_c::customizeBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage,
-              "> class %s: customizeBegin not supported after customization already\n"
-              "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage, "> class %s: customizeBegin not supported after customization already\n"
+                           "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("customizeBegin:"), aZone);
 }

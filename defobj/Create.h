@@ -86,9 +86,7 @@ class Create_byboth : public CreateBy_c {
 
 // The class through which C++ code creates instances of C: its creating
 // phase when C has been split, else C itself.
-inline Class* creationClass(Class* c) {
-    return c->creatingPhase ? c->creatingPhase : c;
-}
+inline Class* creationClass(Class* c) { return c->creatingPhase ? c->creatingPhase : c; }
 
 // create: / createBegin: / createEnd with the static type kept.
 // C's own createBegin (or the nearest ancestor's) runs, as createBegin:
@@ -97,10 +95,12 @@ template <class C>
 C* createBegin(id aZone) {
     return static_cast<C*>(C::createBegin(creationClass(C::classRecord()), aZone));
 }
-template <class C> C* createEnd(C* object) {
+template <class C>
+C* createEnd(C* object) {
     return static_cast<C*>(object->createEnd());
 }
-template <class C> C* create(id aZone) {
+template <class C>
+C* create(id aZone) {
     return createEnd(createBegin<C>(aZone));
 }
 
