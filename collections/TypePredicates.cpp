@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "defobj/Object_s.h"
+
 namespace cohort {
 
 namespace {
 
 bool isA(id object, const char* className) {
-    // A class answers isKindOfClassNamed: through its metaclass: not an instance.
-    return object && !object->isClass() && object->isKindOfClassNamed(className);
+    // A class answers isKindOfClassNamed: through its metaclass: not an
+    // instance. A list text hands in may still hold a member text dropped:
+    // that is no object of any kind, and is not read.
+    return object && isLiveObject(object) && !object->isClass() &&
+           object->isKindOfClassNamed(className);
 }
 
 // Strings are sent their messages by name: the string class lives in its
