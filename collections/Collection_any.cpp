@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "collections/ListIndex.h"
 #include "collections/TypePredicates.h"
 #include "collections/WalkGuard.h"
 #include "defobj/ArchiveError.h"
@@ -260,7 +261,13 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
     // count compared per member, the lookup only after frees.
     const bool zoneObject = identity != 0;
     uint64_t freed = zoneObjectsFreed();
-    for (id member; (member = walk.guard.index->next());) {
+    // A list's walk steps inline; any other index by its own next.
+    auto* listWalk = dynamic_cast<ListIndex_any*>(walk.guard.index);
+    auto next = [&] {
+        id member;
+        return listWalk && listWalk->stepToNextMember(member) ? member : walk.guard.index->next();
+    };
+    for (id member; (member = next());) {
         if (!walk.guard.holds(member)) continue;
         if (fromText) [[unlikely]] {
             // Text may have dropped a member it left listed: it gets nothing.

@@ -41,6 +41,19 @@ class ListIndex_any : public Index_any {
     // unlinked and freed since: text may not use it.
     const char* unusableReason() const override;
     void sawUnlinks() { unlinksSeen = list()->unlinkCount; }
+    // next's common step, inline, for walks that take it per member: from
+    // a member with a known offset to the one after it. False, having moved
+    // nothing, where next has more to decide (Start, End, a removal, the
+    // last member).
+    bool stepToNextMember(id& member) {
+        List_any* l = list();
+        if (position <= 0 || position == Unrecorded || link->next == l->firstLink) return false;
+        link = link->next;
+        ++position;
+        unlinksSeen = l->unlinkCount;
+        member = l->memberOf(link);
+        return true;
+    }
     // Gives an unrecorded position its value by counting back to the start.
     void recordPosition();
     // Starts the index on `aList` at Start.
