@@ -258,6 +258,10 @@ void ProbeMap::dropProbeMap(ProbeMap* aMap) {
 }
 
 id ProbeMap::clone(id aZone) {
+    // A map under customization has a class of its own that goes with its
+    // customization: a clone made of that class would outlive it.
+    if (isa->info & ClassIsCustomizing)
+        RAISE(InvalidArgument, "> clone: %s is under customization\n", name());
     auto* copy = static_cast<ProbeMap*>(CreateDrop_s::createBegin(isa, aZone));
     copy->probedClass = probedClass;
     copy->makeTable();
