@@ -91,15 +91,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
         ListIndex_any* walk = listWalk;
         if (collectionWatch && !collectionWatch->target) [[unlikely]] {
             member = nullptr;
-        } else if (walk && walk->position > 0 && walk->position != ListIndex_any::Unrecorded &&
-                   walk->link->next != walk->list()->firstLink) [[likely]] {
-            // From one member to the next, as ListIndex_any::next goes.
-            MemberLinks* at = walk->link->next;
-            walk->link = at;
-            ++walk->position;
+        } else if (walk && walk->stepToNextMember(member)) [[likely]] {
+            MemberLinks* at = walk->link;
             // The member after this one, asked for while this one works.
             __builtin_prefetch(at->next);
-            member = walk->list()->memberOf(at);
             order.reached(static_cast<uint32_t>(walk->position - 1), at, member,
                           walk->list()->count, getZone());
         } else {
