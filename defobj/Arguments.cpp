@@ -39,7 +39,8 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.method<&Arguments_c::setVersion>("setVersion:");
     c.method<&Arguments_c::setInhibitArchiverLoadFlag>("setInhibitArchiverLoadFlag:");
     c.method<&Arguments_c::addOptions>("addOptions:");
-    c.method<&Arguments_c::parseKey_arg>("parseKey:arg:");
+    // argp's callback: a refusal there ends the parse through exit.
+    c.method<&Arguments_c::parseKey_arg>("parseKey:arg:").internal();
     c.method<&Arguments_c::createEnd>("createEnd");
     c.setting();
     c.method<&Arguments_c::setArgc_Argv>("setArgc:Argv:");
