@@ -234,7 +234,8 @@ void lispOutObject(Object_s* object, id stream, bool deep) {
               object->name(), object->getTypeName());
     ArchiveWriteGuard guard(object);
     catC(stream, "(make-instance '");
-    catC(stream, object->getTypeName());
+    // A class an archive made may have any name (a quoted string there).
+    lispOutWord(stream, object->getTypeName());
     for (const Ivar* v : object->isa->allIvars()) {
         catC(stream, " #:");
         catC(stream, v->name.c_str());
@@ -248,7 +249,7 @@ void lispOutObject(Object_s* object, id stream, bool deep) {
 void lispOutClass(Class* aClass, id stream) {
     if (!stream) RAISE(InvalidArgument, "> output stream is nil\n");
     catC(stream, "(make-class '");
-    catC(stream, aClass->name);
+    lispOutWord(stream, aClass->name);
     catC(stream, " ");
     for (const Ivar& v : aClass->ivarList) {
         catC(stream, " #:");

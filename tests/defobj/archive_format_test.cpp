@@ -250,6 +250,32 @@ TEST_F(ArchiveFormatTest, MakeClassAddsVariablesAndItsInstancesRoundTrip) {
     static_cast<Object_s*>(point)->drop();
 }
 
+// A class an archive named with a quoted string (empty, two words, a
+// number) is written back under a name the reader takes as that string:
+// a bare word would not load back, and the saved object would be lost.
+TEST_F(ArchiveFormatTest, ClassNamesThatAreNoWordsAreWrittenQuoted) {
+    for (const char* name : {"", "two words", "12", "(x)", "say \"q\""}) {
+        auto* word = create<test::TextSink>(zone);
+        lispOutWord(word, name);
+        const std::string quoted = word->text;
+        auto* made =
+            static_cast<Class*>(test::buildText(zone, "(make-class '" + quoted + " #:x 'int)"));
+        ASSERT_TRUE(isArchivedClass(made)) << name;
+        EXPECT_STREQ(made->name, name);
+        auto* sink = create<test::TextSink>(zone);
+        lispOutClass(made, sink);
+        EXPECT_EQ(test::buildText(zone, sink->text), made) << sink->text;
+
+        id object = test::buildText(zone, "(make-instance '" + quoted + " #:x 4)");
+        const std::string text = test::writeObject(object, true);
+        EXPECT_EQ(text, "(make-instance '" + quoted + " #:x 4)");
+        id back = test::buildText(zone, text);
+        EXPECT_EQ(static_cast<Object_s*>(back)->isa, made) << text;
+        static_cast<Object_s*>(object)->drop();
+        static_cast<Object_s*>(back)->drop();
+    }
+}
+
 TEST_F(ArchiveFormatDeathTest, MakeClassReportsBadDeclarations) {
     struct Case {
         const char* text;
