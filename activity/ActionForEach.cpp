@@ -37,6 +37,8 @@ void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
         member->selector = action->selector;
         member->cache = {}; // the method found was for the old message
     }
+    // Text may have chosen the message or arguments since the walk was made.
+    member->bits = (member->bits & ~uint32_t{ChosenByTextBit}) | (action->bits & ChosenByTextBit);
     int n = action->getNArgs();
     if (n >= 1) static_cast<ActionTo_1*>(member)->arg1 = action->argAt(0);
     if (n >= 2) static_cast<ActionTo_2*>(member)->arg2 = action->argAt(1);
@@ -128,7 +130,6 @@ void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& ke
     auto* member = static_cast<ActionTo_0*>(zone->allocIVarsComponent(actionToClass(n)));
     fillActionTo(member, nullptr, action->selector, n, action->argAt(0), action->argAt(1),
                  action->argAt(2));
-    member->bits |= action->bits & ChosenByTextBit;
     index->memberAction = member;
     copyMessage(index, action);
     walk->memberWalk = index;

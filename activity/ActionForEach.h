@@ -127,8 +127,14 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // a permuted walk's members that left) are passed over.
     id nextFromIndex();
     void performMember() {
-        sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
-                   args[1], args[2], nargs);
+        // A walk text chose sends what the script could send itself, each
+        // member checked (never through a cache a C++ run filled).
+        if (memberAction->bits & ChosenByTextBit) [[unlikely]]
+            sendCheckedForText(memberAction->target, memberAction->selector, args[0], args[1],
+                               args[2], nargs);
+        else
+            sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
+                       args[1], args[2], nargs);
     }
 
     id get();

@@ -124,6 +124,36 @@ TEST_F(ActionTest, ForEachWalksEmptySequentialAndRandomized) {
     EXPECT_NE(orders.front(), orders.back());
 }
 
+// A for-each action the toolkit made and ran (its walk kept, its member
+// send cached) and then given its message by text sends only what the
+// script could send itself: not a drop of a start-up symbol.
+TEST_F(ActionTest, ForEachGivenItsMessageByTextAfterARunIsChecked) {
+    List_any* list = newList();
+    list->addLast(Start);
+    auto* g = static_cast<ActionGroup_c*>(newGroup());
+    auto* each = static_cast<ActionTo_0*>(g->createActionForEach_message(list, MSG("getZone")));
+    Activity_c* run = activate(g);
+    EXPECT_EQ(run->run(), Completed);
+    run->drop();
+
+    std::string report;
+    Activity_c* again = nullptr;
+    EXPECT_FALSE(callFromText(
+        [&] {
+            each->setMessageSelector(MSG("drop"));
+            again = activate(g);
+            again->run();
+        },
+        &report));
+    EXPECT_NE(report.find("> action given by text: Symbol_c: drop: Symbol_c is kept"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(isLiveObject(Start));
+    EXPECT_STREQ(static_cast<Symbol_c*>(Start)->getName(), "Start");
+    EXPECT_EQ(list->count, 1u);
+    again->drop();
+}
+
 TEST_F(ActionTest, ErrorsAtPerformance) {
     Agent* a = Agent::make(zone, "a");
     auto* g = static_cast<ActionGroup_c*>(newGroup());

@@ -214,4 +214,29 @@ puts "[$l getCount] [Start getName]"
     EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
 }
 
+// The same for a for-each action's sends to the members of its list (sent
+// back to back, without the run loop's own send).
+TEST(EngineScriptTest, ForEachActionsRunFromTextAreCheckedMemberByMember) {
+    Outcome o = runScript(R"(
+set k [CohortProcess create: globalZone]
+set top [$k activateIn: nil]
+set l [List create: globalZone]
+$l addLast: Start
+set s [Schedule create: $k]
+$s at: 0 createActionForEach: $l message: drop
+$s activateIn: $k
+puts [catch {$top run} message]
+puts $message
+puts "[$l getCount] [Start getName]"
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("1\n*** event raised for error: InvalidArgument\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("> action given by text: Symbol_c: drop: Symbol_c is kept for the whole "
+                         "run and cannot be dropped or freed\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
+}
+
 } // namespace
