@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "collections/CollectionsModule.h"
 #include "collections/EntryPool.h"
@@ -158,6 +159,21 @@ int Map_c::compareKeys(id entryKey, id givenKey) {
         RAISE(InvalidArgument, "> a key of this map was dropped while in the map\n");
     id answer = entryKey->perform_with(MSG("compare:"), givenKey);
     return static_cast<int>(reinterpret_cast<intptr_t>(answer));
+}
+
+unsigned Map_c::removeDroppedKeys() {
+    // Only keys compared by message are objects that could have gone.
+    if (compareFunc || (bits & BitOwnedKeyTexts) || !list) return 0;
+    std::vector<MapEntry*> gone;
+    entries()->forEachMember([&gone](id e) {
+        auto* entry = reinterpret_cast<MapEntry*>(e);
+        if (entry->key && !isLiveObject(entry->key)) gone.push_back(entry);
+    });
+    for (MapEntry* entry : gone) {
+        entries()->unlink(&entry->links);
+        releaseEntry(entry);
+    }
+    return static_cast<unsigned>(gone.size());
 }
 
 MapEntry* Map_c::findEntry(id key) {

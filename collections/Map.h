@@ -105,6 +105,10 @@ class Map_c : public Collection_any {
 
     // The map's own comparison: its function, else compare: sent to the key.
     int compareKeys(id entryKey, id givenKey);
+    // Takes out the entries whose key object was dropped while in the map
+    // (a map that owns none of its keys may be left holding one), so that
+    // it can be searched again; answers how many went.
+    unsigned removeDroppedKeys();
 
   private:
     void makeEntryList();

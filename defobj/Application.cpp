@@ -76,6 +76,7 @@ void Application::setName(const char* aName) {
 
 id Application::objectAt(Map_c* map, const char* key) {
     if (!key) return nullptr;
+    map->removeDroppedKeys();
     String_c* probe = lookupKey(key);
     id found = map->at(probe);
     probe->drop();
@@ -84,6 +85,7 @@ id Application::objectAt(Map_c* map, const char* key) {
 
 void Application::putAt(Map_c* map, const char* key, id anObject) {
     if (!key) RAISE(InvalidArgument, "> key is nil\n");
+    map->removeDroppedKeys();
     String_c* probe = lookupKey(key);
     if (MapEntry* entry = map->findEntry(probe)) {
         entry->member = anObject;
@@ -92,17 +94,22 @@ void Application::putAt(Map_c* map, const char* key, id anObject) {
     }
     probe->drop();
     id stored = String_c::create_setC(creationClass(String_c::classRecord()), map->getZone(), key);
+    // The map's own copy: a script that reads it (an index's getKey) may
+    // not drop it while the map holds it.
+    keepAsPartOf(map, stored);
     map->at_insert(stored, anObject);
 }
 
 void Application::removeAt(Map_c* map, const char* key) {
     if (!key) return;
+    map->removeDroppedKeys();
     String_c* probe = lookupKey(key);
     MapEntry* entry = map->findEntry(probe);
     id storedKey = entry ? entry->key : nullptr;
     if (entry) map->removeKey(probe);
     probe->drop();
-    if (storedKey) static_cast<Object_s*>(storedKey)->drop();
+    // Only the map's own copy: a key a script put in stays the script's.
+    if (storedKey && releasePartOf(map, storedKey)) static_cast<Object_s*>(storedKey)->drop();
 }
 
 void Application::mapAllocations(MapAllocations* record) {
@@ -119,15 +126,12 @@ void Application::mapAllocations(MapAllocations* record) {
         }
         Map_c* m = *map;
         *map = nullptr;
-        // The keys are the map's own copies (strings made here; a key a
-        // script put in is not ours, nor one dropped meanwhile); the objects
-        // belong to others.
-        Zone_c* zone = m->getZone();
-        m->entries()->forEachMember([zone](id e) {
+        // The keys are the map's own copies (a key a script put in is not
+        // ours, nor one gone earlier in a zone's drop); the objects belong
+        // to others.
+        m->entries()->forEachMember([m](id e) {
             id key = reinterpret_cast<MapEntry*>(e)->key;
-            if (!isLiveObject(key) || isKeptPart(key)) return;
-            auto* copy = dynamic_cast<String_c*>(key);
-            if (copy && copy->getZone() == zone) copy->drop();
+            if (releasePartOf(m, key) && isLiveObject(key)) static_cast<Object_s*>(key)->drop();
         });
         releasePart(m);
         m->drop();

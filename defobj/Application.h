@@ -22,7 +22,9 @@ class Application : public CreateDrop {
     Map_c* getShallowMap() const { return shallowMap; }
 
     // The object stored under key in one map, or null; storing replaces the
-    // entry with that key, removing drops the map's copy of the key.
+    // entry with that key, removing drops the map's copy of the key. Entries
+    // whose key a script put in and dropped since go first: the map could
+    // not be searched past them.
     static id objectAt(Map_c* map, const char* key);
     static void putAt(Map_c* map, const char* key, id anObject);
     static void removeAt(Map_c* map, const char* key);

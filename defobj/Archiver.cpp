@@ -84,7 +84,9 @@ const char* nameOf(id object) {
 // have put anything there, and dropped it since: what is read back is
 // checked before use.
 Application* applicationIn(id member) {
-    return member && isLiveObject(member) ? dynamic_cast<Application*>(member) : nullptr;
+    auto* app = member && isLiveObject(member) ? dynamic_cast<Application*>(member) : nullptr;
+    // One a script began and never finished has no maps.
+    return app && app->deepMap && app->shallowMap ? app : nullptr;
 }
 bool isStringKey(id key) {
     return key && isLiveObject(key) && stringp(key);
@@ -92,6 +94,7 @@ bool isStringKey(id key) {
 
 // The application under `key` in `map`, or null.
 Application* applicationAt(Map_c* map, id key) {
+    map->removeDroppedKeys();
     id found = map->at(key);
     if (!found) return nullptr;
     Application* app = applicationIn(found);
@@ -150,8 +153,10 @@ void Archiver_c::ownCopiedParts() {
         classes = instances = nullptr;
         makeTables();
     }
-    if (currentApplicationKey)
+    if (currentApplicationKey) {
         currentApplicationKey = makeString(getZone(), currentApplicationKey->getC());
+        keepAsPart(currentApplicationKey);
+    }
 }
 
 void Archiver_c::setDefaultLispPath() {
@@ -178,6 +183,7 @@ id Archiver_c::createEnd() {
     std::string key = std::string(appName ? appName : "cohort") + "/" + (mode ? mode : "default");
     makeTables();
     currentApplicationKey = makeString(getZone(), key.c_str());
+    keepAsPart(currentApplicationKey); // probes show it; text may not drop it
     CreateDrop_s::createEnd();
     if (inhibitLoadFlag || !path) return this;
     if (hdf5Flag) {
@@ -283,7 +289,7 @@ void Archiver_c::lispLoadArchiver(id expression) {
             app->setName(appKey.c_str());
             app->createEnd();
             keepAsPart(app);
-            applicationMap->at_insert(makeString(getZone(), appKey.c_str()), app);
+            insertApplication(appKey.c_str(), app);
         }
         for (id objectItem : pairListItems(appPair->getCdr())) {
             auto* objectPair = static_cast<ArchiverPair_c*>(objectItem);
@@ -308,6 +314,13 @@ void Archiver_c::lispLoadArchiver(id expression) {
 
 // ---- Using -----------------------------------------------------------------------------
 
+void Archiver_c::insertApplication(const char* key, Application* app) {
+    // The map's key is the archiver's own: text may read it, not drop it.
+    String_c* stored = makeString(getZone(), key);
+    keepAsPartOf(applicationMap, stored);
+    applicationMap->at_insert(stored, app);
+}
+
 Application* Archiver_c::getApplication() {
     Application* app = applicationAt(applicationMap, currentApplicationKey);
     if (app) return app;
@@ -316,7 +329,7 @@ Application* Archiver_c::getApplication() {
     app->setName(currentApplicationKey->getC());
     app->createEnd();
     keepAsPart(app);
-    applicationMap->at_insert(makeString(getZone(), currentApplicationKey->getC()), app);
+    insertApplication(currentApplicationKey->getC(), app);
     return app;
 }
 
@@ -351,7 +364,18 @@ id Archiver_c::getObject(const char* key) {
     return found && isLiveObject(found) ? found : nullptr;
 }
 
+void Archiver_c::forgetDroppedKeys() {
+    applicationMap->removeDroppedKeys();
+    applicationMap->entries()->forEachMember([](id e) {
+        if (Application* app = applicationIn(reinterpret_cast<MapEntry*>(e)->member)) {
+            app->deepMap->removeDroppedKeys();
+            app->shallowMap->removeDroppedKeys();
+        }
+    });
+}
+
 unsigned Archiver_c::countObjects(bool deepFlag) {
+    forgetDroppedKeys();
     unsigned n = 0;
     applicationMap->entries()->forEachMember([&](id e) {
         if (Application* app = applicationIn(reinterpret_cast<MapEntry*>(e)->member))
@@ -379,6 +403,7 @@ void Archiver_c::updateArchiver() {
 // ---- Writing ---------------------------------------------------------------------------
 
 void Archiver_c::lispOutArchiver(id stream) {
+    forgetDroppedKeys();
     catC(stream, "(archiver\n  (list");
     applicationMap->entries()->forEachMember([&](id e) {
         auto* entry = reinterpret_cast<MapEntry*>(e);
@@ -555,10 +580,9 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
         // Only the keys and applications this archiver made: a script may
         // have put others' objects in the map.
         Zone_c* zone = getZone();
-        map->entries()->forEachMember([zone](id e) {
+        map->entries()->forEachMember([map, zone](id e) {
             auto* entry = reinterpret_cast<MapEntry*>(e);
-            if (isStringKey(entry->key) && !isKeptPart(entry->key) &&
-                static_cast<Object_s*>(entry->key)->getZone() == zone)
+            if (releasePartOf(map, entry->key) && isLiveObject(entry->key))
                 static_cast<Object_s*>(entry->key)->drop();
             Application* app = applicationIn(entry->member);
             if (app && isKeptPart(app) && app->getZone() == zone) {
@@ -576,6 +600,7 @@ void Archiver_c::mapAllocations(MapAllocations* record) {
         if (*list && isLiveObject(*list)) (*list)->drop();
         *list = nullptr;
     }
+    releasePart(currentApplicationKey);
     if (currentApplicationKey && isLiveObject(currentApplicationKey)) currentApplicationKey->drop();
     currentApplicationKey = nullptr;
 }

@@ -60,6 +60,11 @@ class Archiver_c : public CreateDrop_s {
     // The application map and client lists, made once: by createBegin:, or
     // by createEnd for an archiver begun without it (customizeBegin:).
     void makeTables();
+    // Takes out of the tables the entries whose key a script put in and
+    // dropped since (none could be searched past them).
+    void forgetDroppedKeys();
+    // Puts `app` in the application map under a key string of its own.
+    void insertApplication(const char* key, Application* app);
 };
 
 // The run's archiver, made by start-up; the HDF5 archiver slot stays nil.

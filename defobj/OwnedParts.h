@@ -14,4 +14,11 @@ void releasePart(const Object* part);
 // Whether `object` is a part kept by its owner.
 bool isKeptPart(id object);
 
+// A part kept for one owner among others that hold parts alike (the key
+// strings of one map, where a script may have put another map's keys):
+// only that owner releases it. releasePartOf answers whether `owner` kept
+// `part` (and so may drop it).
+void keepAsPartOf(const void* owner, const Object* part);
+bool releasePartOf(const void* owner, const Object* part);
+
 } // namespace cohort

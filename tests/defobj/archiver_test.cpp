@@ -242,6 +242,43 @@ TEST_F(ArchiverDeathTest, ForeignEntriesInTheTablesAreNeverTrusted) {
     stranger->drop();
 }
 
+// The key strings of the tables are the archiver's own: text may read them
+// (an index's getKey, probes), not drop them. A key a script put in a table
+// and dropped since is taken out before the table is searched, so what C++
+// does next never reads it, nor loses the other entries; and another
+// archiver's key put in a table stays that archiver's.
+TEST_F(ArchiverTest, KeysOfTheTablesOutliveWhatScriptsDo) {
+    Archiver_c* a = make();
+    a->putDeep_object("kept", params(1));
+    Map_c* deep = a->getApplication()->getDeepMap();
+    id ownKey = reinterpret_cast<MapEntry*>(deep->entries()->getFirst())->key;
+    id appKey = reinterpret_cast<MapEntry*>(a->applicationMap->entries()->getFirst())->key;
+    for (id key : {ownKey, appKey, static_cast<id>(a->currentApplicationKey)}) {
+        std::string refusal =
+            checkTextSend(key, key->isa->lookup(MSG("drop")), MSG("drop"), nullptr, 0);
+        EXPECT_NE(refusal.find("belongs to the object that made it"), std::string::npos) << refusal;
+    }
+
+    auto* stray = String_c::create_setC(creationClass(String_c::classRecord()), globalZone, "x");
+    deep->at_insert(stray, params(2));
+    static_cast<Object_s*>(stray)->drop();
+    a->putDeep_object("later", params(3));
+    EXPECT_NE(a->getObject("kept"), nullptr);
+    EXPECT_EQ(a->countObjects(true), 2u);
+    a->save();
+    const std::string file = test::readFile(path);
+    EXPECT_NE(file.find("(cons 'kept"), std::string::npos) << file;
+    EXPECT_NE(file.find("(cons 'later"), std::string::npos) << file;
+
+    Archiver_c* b = make(true);
+    b->getApplication()->getDeepMap()->at_insert(ownKey, params(4));
+    b->putShallow_object("kept", params(5)); // takes the entry out of b's deep map
+    made.pop_back();
+    b->drop();
+    EXPECT_TRUE(isLiveObject(ownKey));
+    EXPECT_NE(a->getObject("kept"), nullptr);
+}
+
 // Only regular files are read or replaced: a pipe would block the start
 // (a device such as /dev/zero would never end), and a save must not replace
 // a device, a pipe or a directory, also through a symbolic link.
