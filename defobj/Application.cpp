@@ -6,6 +6,7 @@
 #include "collections/Map.h"
 #include "collections/String.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/LispOut.h"
 #include "defobj/OwnedParts.h"
 
 namespace cohort {
@@ -112,11 +113,31 @@ void Application::removeAt(Map_c* map, const char* key) {
     if (storedKey && releasePartOf(map, storedKey)) static_cast<Object_s*>(storedKey)->drop();
 }
 
+void Application::keepLeftOut(const char* key, id expression) {
+    auto* text = static_cast<String_c*>(
+        String_c::create_setC(creationClass(String_c::classRecord()), getZone(), ""));
+    lispOutExpression(text, expression);
+    if (!leftOutMap) {
+        leftOutMap = makeKeyMap(getZone());
+        keepAsPart(leftOutMap);
+        zbits |= ZoneBitAllocations;
+    }
+    id old = objectAt(leftOutMap, key);
+    keepAsPartOf(leftOutMap, text);
+    putAt(leftOutMap, key, text);
+    if (old && releasePartOf(leftOutMap, old)) static_cast<Object_s*>(old)->drop();
+}
+
+const char* Application::leftOutText(const char* key) {
+    id text = leftOutMap ? objectAt(leftOutMap, key) : nullptr;
+    return text ? static_cast<String_c*>(text)->getC() : nullptr;
+}
+
 void Application::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     if (name) mapBlock(record, name, std::strlen(name) + 1);
     name = nullptr;
-    for (Map_c** map : {&deepMap, &shallowMap}) {
+    for (Map_c** map : {&deepMap, &shallowMap, &leftOutMap}) {
         // One dropped before this application (earlier in their zone's
         // drop) is not read.
         if (!*map || !isLiveObject(*map)) {
@@ -128,10 +149,12 @@ void Application::mapAllocations(MapAllocations* record) {
         *map = nullptr;
         // The keys are the map's own copies (a key a script put in is not
         // ours, nor one gone earlier in a zone's drop); the objects belong
-        // to others.
+        // to others, but for the texts of entries left out.
         m->entries()->forEachMember([m](id e) {
-            id key = reinterpret_cast<MapEntry*>(e)->key;
-            if (releasePartOf(m, key) && isLiveObject(key)) static_cast<Object_s*>(key)->drop();
+            auto* entry = reinterpret_cast<MapEntry*>(e);
+            for (id part : {entry->key, entry->member})
+                if (releasePartOf(m, part) && isLiveObject(part))
+                    static_cast<Object_s*>(part)->drop();
         });
         releasePart(m);
         m->drop();

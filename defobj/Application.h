@@ -14,6 +14,11 @@ class Application : public CreateDrop {
     char* name = nullptr;     // "EMPTY" until set; a copy in the application's zone
     Map_c* deepMap = nullptr; // key string object -> object
     Map_c* shallowMap = nullptr;
+    // Entries of the archive this run could not build (key string -> their
+    // text as read), made when the first is kept: a save writes them back
+    // unless the program stores an object under the same key. Only the
+    // archiver reaches it.
+    Map_c* leftOutMap = nullptr;
 
     id createEnd() override;
     void setName(const char* aName);
@@ -28,6 +33,11 @@ class Application : public CreateDrop {
     static id objectAt(Map_c* map, const char* key);
     static void putAt(Map_c* map, const char* key, id anObject);
     static void removeAt(Map_c* map, const char* key);
+
+    // Keeps the entry `expression` under `key` for the next save.
+    void keepLeftOut(const char* key, id expression);
+    // The kept text of the entry under `key`, or null.
+    const char* leftOutText(const char* key);
 
     void mapAllocations(MapAllocations* record) override;
     // Copies (customizeCopy:, a creator's) get their own name.

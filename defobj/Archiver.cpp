@@ -262,7 +262,7 @@ void warnEntryLeftOut(const std::string& key, const std::string& appKey,
     if (!reason.empty() && reason.back() != '\n') reason += '\n';
     RAISE(WarningMessage,
           "> %s: the object under `%s' of %s cannot be loaded; it is left out of this "
-          "run (and of the archive when it is saved again):\n%s",
+          "run (a save writes it back as it was read):\n%s",
           archiveSourcePlace().c_str(), key.c_str(), appKey.c_str(), reason.c_str());
 }
 
@@ -295,16 +295,18 @@ void Archiver_c::lispLoadArchiver(id expression) {
             auto* objectPair = static_cast<ArchiverPair_c*>(objectItem);
             std::string key = pairKey(objectPair);
             noteBuildingExpression(objectPair);
-            if (Application::objectAt(app->deepMap, key.c_str()))
+            if (Application::objectAt(app->deepMap, key.c_str()) || app->leftOutText(key.c_str()))
                 archiveError("Duplicate object key `%s'", key.c_str());
             // An entry that cannot be built (a type no archive builds, a
-            // variable its class lacks) is left out with a warning: one
-            // entry must not stop every later start of every program.
+            // variable its class lacks, a class another program made) is
+            // left out with a warning: one entry must not stop every later
+            // start of every program. Its text is kept for the next save.
             id object = nullptr;
             std::string report;
             if (!callFromText([&] { object = cohort::lispIn(getZone(), objectPair->getCdr()); },
                               &report)) {
                 warnEntryLeftOut(key, appKey, report);
+                app->keepLeftOut(key.c_str(), objectPair->getCdr());
                 continue;
             }
             Application::putAt(app->deepMap, key.c_str(), object);
@@ -372,6 +374,15 @@ void Archiver_c::forgetDroppedKeys() {
             app->shallowMap->removeDroppedKeys();
         }
     });
+}
+
+unsigned Archiver_c::countLeftOut() {
+    unsigned n = 0;
+    applicationMap->entries()->forEachMember([&](id e) {
+        Application* app = applicationIn(reinterpret_cast<MapEntry*>(e)->member);
+        if (app && app->leftOutMap) n += app->leftOutMap->count;
+    });
+    return n;
 }
 
 unsigned Archiver_c::countObjects(bool deepFlag) {
@@ -454,6 +465,21 @@ void Archiver_c::lispOutArchiver(id stream) {
                 catC(stream, ")");
             });
         }
+        // Entries this run could not build go back as read, but for those
+        // the program has stored anew.
+        if (app->leftOutMap)
+            app->leftOutMap->entries()->forEachMember([&](id o) {
+                auto* entry = reinterpret_cast<MapEntry*>(o);
+                const char* key = textOf(entry->key);
+                if (Application::objectAt(app->deepMap, key) ||
+                    Application::objectAt(app->shallowMap, key))
+                    return;
+                catC(stream, "\n        (cons '");
+                lispOutWord(stream, key);
+                catC(stream, "\n          ");
+                catC(stream, textOf(entry->member));
+                catC(stream, ")");
+            });
         catC(stream, "))");
     });
     catC(stream, "))\n");

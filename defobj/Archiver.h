@@ -44,6 +44,8 @@ class Archiver_c : public CreateDrop_s {
     void putShallow_object(const char* key, id anObject);
     id getObject(const char* key);
     unsigned countObjects(bool deepFlag);
+    // The entries of the file this run could not build (kept for saving).
+    unsigned countLeftOut();
     void updateArchiver();
     void save();
     void mapAllocations(MapAllocations* record) override;

@@ -106,13 +106,20 @@ id lispIn(id aZone, id expression) {
     if (!stringp(type)) archiveError("> argument not a string");
     std::string name = textOf(type);
     // The pair list is the expression without its first two elements: they
-    // are taken off while it is built, and put back.
+    // are taken off while it is built, and put back, also when an error
+    // from text ends the build (the archiver writes an entry it could not
+    // build back as it was read).
     list->removeFirst();
     list->removeFirst();
-    id made = instance ? makeInstance(aZone, name.c_str(), list) : lispInClass(name.c_str(), list);
-    list->addFirst(type);
-    list->addFirst(head);
-    return made;
+    struct PutBack {
+        List_any* list;
+        id head, type;
+        ~PutBack() {
+            list->addFirst(type);
+            list->addFirst(head);
+        }
+    } putBack{list, head, type};
+    return instance ? makeInstance(aZone, name.c_str(), list) : lispInClass(name.c_str(), list);
 }
 
 // ---- Walking an expression ---------------------------------------------------------------

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "collections/CollectionsModule.h"
+#include "collections/List.h"
+#include "collections/String.h"
+#include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
+#include "defobj/ArchiveExpressions.h"
 #include "defobj/InputStream.h"
 #include "defobj/LispIn.h"
 #include "defobj/Symbol.h"
@@ -273,6 +278,125 @@ void lispOutClass(Class* aClass, id stream) {
         }
     }
     catC(stream, ")");
+}
+
+// ---- Expressions -----------------------------------------------------------------------
+
+namespace {
+
+void writeArrayElement(id stream, const ArchiverArray_c* array, unsigned i) {
+    const char* at =
+        static_cast<const char*>(array->getData()) + size_t{i} * array->getElementSize();
+    char text[64];
+    switch (array->getElementType()) {
+    case 'i':
+        std::snprintf(text, sizeof text, "%d", load<int>(at));
+        catC(stream, text);
+        return;
+    case 'f':
+    case 'd':
+        catC(stream, formatDecimal(array->getElementType(), at, DecimalStyle::Archive).c_str());
+        return;
+    case 'C':
+        catC(stream, characterText(load<unsigned char>(at)).c_str());
+        return;
+    default:
+        catC(stream, "nil");
+        return;
+    }
+}
+
+void writeArrayDimension(id stream, const ArchiverArray_c* array, unsigned d, unsigned& next) {
+    catC(stream, "(");
+    for (unsigned i = 0; i < array->getDims()[d]; ++i) {
+        if (i) catC(stream, " ");
+        if (d + 1 < array->getRank())
+            writeArrayDimension(stream, array, d + 1, next);
+        else
+            writeArrayElement(stream, array, next++);
+    }
+    catC(stream, ")");
+}
+
+} // namespace
+
+namespace {
+
+// `quoteWords`: a bare word is written with the quote mark the archive
+// puts before names ('Params, 'int), which the reader passes over.
+void writeExpression(id stream, id expression, bool quoteWords) {
+    if (stringp(expression)) {
+        auto* s = static_cast<String_c*>(expression);
+        if (s->getLiteralFlag()) {
+            lispOutQuoted(stream, s->getC());
+        } else {
+            if (quoteWords) catC(stream, "'");
+            lispOutWord(stream, s->getC());
+        }
+    } else if (listp(expression)) {
+        catC(stream, "(");
+        bool first = true;
+        static_cast<List_any*>(expression)->forEachMember([&](id item) {
+            if (!first) catC(stream, " ");
+            if (item == ArchiverDot)
+                catC(stream, ".");
+            else
+                writeExpression(stream, item, !first); // the head is the function
+            first = false;
+        });
+        catC(stream, ")");
+    } else if (pairp(expression)) {
+        auto* pair = static_cast<ArchiverPair_c*>(expression);
+        catC(stream, "(cons ");
+        writeExpression(stream, pair->getCar(), true);
+        catC(stream, " ");
+        writeExpression(stream, pair->getCdr(), true);
+        catC(stream, ")");
+    } else if (keywordp(expression)) {
+        catC(stream, "#:");
+        catC(stream, static_cast<ArchiverKeyword_c*>(expression)->getKeywordName());
+    } else if (valuep(expression)) {
+        auto* value = static_cast<ArchiverValue_c*>(expression);
+        char text[64];
+        switch (value->getValueType()) {
+        case 'i':
+            std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value->getLong()));
+            catC(stream, text);
+            break;
+        case 'f': {
+            float f = value->getFloat();
+            catC(stream, formatDecimal('f', &f, DecimalStyle::Archive).c_str());
+            break;
+        }
+        case 'd': {
+            double d = value->getDouble();
+            catC(stream, formatDecimal('d', &d, DecimalStyle::Archive).c_str());
+            break;
+        }
+        case 'C':
+            catC(stream, characterText(value->getChar()).c_str());
+            break;
+        default:
+            catC(stream, "nil");
+            break;
+        }
+    } else if (arrayp(expression)) {
+        auto* array = static_cast<ArchiverArray_c*>(expression);
+        char head[16];
+        std::snprintf(head, sizeof head, "#%u", array->getRank());
+        catC(stream, head);
+        unsigned next = 0;
+        if (array->getRank()) writeArrayDimension(stream, array, 0, next);
+    } else {
+        RAISE(SaveError, "> %s is not part of an archive expression\n",
+              expression ? expression->name() : "nil");
+    }
+}
+
+} // namespace
+
+void lispOutExpression(id stream, id expression) {
+    writeExpression(stream, expression, false);
 }
 
 } // namespace cohort

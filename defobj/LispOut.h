@@ -21,6 +21,11 @@ void lispOutQuoted(id stream, const char* text);
 // otherwise quoted.
 void lispOutWord(id stream, const char* text);
 
+// An expression as the reader made it (lists, pairs, words and strings,
+// keywords, values, arrays) in text that reads back as the same expression.
+// Anything else raises SaveError.
+void lispOutExpression(id stream, id expression);
+
 // Kept while the archiver saves: an object whose type an archive cannot
 // build back is refused (SaveError) rather than written into a file that
 // would fail at every later start.

@@ -53,8 +53,11 @@ void checkRoundTrip(Archiver_c* archive, Zone_c* zone) {
         back->setInhibitLoadFlag(true);
         back->createEnd();
         std::string report;
+        // Entries it could not build go back as read, and again fail.
         if (!callFromText([&] { back->lispLoadArchiver(stream->getExpr()); }, &report) ||
-            back->countObjects(true) != archive->countObjects(true) + archive->countObjects(false)) {
+            back->countObjects(true) !=
+                archive->countObjects(true) + archive->countObjects(false) ||
+            back->countLeftOut() != archive->countLeftOut()) {
             std::fprintf(stderr, "saved archive does not load back whole:\n%s\n%s\n", text,
                          report.c_str());
             std::abort();

@@ -322,6 +322,24 @@ TEST_F(ArchiveFormatTest, ObjectsAreWrittenFieldByFieldAndReadBack) {
     }
 }
 
+// An expression as read (an entry the archiver could not build, kept for
+// the file) is written back in text that reads as the same expression.
+TEST_F(ArchiveFormatTest, ExpressionsAreWrittenBackAsRead) {
+    const std::string text =
+        "(make-instance 'Params #:count -3 #:rate 0.500000D0 #:ratio 2.500000F0 #:letter #\\a "
+        "#:flag #\\001 #:label \"say \\\"x\\\"\" #:grid #2((0 1 2) (3 4 5)) "
+        "#:w #1(0.250000D0 1.500000D0) #:c #1(#\\b) #:none #2(()) #:other nil "
+        "(cons 'k \"v w\") #:kw -1 \"two words\")";
+    auto* sink = create<test::TextSink>(zone);
+    lispOutExpression(sink, read(text));
+    EXPECT_EQ(sink->text, text);
+    // The same expressions in other spellings.
+    auto* spelled = create<test::TextSink>(zone);
+    for (const char* other : {"(a . b)", "(x #:n 18446744073709551615)"})
+        lispOutExpression(spelled, read(other));
+    EXPECT_EQ(spelled->text, "(cons 'a 'b)(x #:n -1)");
+}
+
 TEST_F(ArchiveFormatTest, FloatingPointValuesKeepEveryDigitTheyNeed) {
     auto* p = create<Params>(zone);
     for (double x : {0.5, 1e-9, 123456.789012345, -2.0 / 3, 1e300, double{NAN}, double{INFINITY},

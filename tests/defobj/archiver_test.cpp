@@ -387,7 +387,9 @@ TEST_F(ArchiverDeathTest, BrokenFilesAreReportedWithFileAndLine) {
 
 // An entry whose object cannot be built is left out with a warning naming
 // the file, the line, the key and the reason; the entries around it load.
-TEST_F(ArchiverTest, UnloadableEntriesAreLeftOutWithAWarning) {
+// It is kept for the file: an entry of another program (or edited by hand)
+// neither stops a start nor disappears at the next save.
+TEST_F(ArchiverTest, UnloadableEntriesAreLeftOutWithAWarningAndKept) {
     struct Case {
         const char* entry;
         const char* report;
@@ -419,6 +421,27 @@ TEST_F(ArchiverTest, UnloadableEntriesAreLeftOutWithAWarning) {
         EXPECT_EQ(a->getObject("bad"), nullptr);
         EXPECT_EQ(a->countObjects(true), 2u) << c.entry;
         EXPECT_EQ(test::readFile(path), text); // not rewritten
+
+        // A save writes it back as it was read, and so does the next run's.
+        a->save();
+        const std::string saved = test::readFile(path);
+        EXPECT_NE(saved.find("(cons 'bad\n"), std::string::npos) << saved;
+        testing::internal::CaptureStderr();
+        Archiver_c* b = make();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("`bad' of cohort/default"),
+                  std::string::npos);
+        EXPECT_EQ(b->countObjects(true), 2u);
+        EXPECT_EQ(b->countLeftOut(), 1u);
+        b->save();
+        EXPECT_EQ(test::readFile(path), saved);
+        // Until the program stores an object under its key.
+        b->putShallow_object("bad", params(3));
+        b->save();
+        const std::string stored = test::readFile(path);
+        EXPECT_NE(stored.find("(cons 'bad\n          (make-instance 'Params #:count 3"),
+                  std::string::npos)
+            << stored;
+        EXPECT_EQ(stored.find("(cons 'bad"), stored.rfind("(cons 'bad")) << stored;
     }
 }
 
