@@ -210,7 +210,20 @@ id Customize_s::customizeEnd() {
     Class* former = copied->customizedFrom;
     Zone_c* zone = record->getZone(); // the record lives where the class copy does
 
+    uint64_t identity = liveIdentity(this);
     static_cast<CreateDrop_s*>(static_cast<Object*>(this))->createEnd();
+    if (!isSameLiveObject(this, identity)) {
+        // Its createEnd found it incomplete and dropped it (a probe of no
+        // variable): there is nothing left to make copies of.
+        record->customized = nullptr;
+        record->recustomize = nullptr;
+        copied->~Class();
+        zone->free(copied);
+        record->drop();
+        RAISE(CreateUsage, "> class %s: the object being customized could not be completed\n",
+              former->name);
+        return nullptr;
+    }
 
     if (record->isa == CreateBy_c::classRecord())
         RAISE(CreateSubclassing,
