@@ -80,17 +80,10 @@ void Permutation_c::setUniformRandom(id distribution) {
 id Permutation_c::createEnd() {
     if (isCustomizing()) {
         // Each permutation made from this prototype completes itself, with a
-        // shuffler of its own.
+        // shuffler of its own (ownCopiedParts).
         ensureShuffler();
-        sharedShuffler = true;
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
-    }
-    // A copy of the prototype takes its own shuffler first: refused below,
-    // it is dropped with the prototype's still in place.
-    if (sharedShuffler) {
-        shuffler = copyIn(ownZone(), shuffler);
-        sharedShuffler = false;
     }
     if (!collection) RAISE(InvalidArgument, "Source collection required for Permutation");
     auto* itemShuffler = static_cast<ListShuffler_c*>(ensureShuffler());
@@ -123,6 +116,12 @@ id Permutation_c::copy(id aZone) {
         if (p->block[i]) p->block[i] = copyIn(zone, p->block[i]);
     if (shuffler) p->shuffler = copyIn(zone, shuffler);
     return p;
+}
+
+void Permutation_c::ownCopiedParts() {
+    // A prototype has no items yet; a copy refused later is dropped with its
+    // own shuffler, the prototype's still in place.
+    if (shuffler) shuffler = copyIn(ownZone(), shuffler);
 }
 
 void Permutation_c::describe(id outputStream) {

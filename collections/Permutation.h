@@ -49,15 +49,15 @@ class Permutation_c : public Array_c {
     id copy(id aZone) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
+    // A copy of the prototype (customizeCopy:, a creator's) takes its own
+    // shuffler.
+    void ownCopiedParts() override;
 
     PermutationItem_c* itemAt(unsigned offset) const {
         return static_cast<PermutationItem_c*>(static_cast<Object*>(block[offset]));
     }
 
   private:
-    // Set on a customized prototype: each permutation made from it takes a
-    // copy of the prototype's shuffler instead of sharing it.
-    bool sharedShuffler = false;
     uint64_t collectionIdentity = 0; // liveIdentity of `collection` when set
 
     // Where the permutation's own objects live.

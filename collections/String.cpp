@@ -155,6 +155,14 @@ void String_c::hdf5In(id) {
     RAISE(NotImplemented, "HDF5 serialization not available on this configuration");
 }
 
+void String_c::ownCopiedParts() {
+    if (count_ == 0) return;
+    const char* shared = string;
+    string = sharedEmptyText();
+    count_ = 0;
+    setC(shared);
+}
+
 void String_c::mapAllocations(MapAllocations* record) {
     if (count_ > 0) {
         record->zone = getZone();

@@ -40,6 +40,8 @@ class String_c : public CreateDrop_s {
     void hdf5OutShallow(id hdf5Object);
     void hdf5In(id hdf5Object);
     void mapAllocations(MapAllocations* record) override;
+    // A copy of a string being customized (customizeCopy:) makes its own text.
+    void ownCopiedParts() override;
 
   private:
     // Stores `block` (count + 1 bytes, or the shared text when count is 0)

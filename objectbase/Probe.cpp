@@ -53,6 +53,16 @@ id Probe::createEnd() {
     return CohortObject::createEnd();
 }
 
+void Probe::ownCopiedParts() {
+    probedType = probing::copyText(this, probedType);
+    id shared = objectToNotify;
+    bool sharedList = ownsNotifyList;
+    objectToNotify = nullptr;
+    ownsNotifyList = false;
+    Targets mine{this, objectToNotify, ownsNotifyList};
+    Targets{this, shared, sharedList}.forEach([&](id t) { mine.add(t); });
+}
+
 void Probe::setObjectToNotify(id anObject) {
     Targets{this, objectToNotify, ownsNotifyList}.add(anObject);
 }

@@ -58,6 +58,9 @@ class Probe : public CohortObject {
                                                                bool fullPrecision);
 
     void mapAllocations(MapAllocations* record) override;
+    // A copy of a probe being customized (customizeCopy:) makes its own
+    // texts and target list, and is told of its targets' drops itself.
+    void ownCopiedParts() override;
 
   protected:
     bool ownsNotifyList = false; // objectToNotify is a list this probe made
@@ -109,6 +112,7 @@ class VarProbe : public Probe {
     bool setData_ToString(id anObject, const char* text);
 
     void mapAllocations(MapAllocations* record) override;
+    void ownCopiedParts() override;
 
   private:
     // The variable inside `anObject`, or null when the object is not one

@@ -106,6 +106,16 @@ void ProbeMap::makeTable() {
 }
 
 id ProbeMap::createEnd() {
+    if (isCustomizing()) {
+        // The prototype stays without a table: a byte copy would share it
+        // and drop it again. Each map made from the customization completes
+        // itself, so it must know its class already.
+        if (!probedClass)
+            RAISE(InvalidArgument,
+                  "> %s: a customized probe map needs its class (setProbedClass:)\n", name());
+        _setCreateByMessage_toCopy(MSG("createEnd"), this);
+        return this;
+    }
     if (!probedClass) {
         RAISE(WarningMessage, "ProbeMap object was not properly initialized\n");
         drop();

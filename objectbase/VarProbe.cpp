@@ -146,6 +146,12 @@ id VarProbe::clone(id aZone) {
     return copy;
 }
 
+void VarProbe::ownCopiedParts() {
+    Probe::ownCopiedParts();
+    probedVariable = probing::copyText(this, probedVariable);
+    floatFormat = probing::copyText(this, floatFormat);
+}
+
 void VarProbe::mapAllocations(MapAllocations* record) {
     Probe::mapAllocations(record);
     probing::mapText(record, this, probedVariable);
