@@ -213,13 +213,19 @@ void recordStartState() {
     archiver->classes->forEachMember([](id c) { clientsAtStart.push_back(c); });
 }
 
+// The keys an input put in itself went with its zone; others may be any
+// object, which leaves the map without being dropped.
 void clearMap(Map_c* map) {
-    std::vector<std::string> keys;
-    map->entries()->forEachMember([&](id e) {
-        keys.emplace_back(static_cast<String_c*>(reinterpret_cast<MapEntry*>(e)->key)->getC());
-    });
-    for (const std::string& key : keys)
-        Application::removeAt(map, key.c_str());
+    map->removeDroppedKeys();
+    std::vector<id> keys;
+    map->entries()->forEachMember(
+        [&](id e) { keys.push_back(reinterpret_cast<MapEntry*>(e)->key); });
+    for (id key : keys) {
+        if (auto* text = dynamic_cast<String_c*>(key))
+            Application::removeAt(map, std::string(text->getC()).c_str());
+        else
+            map->removeKey(key);
+    }
 }
 
 void resetStartState() {
