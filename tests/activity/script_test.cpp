@@ -190,9 +190,10 @@ $k drop
 
 // A schedule run from text sends what the script could send itself: an
 // action to drop a start-up symbol ends the run with an error, not the
-// symbol.
+// symbol; so does a for-each action's send to such a member (members are
+// sent to back to back, without the run loop's own send).
 TEST(EngineScriptTest, ActionsRunFromTextAreCheckedAsTheScriptsOwnSends) {
-    Outcome o = runScript(R"(
+    const char* scripts[] = {R"(
 set l [List create: globalZone]
 $l addLast: Start
 $l addLast: $l
@@ -203,21 +204,8 @@ set a [$s activate]
 puts [catch {$a run} message]
 puts $message
 puts "[$l getCount] [Start getName]"
-)");
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("1\n*** event raised for error: InvalidArgument\n"), std::string::npos)
-        << o.out;
-    EXPECT_NE(o.out.find("> action given by text: Symbol_c: drop: Symbol_c is kept for the whole "
-                         "run and cannot be dropped or freed\n"),
-              std::string::npos)
-        << o.out;
-    EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
-}
-
-// The same for a for-each action's sends to the members of its list (sent
-// back to back, without the run loop's own send).
-TEST(EngineScriptTest, ForEachActionsRunFromTextAreCheckedMemberByMember) {
-    Outcome o = runScript(R"(
+)",
+                             R"(
 set k [CohortProcess create: globalZone]
 set top [$k activateIn: nil]
 set l [List create: globalZone]
@@ -228,15 +216,18 @@ $s activateIn: $k
 puts [catch {$top run} message]
 puts $message
 puts "[$l getCount] [Start getName]"
-)");
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("1\n*** event raised for error: InvalidArgument\n"), std::string::npos)
-        << o.out;
-    EXPECT_NE(o.out.find("> action given by text: Symbol_c: drop: Symbol_c is kept for the whole "
-                         "run and cannot be dropped or freed\n"),
-              std::string::npos)
-        << o.out;
-    EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
+)"};
+    for (const char* script : scripts) {
+        Outcome o = runScript(script);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("1\n*** event raised for error: InvalidArgument\n"), std::string::npos)
+            << o.out;
+        EXPECT_NE(o.out.find("> action given by text: Symbol_c: drop: Symbol_c is kept for the "
+                             "whole run and cannot be dropped or freed\n"),
+                  std::string::npos)
+            << o.out;
+        EXPECT_NE(o.out.find("\n1 Start\n"), std::string::npos) << o.out;
+    }
 }
 
 } // namespace
