@@ -26,8 +26,8 @@ COHORT_DEFINE_CLASS(List_any) {
     c.using_();
     c.method<&List_any::getDequeOnly>("getDequeOnly");
     c.method<&List_any::getCountPerBlock>("getCountPerBlock");
-    c.method<&List_any::addFirst>("addFirst:");
-    c.method<&List_any::addLast>("addLast:");
+    c.method<&List_any::addFirstByName>("addFirst:");
+    c.method<&List_any::addLastByName>("addLast:");
     c.method<&List_any::removeFirst>("removeFirst");
     c.method<&List_any::removeLast>("removeLast");
     c.method<&List_any::_createIndex__forIndexSubclass>("_createIndex_:forIndexSubclass:");
@@ -290,6 +290,7 @@ id List_any::atOffset(int offset) {
 }
 
 id List_any::atOffset_put(int offset, id anObject) {
+    checkLinksOf(anObject);
     MemberLinks* links = linksAtOffset(offset);
     id old = memberOf(links);
     replaceMember(links, anObject);
@@ -407,6 +408,22 @@ bool hasLinksAt(id object, int offset) {
 }
 
 } // namespace
+
+void List_any::checkLinksOf(id anObject) {
+    if (anObject && memberLinked() && !hasLinksAt(anObject, getIndexFromMemberLoc()))
+        RAISE(InvalidArgument, "> %s has no member links at offset %d for this list\n",
+              anObject->name(), getIndexFromMemberLoc());
+}
+
+void List_any::addFirstByName(id anObject) {
+    checkLinksOf(anObject);
+    addFirst(anObject);
+}
+
+void List_any::addLastByName(id anObject) {
+    checkLinksOf(anObject);
+    addLast(anObject);
+}
 
 void List_any::lispIn(id pairList) {
     walkArchiveItems(pairList, [&](Index_any* index, id item) {

@@ -49,6 +49,13 @@ class List_any : public Collection_any {
 
     void addFirst(id anObject);
     void addLast(id anObject);
+    // The same as sends by name reach them (scripts, probes, actions), and
+    // the other insertions by name: a member-linked list (an archive can
+    // make one of any class) takes only members that keep links where it
+    // keeps them, or it would write its links into any object.
+    void addFirstByName(id anObject);
+    void addLastByName(id anObject);
+    void checkLinksOf(id anObject);
     id removeFirst();
     id removeLast();
 

@@ -112,6 +112,7 @@ id ListIndex_any::get() { return position > 0 ? list()->memberOf(link) : nullptr
 
 id ListIndex_any::put(id anObject) {
     if (position <= 0) RAISE(InvalidIndexLoc, nullptr);
+    list()->checkLinksOf(anObject);
     id old = list()->memberOf(link);
     link = list()->replaceMember(link, anObject);
     sawUnlinks();
@@ -172,6 +173,7 @@ void ListIndex_any::recordPosition() {
 
 void ListIndex_any::addAfter(id anObject) {
     List_any* l = list();
+    l->checkLinksOf(anObject);
     if (position > 0) {
         l->linkBefore(l->newLinks(anObject), link->next);
     } else if (position == 0 && link == locLink(Start)) {
@@ -183,6 +185,7 @@ void ListIndex_any::addAfter(id anObject) {
 
 void ListIndex_any::addBefore(id anObject) {
     List_any* l = list();
+    l->checkLinksOf(anObject);
     if (position > 0) {
         MemberLinks* links = l->newLinks(anObject);
         l->linkBefore(links, link);

@@ -21,6 +21,7 @@ id OrderedSet_c::createEnd() {
 }
 
 id OrderedSet_c::add(id anObject) {
+    checkLinksOf(anObject);
     addLast(anObject);
     return nullptr;
 }
