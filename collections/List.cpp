@@ -143,6 +143,9 @@ MemberLinks* List_any::newLinks(id anObject) {
     if (memberLinked()) return linksInMember(anObject, getIndexFromMemberLoc());
     auto* record = static_cast<LinkedRecord*>(getZone()->allocBlock(sizeof(LinkedRecord)));
     record->member = anObject;
+    // Its drop releases the records, however it was made (an implementation
+    // class begun by customizeBegin: is used without its createEnd).
+    zbits |= ZoneBitAllocations;
     return &record->links;
 }
 
