@@ -225,12 +225,14 @@ void Schedule_c::insertAction(uint32_t t, CAction* a) {
 }
 
 id Schedule_c::insertGroup(unsigned t) {
-    bool inserted;
-    MapEntry* entry = findOrInsert(keyOf(t), inserted);
-    if (!inserted)
-        if (auto* c = dynamic_cast<ActionConcurrent_c*>(entry->member)) return c->concurrentGroup;
+    if (MapEntry* found = findEntry(keyOf(t)))
+        if (auto* c = dynamic_cast<ActionConcurrent_c*>(found->member)) return c->concurrentGroup;
+    // Made before the entry: a group type that makes no group (an error
+    // from text goes on) leaves no entry without a member behind.
     ActionConcurrent_c* c = createConcurrentEntry();
     c->scheduleKey = t;
+    bool inserted;
+    MapEntry* entry = findOrInsert(keyOf(t), inserted);
     if (!inserted) {
         auto* e = static_cast<CAction*>(entry->member);
         e->owner = c->concurrentGroup;
