@@ -79,6 +79,12 @@ TEST_F(ForEachTest, MembersChangingTheListMidWalk) {
         static_cast<Object_s*>(m)->drop();
     };
     auto nth = [](List_any* l, int i) { return l->atOffset(i); };
+    auto replace = [&](List_any* l, id m) {
+        auto* index = static_cast<Index_any*>(l->begin(zone));
+        index->findNext(m);
+        index->put(walker(5));
+        index->drop();
+    };
     struct Case {
         const char* label;
         char actor;
@@ -100,6 +106,11 @@ TEST_F(ForEachTest, MembersChangingTheListMidWalk) {
              leave(l, w);
          },
          "abde", "ade"},
+        // A member-linked list puts the new member's own links in place.
+        {"the current is replaced", 'c', [&](List_any* l, Walker* w) { replace(l, w); }, "abcde",
+         "abfde"},
+        {"the next is replaced", 'b', [&](List_any* l, Walker*) { replace(l, nth(l, 2)); }, "abfde",
+         "abfde"},
         {"all leave", 'b', [](List_any* l, Walker*) { l->removeAll(); }, "ab", ""},
         {"the current moves to the end", 'b',
          [](List_any* l, Walker* w) {
