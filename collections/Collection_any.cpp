@@ -221,10 +221,12 @@ namespace {
 // or freed something; until then the list, its records and its first link
 // are as the last step left them. Its offset is left unrecorded, not
 // counted per member. A nil member ends the walk, as index->next() does.
-template <class MemberOf>
-[[gnu::noinline]] void sendAlongList(ListIndex_any* index, SendSite& site,
-                                     Collection_any* collection, uint64_t identity,
-                                     MemberOf memberOf, id a, id b, id c) {
+// Out of line and on its own cache lines, so that its speed does not move
+// with the code around it.
+template <class MemberOf, class Send>
+[[gnu::noinline, gnu::aligned(64)]] void sendAlongList(ListIndex_any* index, Send send,
+                                                       Collection_any* collection,
+                                                       uint64_t identity, MemberOf memberOf) {
     List_any* list = index->list();
     uint64_t freed = zoneObjectsFreed();
     for (id member = index->next(); member; member = index->next()) {
@@ -232,7 +234,7 @@ template <class MemberOf>
         index->position = ListIndex_any::Unrecorded;
         const uint32_t unlinks = list->unlinkCount;
         for (;;) {
-            site.send(member, a, b, c);
+            send(member);
             // Only a send that freed some object can have dropped the
             // collection (a zone object): a count compared, the lookup
             // only after frees.
@@ -299,16 +301,25 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
     auto* listWalk = dynamic_cast<ListIndex_any*>(walk.guard.index);
     if (listWalk && !fromText && identity) {
         List_any* list = listWalk->list();
-        if (list->memberLinked()) {
-            const int location = list->getIndexFromMemberLoc();
-            auto memberOf = [location](MemberLinks* link) { return memberAtLinks(link, location); };
-            sendAlongList(listWalk, site, collection, identity, memberOf, a, b, c);
-        } else {
-            auto memberOf = [](MemberLinks* link) {
-                return reinterpret_cast<LinkedRecord*>(link)->member;
-            };
-            sendAlongList(listWalk, site, collection, identity, memberOf, a, b, c);
-        }
+        auto along = [&](auto send) {
+            if (list->memberLinked()) {
+                const int location = list->getIndexFromMemberLoc();
+                auto memberOf = [location](MemberLinks* link) {
+                    return memberAtLinks(link, location);
+                };
+                sendAlongList(listWalk, send, collection, identity, memberOf);
+            } else {
+                auto memberOf = [](MemberLinks* link) {
+                    return reinterpret_cast<LinkedRecord*>(link)->member;
+                };
+                sendAlongList(listWalk, send, collection, identity, memberOf);
+            }
+        };
+        // forEach: passes no arguments: none to load per member.
+        if (given == 0)
+            along([&site](id member) { site.send(member); });
+        else
+            along([&](id member) { site.send(member, a, b, c); });
         return;
     }
     const bool zoneObject = identity != 0;

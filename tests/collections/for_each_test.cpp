@@ -21,12 +21,18 @@ class Walker : public Bead {
         log += static_cast<char>('a' + label);
         if (act) std::exchange(act, nullptr)(this);
     }
+    // Logs its letter and the other's.
+    void meet(id other) {
+        log += static_cast<char>('a' + label);
+        log += static_cast<Walker*>(other)->letter();
+    }
     char letter() const { return static_cast<char>('a' + label); }
 };
 std::string Walker::log;
 std::function<void(Walker*)> Walker::act;
 COHORT_DEFINE_CLASS(Walker) {
     c.method<&Walker::step>("step");
+    c.method<&Walker::meet>("meet:");
 }
 
 namespace {
@@ -201,6 +207,17 @@ TEST_F(ForEachTest, AnExceptionEndsTheWalkCleanly) {
         l->removeFirst();
         l->removeLast();
         EXPECT_EQ(letters(l), "bcd");
+        l->drop();
+    }
+}
+
+// Arguments reach every member, in either kind of list.
+TEST_F(ForEachTest, ArgumentsReachEveryMember) {
+    for (bool memberLinked : {false, true}) {
+        List_any* l = walkers(memberLinked, zone);
+        Walker::log.clear();
+        l->forEach_(MSG("meet:"), walker(25));
+        EXPECT_EQ(Walker::log, "azbzczdzez");
         l->drop();
     }
 }
