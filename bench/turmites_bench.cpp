@@ -135,7 +135,7 @@ bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
     TapeSpace* tape = a.model->getTape();
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (tape->Discrete2d::getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
+            if (tape->getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
     auto* index = static_cast<Index_any*>(
         static_cast<Collection_any*>(a.model->getTurmiteList())->begin(scratchZone));
     size_t i = 0;

@@ -163,6 +163,7 @@ id Discrete2d::fillWithValue(long v) {
 }
 
 id Discrete2d::fastFillWithObject(id anObject) {
+    readyCells(); // lagging cells would otherwise be caught up over the fill
     if (lattice) std::fill(lattice, lattice + cellCount(), anObject);
     return this;
 }

@@ -38,8 +38,12 @@ class Discrete2d : public CohortObject {
     // vectorize).
     size_t cellIndex(unsigned x, unsigned y) const { return static_cast<size_t>(offsets[y]) + x; }
 
-    id getObjectAtX_Y(unsigned x, unsigned y) const { return lattice[cellIndex(x, y)]; }
+    id getObjectAtX_Y(unsigned x, unsigned y) const {
+        readyCells();
+        return lattice[cellIndex(x, y)];
+    }
     long getValueAtX_Y(unsigned x, unsigned y) const {
+        readyCells();
         return static_cast<long>(reinterpret_cast<intptr_t>(lattice[cellIndex(x, y)]));
     }
     // Subclasses may watch what is put (Grid2d warns of overwriting).
@@ -65,7 +69,12 @@ class Discrete2d : public CohortObject {
     id fastFillWithObject(id anObject);
     id fastFillWithValue(long v);
 
-    id* getLattice() const { return lattice; }
+    // The cells, up to date (the words may then be read until the next
+    // update of a lattice whose cells lag).
+    id* getLattice() const {
+        readyCells();
+        return lattice;
+    }
     int* getOffsets() const { return offsets; }
 
     // Copies every value of a into b, which must be lattices of one size.
@@ -86,6 +95,16 @@ class Discrete2d : public CohortObject {
     // The size the cells were allocated with. xsize and ysize stay what
     // probes show and may edit; bounds are always taken from these.
     unsigned cellsX = 0, cellsY = 0;
+    // Set by a subclass whose words lag behind a record of its own (the
+    // turmites' tape keeps a run's symbols as bytes): every read of the
+    // words from outside it brings them up to date first, through
+    // catchUpCells, which clears it.
+    bool cellsBehind = false;
+    virtual void catchUpCells() { cellsBehind = false; }
+    void readyCells() const {
+        if (cellsBehind) [[unlikely]]
+            const_cast<Discrete2d*>(this)->catchUpCells();
+    }
 
     size_t cellCount() const { return static_cast<size_t>(cellsX) * cellsY; }
     // Raises InvalidCombination with `zeroText` when a side is 0, and

@@ -231,72 +231,113 @@ std::vector<long> buffer(const id* cells, size_t n) {
 // The tape carries over only the cells written in a step; whatever else
 // writes it (text, fills, another lattice copied in, more writes than it has
 // room for), both of its buffers stay what a plain double buffer holds, and
-// its symbol counts what the cells read hold.
+// its symbol counts what the cells read hold. While every cell holds a symbol
+// the words lag behind the bytes between reads: each way of reading them
+// (a few steps apart, so that the cells to catch up are noted, or more than
+// can be) finds them up to date.
 TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
-    const unsigned X = 13, Y = 7;
-    TapeSpace* tape = newTape(X, Y);
-    auto* plain = createBegin<DblBuffer2d>(zone);
-    plain->setSizeX_Y(X, Y);
-    plain = createEnd(plain);
-    auto* other = createBegin<Discrete2d>(zone);
-    other->setSizeX_Y(X, Y);
-    other = createEnd(other);
-    other->fillWithValue(3);
+    const unsigned X = 40, Y = 20;
+    for (bool otherValues : {true, false}) {
+        SCOPED_TRACE(otherValues ? "with values no symbol takes" : "symbols only");
+        TapeSpace* tape = newTape(X, Y);
+        auto* plain = createBegin<DblBuffer2d>(zone);
+        plain->setSizeX_Y(X, Y);
+        plain = createEnd(plain);
+        auto* other = createBegin<Discrete2d>(zone);
+        other->setSizeX_Y(X, Y);
+        other = createEnd(other);
+        other->fillWithValue(3);
+        auto* copied = createBegin<Discrete2d>(zone);
+        copied->setSizeX_Y(X, Y);
+        copied = createEnd(copied);
 
-    auto* gen = static_cast<MT19937gen*>(
-        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
-    auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
-    for (int step = 0; step < 300; ++step) {
-        SCOPED_TRACE(step);
-        auto writeSome = [&](unsigned writes) {
-            for (unsigned w = 0; w < writes; ++w) {
-                unsigned x = draw(X), y = draw(Y);
-                // Now and then a value no symbol count takes.
-                long v = draw(30) ? long(draw(4)) : draw(2) ? 300 : -1;
-                if (draw(5) == 0)
-                    tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
-                                                 toWord(y));
-                else
-                    tape->putSymbol(v, x, y);
-                plain->putValue_atX_Y(v, x, y);
+        auto* gen = static_cast<MT19937gen*>(
+            MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
+        auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(step);
+            auto writeSome = [&](unsigned writes) {
+                for (unsigned w = 0; w < writes; ++w) {
+                    unsigned x = draw(X), y = draw(Y);
+                    // Now and then a value no symbol count takes.
+                    long v = !otherValues || draw(30) ? long(draw(4)) : draw(2) ? 300 : -1;
+                    if (draw(5) == 0)
+                        tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
+                                                     toWord(y));
+                    else
+                        tape->putSymbol(v, x, y);
+                    plain->putValue_atX_Y(v, x, y);
+                }
+            };
+            writeSome(step == 40 ? 900 : draw(12)); // once, more than the list holds
+            if (draw(7) == 0) tape->symbolCounts(); // asked for halfway through a step too
+            switch (draw(40)) {
+            case 0:
+                tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
+                plain->fillWithValue(2);
+                break;
+            case 1:
+                tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
+                plain->fastFillWithValue(1);
+                break;
+            case 2:
+                other->copyDiscrete2d_toDiscrete2d(other, tape);
+                other->copyDiscrete2d_toDiscrete2d(other, plain);
+                break;
+            case 3:
+                tape->putObject_atX_Y(nullptr, 1, 1);
+                plain->putObject_atX_Y(nullptr, 1, 1);
+                break;
+            default:
+                break;
             }
-        };
-        writeSome(step == 40 ? 500 : draw(12)); // once, more than the list holds
-        if (draw(7) == 0) tape->symbolCounts(); // asked for halfway through a step too
-        switch (draw(40)) {
-        case 0:
-            tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
-            plain->fillWithValue(2);
-            break;
-        case 1:
-            tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
-            plain->fastFillWithValue(1);
-            break;
-        case 2:
-            other->copyDiscrete2d_toDiscrete2d(other, tape);
-            other->copyDiscrete2d_toDiscrete2d(other, plain);
-            break;
-        case 3:
-            tape->putObject_atX_Y(nullptr, 1, 1);
-            plain->putObject_atX_Y(nullptr, 1, 1);
-            break;
-        default:
-            break;
-        }
-        ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
-        plain->updateLattice();
-        ASSERT_EQ(buffer(tape->getLattice(), X * Y), buffer(plain->getLattice(), X * Y));
-        ASSERT_EQ(buffer(tape->getNewLattice(), X * Y), buffer(plain->getNewLattice(), X * Y));
-        for (unsigned y = 0; y < Y; ++y)
-            for (unsigned x = 0; x < X; ++x)
-                ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
-        // The counts kept by the updates are those of the cells read.
-        if (step % 3 == 0) {
-            std::vector<uint64_t> counted(256);
-            for (long v : buffer(plain->getLattice(), X * Y))
-                if (v >= 0 && v < 256) ++counted[size_t(v)];
-            const uint64_t* kept = tape->symbolCounts();
-            ASSERT_EQ(std::vector<uint64_t>(kept, kept + 256), counted);
+            ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
+            plain->updateLattice();
+            for (unsigned y = 0; y < Y; ++y)
+                for (unsigned x = 0; x < X; ++x)
+                    ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
+            // The counts kept by the updates are those of the cells read.
+            if (step % 3 == 0) {
+                std::vector<uint64_t> counted(256);
+                for (long v : buffer(plain->getLattice(), X * Y))
+                    if (v >= 0 && v < 256) ++counted[size_t(v)];
+                const uint64_t* kept = tape->symbolCounts();
+                ASSERT_EQ(std::vector<uint64_t>(kept, kept + 256), counted);
+            }
+            // Now and then the words, one way or another.
+            std::vector<long> read(X * Y);
+            switch (draw(24)) {
+            case 0:
+                read = buffer(tape->getLattice(), X * Y);
+                break;
+            case 1:
+                read = buffer(reinterpret_cast<id*>(tape->perform(MSG("getLattice"))), X * Y);
+                break;
+            case 2:
+                for (unsigned y = 0; y < Y; ++y)
+                    for (unsigned x = 0; x < X; ++x)
+                        read[y * X + x] = fromWord<long>(
+                            tape->perform_with_with(MSG("getValueAtX:Y:"), toWord(x), toWord(y)));
+                break;
+            case 3:
+                for (unsigned y = 0; y < Y; ++y)
+                    for (unsigned x = 0; x < X; ++x)
+                        read[y * X + x] = tape->getValueAtX_Y(x, y);
+                break;
+            case 4:
+                copied->copyDiscrete2d_toDiscrete2d(tape, copied);
+                read = buffer(copied->getLattice(), X * Y);
+                break;
+            case 5:
+                // The write buffer is a copy of the read one.
+                read = buffer(tape->getNewLattice(), X * Y);
+                ASSERT_EQ(buffer(tape->getNewLattice(), X * Y),
+                          buffer(plain->getNewLattice(), X * Y));
+                break;
+            default:
+                continue;
+            }
+            ASSERT_EQ(read, buffer(plain->getLattice(), X * Y));
         }
     }
 }
