@@ -39,6 +39,15 @@ class TapeSpace : public Ca2d {
     id stepWorld() { return this; }
     int getSizeX() const { return static_cast<int>(Discrete2d::getSizeX()); }
     int getSizeY() const { return static_cast<int>(Discrete2d::getSizeY()); }
+    // The words, brought up to date first.
+    id getObjectAtX_Y(unsigned x, unsigned y) const {
+        readyCells();
+        return Discrete2d::getObjectAtX_Y(x, y);
+    }
+    long getValueAtX_Y(unsigned x, unsigned y) const {
+        readyCells();
+        return Discrete2d::getValueAtX_Y(x, y);
+    }
 
     // The cell (x, y) by number: rows one after the other, as the offsets
     // say, without reading them.
