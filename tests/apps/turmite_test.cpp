@@ -58,9 +58,9 @@ TEST_F(TurmiteTest, MovesWrapAroundTheTape) {
         t->ypos = c.y;
         t->setState(5);
         int k = (5 << t->logt) | 0; // the tape holds 0 everywhere
-        t->transitionTable[k] = 11;
-        t->transitionTable[t->offset + k] = c.move;
-        t->transitionTable[t->offset2 + k] = 3;
+        t->tableEntry(k, Turmite::NextState) = 11;
+        t->tableEntry(k, Turmite::Move) = c.move;
+        t->tableEntry(k, Turmite::SymbolToWrite) = 3;
         t->step();
         EXPECT_EQ(t->xpos, c.endX);
         EXPECT_EQ(t->ypos, c.endY);
@@ -80,8 +80,10 @@ TEST_F(TurmiteTest, WritesBecomeVisibleAtTheBufferSwap) {
             ASSERT_EQ(buffer[i], nullptr);
     Turmite* t = newTurmite(tape);
     t->xpos = t->ypos = 2;
-    std::fill(t->transitionTable + t->offset, t->transitionTable + t->offset2, 4); // no move
-    std::fill(t->transitionTable + t->offset2, t->transitionTable + 3 * t->offset, 2);
+    for (int k = 0; k < t->offset; ++k) {
+        t->tableEntry(k, Turmite::Move) = 4; // no move
+        t->tableEntry(k, Turmite::SymbolToWrite) = 2;
+    }
     t->step();
     EXPECT_EQ(tape->getValueAtX_Y(2, 2), 0);
     t->step(); // reads the old state again
@@ -109,9 +111,10 @@ TEST_F(TurmiteTest, SetRandomDrawsInTheDescribedOrder) {
     EXPECT_EQ(t->ypos, d->getIntegerWithMin_withMax(0, 19));
     EXPECT_EQ(t->state, d->getIntegerWithMin_withMax(0, 4));
     for (int i = 0; i < 15; ++i) {
-        ASSERT_EQ(t->transitionTable[i], d->getIntegerWithMin_withMax(0, 4)) << i;
-        ASSERT_EQ(t->transitionTable[15 + i], d->getIntegerWithMin_withMax(0, 5)) << i;
-        ASSERT_EQ(t->transitionTable[30 + i], d->getIntegerWithMin_withMax(0, 2)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::NextState), d->getIntegerWithMin_withMax(0, 4)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::Move), d->getIntegerWithMin_withMax(0, 5)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::SymbolToWrite), d->getIntegerWithMin_withMax(0, 2))
+            << i;
     }
     // Both streams are at the same point.
     EXPECT_EQ(defaultRandomGenerator->getUnsignedSample(), gen->getUnsignedSample());
