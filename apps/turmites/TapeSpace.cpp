@@ -55,6 +55,7 @@ id TapeSpace::updateLattice() {
     if (!rewritten) {
         // Only the list changed since the last update: the read buffer takes
         // the writes, no swap needed.
+        lastStepReads = std::min(pendingCount, readAheadRoom);
         if (pendingCount) {
             if (smallCells)
                 storeInBytes();
@@ -202,6 +203,15 @@ bool TapeSpace::growList(size_t wanted) {
     }
     pending = more;
     pendingCapacity = capacity;
+    // What writers read next, kept as long as they fit.
+    auto* reads = static_cast<ReadNext*>(getZone()->allocBlock(capacity * sizeof(ReadNext)));
+    std::memset(reads, 0, capacity * sizeof(ReadNext));
+    if (readsNext) {
+        std::memcpy(reads, readsNext, readAheadRoom * sizeof(ReadNext));
+        getZone()->freeBlock_blockSize(readsNext, readAheadRoom * sizeof(ReadNext));
+    }
+    readsNext = reads;
+    readAheadRoom = capacity;
     if (!rewritten) listRoom = capacity;
     return true;
 }
@@ -264,6 +274,7 @@ id TapeSpace::fillWithValue(long v) {
 void TapeSpace::mapAllocations(MapAllocations* record) {
     Ca2d::mapAllocations(record);
     if (pending) mapBlock(record, pending, pendingCapacity * sizeof(Write));
+    if (readsNext) mapBlock(record, readsNext, readAheadRoom * sizeof(ReadNext));
     if (symbols) mapBlock(record, symbols, cellCount());
     if (lagging) mapBlock(record, lagging, laggingRoom() * sizeof(uint32_t));
     if (counts) mapBlock(record, counts, 256 * sizeof(uint64_t));

@@ -22,6 +22,12 @@
 // written than a sixteenth of the tape) until something reads them, as
 // every reader of a lattice's words brings lagging cells up to date first.
 // A store into a far word per write was the largest cost of a step.
+//
+// A turmite also tells the tape, with its write, what it reads in the next
+// step (its next cell and its table's next row). Turmites write in list
+// order every step, so at each write the tape asks for what the writer a
+// dozen places further on in the last step's order reads next: with many
+// turmites a step then rarely waits on memory for its cell or its table.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +72,23 @@ class TapeSpace : public Ca2d {
         else
             putBeyondList(cell, symbol);
     }
+    // The same, from a writer that knows what it reads in the next step:
+    // the cell `nextCell` and the line at `nextLine` (any address: it is
+    // only asked for, never read). Writers that write in the same order
+    // every step (the turmites, in list order) then find those asked for a
+    // few writes before their turn.
+    void putSymbolIn(long symbol, size_t cell, size_t nextCell, const void* nextLine) {
+        size_t j = pendingCount;
+        putSymbolIn(symbol, cell);
+        if (j < readAheadRoom) [[likely]] {
+            readsNext[j] = {static_cast<uint32_t>(nextCell), nextLine};
+            if (j + ReadAhead < lastStepReads) {
+                const ReadNext& r = readsNext[j + ReadAhead];
+                if (r.cell < cellCount()) __builtin_prefetch(symbols + r.cell);
+                __builtin_prefetch(r.line);
+            }
+        }
+    }
     // Makes this step's writes the state read.
     id updateLattice();
     // The write buffer, caught up with the read buffer.
@@ -96,6 +119,16 @@ class TapeSpace : public Ca2d {
     uint64_t* counts = nullptr; // symbolCounts, once asked for
     bool countsValid = false;   // counts match the read buffer
     Write* pending = nullptr;   // this step's writes, in order
+    struct ReadNext {
+        uint32_t cell;
+        const void* line;
+    };
+    static constexpr size_t ReadAhead = 12;
+    // Beside the writes: what their writers read next. Entries past this
+    // step's writes are the last step's.
+    ReadNext* readsNext = nullptr;
+    size_t readAheadRoom = 0; // entries readsNext holds
+    size_t lastStepReads = 0; // entries the last step wrote
     size_t pendingCount = 0, pendingCapacity = 0;
     // What putSymbol may list: pendingCapacity, or 0 while rewritten (one
     // test on the turmites' path).

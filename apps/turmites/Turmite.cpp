@@ -167,10 +167,10 @@ id Turmite::step() {
     const uint8_t* entry = table + 3 * static_cast<size_t>(row | in);
     uint8_t move = entry[Move];
     uint8_t out = entry[SymbolToWrite];
-    state = entry[NextState];
+    uint8_t next = entry[NextState];
+    state = next;
     input = in;
     output = out;
-    t->putSymbolIn(out, cell);
     if (move < 4) {
         // Wrap: (size + pos) mod size, for a position at most one cell off
         // the tape, without a division.
@@ -183,6 +183,11 @@ id Turmite::step() {
         xpos = x;
         ypos = y;
     }
+    // The tape asks for the next step's cell and row a few turmites ahead.
+    size_t nextCell = static_cast<size_t>(y) * static_cast<unsigned>(xs) + static_cast<unsigned>(x);
+    const uint8_t* nextRow =
+        next < numStates ? table + 3 * (static_cast<size_t>(next) << logt) : table;
+    t->putSymbolIn(out, cell, nextCell, nextRow);
     return this;
 }
 
