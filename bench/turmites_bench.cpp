@@ -3,7 +3,9 @@
 // against a plain C++ loop with the same generator and the same draws. Both
 // runs end in the same tape and turmites (checked before the benchmarks).
 // Cost per turmite-step is reported for 10^2 to 10^5 turmites on one
-// 1000 x 1000 tape.
+// 1000 x 1000 tape. The plain loop keeps each table in three parts; a second
+// form keeps an entry's three bytes together, as the toolkit's turmite does,
+// to tell the layout's gain from the toolkit's cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,12 +30,15 @@ constexpr unsigned steps = 1000;
 struct PlainTurmite {
     int x, y;
     uint8_t state;
-    std::vector<uint8_t> table; // next state, move, symbol: states * symbols each
+    // Next state, move, symbol: states * symbols each, in three parts; or
+    // (SideBySide) the three of an entry together, as the toolkit's turmite
+    // keeps them.
+    std::vector<uint8_t> table;
 };
 
 // The tape holds bytes; a second form holds machine words, as the toolkit's
 // lattices do, to tell the cost of the cells' size from the rest.
-template <class Cell> struct PlainRunOf {
+template <class Cell, bool SideBySide = false> struct PlainRunOf {
     std::vector<Cell> tape;
     std::vector<PlainTurmite> mites;
 };
@@ -41,13 +46,17 @@ using PlainRun = PlainRunOf<uint8_t>;
 
 // The same draws as Turmite::setRandom, from a generator seeded as the
 // toolkit's default one.
-template <class Cell = uint8_t> PlainRunOf<Cell> plainBuild(int n) {
+template <class Cell = uint8_t, bool SideBySide = false>
+PlainRunOf<Cell, SideBySide> plainBuild(int n) {
     auto* gen = static_cast<MT19937gen*>(
         MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), globalZone, randomSeed));
     auto* d = static_cast<UniformIntegerDist*>(
         UniformDist_s::create_setGenerator(UniformIntegerDist::classRecord(), globalZone, gen));
-    PlainRunOf<Cell> run{std::vector<Cell>(size_t{side} * side), {}};
+    PlainRunOf<Cell, SideBySide> run{std::vector<Cell>(size_t{side} * side), {}};
     const int offset = states * symbols;
+    // Where entry k's next state, move and symbol lie.
+    const int at[3] = {0, SideBySide ? 1 : offset, SideBySide ? 2 : 2 * offset};
+    const int stride = SideBySide ? 3 : 1;
     for (int i = 0; i < n; ++i) {
         PlainTurmite t{};
         t.x = d->getIntegerWithMin_withMax(0, side - 1);
@@ -55,10 +64,10 @@ template <class Cell = uint8_t> PlainRunOf<Cell> plainBuild(int n) {
         t.state = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, states - 1));
         t.table.resize(3 * offset);
         for (int k = 0; k < offset; ++k) {
-            t.table[k] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, states - 1));
-            t.table[offset + k] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, moves - 1));
-            t.table[2 * offset + k] =
-                static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, symbols - 1));
+            uint8_t* entry = t.table.data() + stride * k;
+            entry[at[0]] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, states - 1));
+            entry[at[1]] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, moves - 1));
+            entry[at[2]] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, symbols - 1));
         }
         run.mites.push_back(std::move(t));
     }
@@ -69,8 +78,11 @@ template <class Cell = uint8_t> PlainRunOf<Cell> plainBuild(int n) {
 
 // Every turmite reads the tape of the previous step; the writes land
 // together at the end of the step, later turmites winning.
-template <class Cell> void plainRun(PlainRunOf<Cell>& run, unsigned n) {
+template <class Cell, bool SideBySide>
+void plainRun(PlainRunOf<Cell, SideBySide>& run, unsigned n) {
     const int offset = states * symbols;
+    const int at[3] = {0, SideBySide ? 1 : offset, SideBySide ? 2 : 2 * offset};
+    const int stride = SideBySide ? 3 : 1;
     std::vector<std::pair<uint32_t, uint8_t>> writes;
     writes.reserve(run.mites.size());
     for (unsigned s = 0; s < n; ++s) {
@@ -78,9 +90,10 @@ template <class Cell> void plainRun(PlainRunOf<Cell>& run, unsigned n) {
         for (PlainTurmite& t : run.mites) {
             uint32_t cell = static_cast<uint32_t>(t.y) * side + static_cast<uint32_t>(t.x);
             int k = (t.state << 2) | static_cast<uint8_t>(run.tape[cell]);
-            t.state = t.table[k];
-            uint8_t move = t.table[offset + k];
-            writes.emplace_back(cell, t.table[2 * offset + k]);
+            const uint8_t* entry = t.table.data() + stride * k;
+            t.state = entry[at[0]];
+            uint8_t move = entry[at[1]];
+            writes.emplace_back(cell, entry[at[2]]);
             switch (move) {
             case 0:
                 ++t.y;
@@ -131,11 +144,11 @@ ToolkitRun toolkitBuild(int n, unsigned runSteps) {
     return {model, activity};
 }
 
-bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
+template <class Plain> bool sameEnd(const ToolkitRun& a, const Plain& b) {
     TapeSpace* tape = a.model->getTape();
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (tape->Discrete2d::getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
+            if (tape->getValueAtX_Y(x, y) != b.tape[size_t(y) * side + x]) return false;
     auto* index = static_cast<Index_any*>(
         static_cast<Collection_any*>(a.model->getTurmiteList())->begin(scratchZone));
     size_t i = 0;
@@ -150,11 +163,11 @@ bool sameEnd(const ToolkitRun& a, const PlainRun& b) {
     return same && i == b.mites.size();
 }
 
-template <class Cell> void TurmitesPlainLoop(benchmark::State& state) {
+template <class Cell, bool SideBySide = false> void TurmitesPlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        PlainRunOf<Cell> run = plainBuild<Cell>(n);
+        auto run = plainBuild<Cell, SideBySide>(n);
         state.ResumeTiming();
         plainRun(run, steps);
         benchmark::DoNotOptimize(run.tape.data());
@@ -166,6 +179,13 @@ template <class Cell> void TurmitesPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(TurmitesPlainLoop<uint8_t>)
     ->Name("TurmitesPlainLoop")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TurmitesPlainLoop<uint8_t, true>)
+    ->Name("TurmitesPlainLoopSideBySideTable")
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
@@ -218,7 +238,9 @@ int main(int argc, char** argv) {
         toolkit.activity->run();
         PlainRun plain = plainBuild(n);
         plainRun(plain, steps);
-        if (!sameEnd(toolkit, plain)) {
+        auto sideBySide = plainBuild<uint8_t, true>(n);
+        plainRun(sideBySide, steps);
+        if (!sameEnd(toolkit, plain) || !sameEnd(toolkit, sideBySide)) {
             std::fprintf(stderr, "turmites_bench: the toolkit and the plain loop differ (%d)\n", n);
             return 1;
         }

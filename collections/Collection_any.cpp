@@ -215,6 +215,46 @@ void Collection_any::deleteAll() {
 
 namespace {
 
+// A walk over a list, not from text, with its place in registers. The
+// index is written only where an unlink during a send looks (its record:
+// the guard steps it back) and read again only after a send that unlinked
+// or freed something; until then the list, its records and its first link
+// are as the last step left them. Its offset is left unrecorded, not
+// counted per member. A nil member ends the walk, as index->next() does.
+// Out of line and on its own cache lines, so that its speed does not move
+// with the code around it.
+template <class MemberOf, class Send>
+[[gnu::noinline, gnu::aligned(64)]] void sendAlongList(ListIndex_any* index, Send send,
+                                                       Collection_any* collection,
+                                                       uint64_t identity, MemberOf memberOf) {
+    List_any* list = index->list();
+    uint64_t freed = zoneObjectsFreed();
+    for (id member = index->next(); member; member = index->next()) {
+        MemberLinks* link = index->link;
+        index->position = ListIndex_any::Unrecorded;
+        const uint32_t unlinks = list->unlinkCount;
+        for (;;) {
+            send(member);
+            // Only a send that freed some object can have dropped the
+            // collection (a zone object): a count compared, the lookup
+            // only after frees.
+            if (zoneObjectsFreed() != freed) [[unlikely]] {
+                if (!isSameLiveObject(collection, identity)) return;
+                freed = zoneObjectsFreed();
+                break;
+            }
+            if (list->unlinkCount != unlinks) [[unlikely]]
+                break;
+            link = link->next;
+            if (link == list->firstLink) return;
+            index->link = link;
+            member = memberOf(link);
+            if (!member) [[unlikely]]
+                return;
+        }
+    }
+}
+
 // One send per member through one call site: each class's method is found
 // once, however the members' classes alternate. A member's method may take
 // members out (the guarded walk steps back, as an action's walk does) or
@@ -257,17 +297,34 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
             guard.index->drop();
         }
     } walk(collection);
-    // Only a send that freed some object can have dropped the collection: a
-    // count compared per member, the lookup only after frees.
+    // A list's walk steps inline; any other collection's by its index.
+    auto* listWalk = dynamic_cast<ListIndex_any*>(walk.guard.index);
+    if (listWalk && !fromText && identity) {
+        List_any* list = listWalk->list();
+        auto along = [&](auto send) {
+            if (list->memberLinked()) {
+                const int location = list->getIndexFromMemberLoc();
+                auto memberOf = [location](MemberLinks* link) {
+                    return memberAtLinks(link, location);
+                };
+                sendAlongList(listWalk, send, collection, identity, memberOf);
+            } else {
+                auto memberOf = [](MemberLinks* link) {
+                    return reinterpret_cast<LinkedRecord*>(link)->member;
+                };
+                sendAlongList(listWalk, send, collection, identity, memberOf);
+            }
+        };
+        // forEach: passes no arguments: none to load per member.
+        if (given == 0)
+            along([&site](id member) { site.send(member); });
+        else
+            along([&](id member) { site.send(member, a, b, c); });
+        return;
+    }
     const bool zoneObject = identity != 0;
     uint64_t freed = zoneObjectsFreed();
-    // A list's walk steps inline; any other index by its own next.
-    auto* listWalk = dynamic_cast<ListIndex_any*>(walk.guard.index);
-    auto next = [&] {
-        id member;
-        return listWalk && listWalk->stepToNextMember(member) ? member : walk.guard.index->next();
-    };
-    for (id member; (member = next());) {
+    for (id member; (member = walk.guard.index->next());) {
         if (!walk.guard.holds(member)) continue;
         if (fromText) [[unlikely]] {
             // Text may have dropped a member it left listed: it gets nothing.

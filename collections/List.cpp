@@ -204,6 +204,11 @@ MemberLinks* List_any::replaceMember(MemberLinks* links, id anObject) {
     // The new member's own record takes over the old one's neighbours.
     MemberLinks* fresh = linksInMember(anObject, getIndexFromMemberLoc());
     if (fresh == links) return links;
+    // The old record leaves the circle: indexes standing on it can tell, as
+    // after an unlink, and guarded walks move onto the new one.
+    ++unlinkCount;
+    if (guardedWalks) [[unlikely]]
+        walksSeeReplace(this, links, fresh);
     if (links->next == links) {
         fresh->next = fresh->prev = fresh;
     } else {

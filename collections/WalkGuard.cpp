@@ -101,4 +101,15 @@ void walksSeeUnlink(List_any* list, MemberLinks* links) {
     }
 }
 
+void walksSeeReplace(List_any* list, MemberLinks* old, MemberLinks* fresh) {
+    for (WalkGuard* g = guardedWalks; g; g = g->next) {
+        if (g->list != list || (g->alive && !*g->alive)) continue;
+        ListIndex_any* walk = listIndexOf(g->index);
+        if (walk && walk->collection == list && walk->link == old) {
+            walk->link = fresh;
+            walk->sawUnlinks();
+        }
+    }
+}
+
 } // namespace cohort

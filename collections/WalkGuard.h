@@ -49,4 +49,8 @@ void unguardWalk(WalkGuard* guard);
 // `list` is about to unlink `links`: every guarded walk through it adjusts.
 void walksSeeUnlink(List_any* list, MemberLinks* links);
 
+// `list` is about to put `fresh` where `old` is (a member-linked list
+// replacing a member): guarded walks standing on `old` stand on `fresh`.
+void walksSeeReplace(List_any* list, MemberLinks* old, MemberLinks* fresh);
+
 } // namespace cohort

@@ -17,6 +17,7 @@ namespace {
 
 id checkedGetObject(Discrete2d* self, unsigned x, unsigned y) {
     self->checkCell("getObjectAtX:Y:", x, y);
+    self->readyCells();
     id word = self->getObjectAtX_Y(x, y);
     if (!word) return nullptr;
     // A cell may hold a number or an object dropped since: only a live
@@ -30,6 +31,7 @@ id checkedGetObject(Discrete2d* self, unsigned x, unsigned y) {
 
 long checkedGetValue(Discrete2d* self, unsigned x, unsigned y) {
     self->checkCell("getValueAtX:Y:", x, y);
+    self->readyCells();
     return self->getValueAtX_Y(x, y);
 }
 
@@ -163,6 +165,7 @@ id Discrete2d::fillWithValue(long v) {
 }
 
 id Discrete2d::fastFillWithObject(id anObject) {
+    readyCells(); // lagging cells would otherwise be caught up over the fill
     if (lattice) std::fill(lattice, lattice + cellCount(), anObject);
     return this;
 }
@@ -187,6 +190,7 @@ id Discrete2d::copyDiscrete2d_toDiscrete2d(id a, id b) {
     unsigned bx = to->lattice ? to->cellsX : 0, by = to->lattice ? to->cellsY : 0;
     if (ax != bx || ay != by) RAISE(InvalidArgument, "Two Discrete2ds aren't the same size.");
     to->willRewriteCells();
+    from->readyCells();
     for (unsigned x = 0; x < ax; ++x)
         for (unsigned y = 0; y < by; ++y)
             to->putValue_atX_Y(from->getValueAtX_Y(x, y), x, y);

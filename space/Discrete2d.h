@@ -38,9 +38,19 @@ class Discrete2d : public CohortObject {
     // vectorize).
     size_t cellIndex(unsigned x, unsigned y) const { return static_cast<size_t>(offsets[y]) + x; }
 
+    // The words as they are: code that reads a lattice it did not make
+    // sends readyCells first (once, not per cell).
     id getObjectAtX_Y(unsigned x, unsigned y) const { return lattice[cellIndex(x, y)]; }
     long getValueAtX_Y(unsigned x, unsigned y) const {
         return static_cast<long>(reinterpret_cast<intptr_t>(lattice[cellIndex(x, y)]));
+    }
+    // Brings the words up to date where a subclass lets them lag behind a
+    // record of its own (the turmites' tape keeps a run's symbols as bytes):
+    // they may then be read until its next update. Not checked per cell:
+    // models read their own lattices cell by cell on their hot paths.
+    void readyCells() const {
+        if (cellsBehind) [[unlikely]]
+            const_cast<Discrete2d*>(this)->catchUpCells();
     }
     // Subclasses may watch what is put (Grid2d warns of overwriting).
     virtual id putObject_atX_Y(id anObject, unsigned x, unsigned y) {
@@ -65,7 +75,12 @@ class Discrete2d : public CohortObject {
     id fastFillWithObject(id anObject);
     id fastFillWithValue(long v);
 
-    id* getLattice() const { return lattice; }
+    // The cells, up to date (the words may then be read until the next
+    // update of a lattice whose cells lag).
+    id* getLattice() const {
+        readyCells();
+        return lattice;
+    }
     int* getOffsets() const { return offsets; }
 
     // Copies every value of a into b, which must be lattices of one size.
@@ -86,6 +101,10 @@ class Discrete2d : public CohortObject {
     // The size the cells were allocated with. xsize and ysize stay what
     // probes show and may edit; bounds are always taken from these.
     unsigned cellsX = 0, cellsY = 0;
+    // Set by a subclass whose words lag; catchUpCells brings them up to
+    // date and clears it.
+    bool cellsBehind = false;
+    virtual void catchUpCells() { cellsBehind = false; }
 
     size_t cellCount() const { return static_cast<size_t>(cellsX) * cellsY; }
     // Raises InvalidCombination with `zeroText` when a side is 0, and

@@ -89,6 +89,7 @@ int readGreyMap(Discrete2d* target, InFile* file) {
 }
 
 bool writeGreyMap(const Discrete2d* source, std::FILE* file, long leastMaximum) {
+    source->readyCells();
     unsigned xs = source->getSizeX(), ys = source->getSizeY();
     long maximum = leastMaximum > 1 ? leastMaximum : 1;
     if (source->hasCells())

@@ -131,6 +131,7 @@ void Object2dDisplay::makeProbeAtX_Y(int x, int y) {
         RAISE(WarningMessage, "Object2dDisplay: invalid coordinates to make probe (%d,%d)\n", x, y);
         return;
     }
+    discrete2d->readyCells();
     id object = discrete2d->getObjectAtX_Y(static_cast<unsigned>(x), static_cast<unsigned>(y));
     if (object && isLiveObject(object))
         openProbeDisplayFor(object);

@@ -37,6 +37,9 @@ id TapeSpace::initializeLattice() {
     if (!symbols) {
         zbits |= ZoneBitAllocations;
         symbols = static_cast<uint8_t*>(getZone()->allocBlock(cellCount()));
+        if (laggingRoom())
+            lagging =
+                static_cast<uint32_t*>(getZone()->allocBlock(laggingRoom() * sizeof(uint32_t)));
     }
     settleWrites();
     unsigned xs = Discrete2d::getSizeX(), ys = Discrete2d::getSizeY();
@@ -51,27 +54,15 @@ id TapeSpace::updateLattice() {
     if (!hasCells()) return this;
     if (!rewritten) {
         // Only the list changed since the last update: the read buffer takes
-        // the writes, no swap needed. The written cells lie all over a large
-        // tape: each one's word and byte are asked for a few writes before
-        // they are stored.
-        constexpr size_t Ahead = 16;
-        uint64_t* tally = countsValid ? counts : nullptr;
-        for (size_t i = 0; i < pendingCount; ++i) {
-            if (i + Ahead < pendingCount) {
-                __builtin_prefetch(&lattice[pending[i + Ahead].cell], 1);
-                if (symbols) __builtin_prefetch(&symbols[pending[i + Ahead].cell], 1);
-            }
-            auto [cell, symbol] = pending[i];
-            if (tally) {
-                // The value replaced, after any earlier write to the cell.
-                auto old = reinterpret_cast<uintptr_t>(lattice[cell]);
-                if (old < 256) --tally[old];
-                if (static_cast<unsigned long>(symbol) < 256) ++tally[symbol];
-            }
-            lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
-            if (symbols) symbols[cell] = static_cast<uint8_t>(symbol);
+        // the writes, no swap needed.
+        lastStepReads = std::min(pendingCount, readAheadRoom);
+        if (pendingCount) {
+            if (smallCells)
+                storeInBytes();
+            else
+                storeInWords();
+            writeBufferBehind = true;
         }
-        writeBufferBehind = writeBufferBehind || pendingCount > 0;
         pendingCount = 0;
         stepWrites = 0;
         return this;
@@ -88,7 +79,65 @@ id TapeSpace::updateLattice() {
     return this;
 }
 
+// The written cells lie all over a large tape: each one's cells are asked
+// for a few writes before they are stored.
+constexpr size_t StoreAhead = 16;
+
+void TapeSpace::storeInBytes() {
+    if (!allLagging && laggingCount + pendingCount <= laggingRoom()) {
+        for (size_t i = 0; i < pendingCount; ++i)
+            lagging[laggingCount++] = pending[i].cell;
+    } else {
+        allLagging = true;
+    }
+    cellsBehind = true;
+    uint64_t* tally = countsValid ? counts : nullptr;
+    for (size_t i = 0; i < pendingCount; ++i) {
+        if (i + StoreAhead < pendingCount)
+            __builtin_prefetch(&symbols[pending[i + StoreAhead].cell], 1);
+        auto [cell, symbol] = pending[i];
+        if (tally) {
+            // The value replaced, after any earlier write to the cell.
+            --tally[symbols[cell]];
+            ++tally[symbol];
+        }
+        symbols[cell] = symbol;
+    }
+}
+
+void TapeSpace::storeInWords() {
+    uint64_t* tally = countsValid ? counts : nullptr;
+    for (size_t i = 0; i < pendingCount; ++i) {
+        if (i + StoreAhead < pendingCount) {
+            __builtin_prefetch(&lattice[pending[i + StoreAhead].cell], 1);
+            if (symbols) __builtin_prefetch(&symbols[pending[i + StoreAhead].cell], 1);
+        }
+        auto [cell, symbol] = pending[i];
+        if (tally) {
+            auto old = reinterpret_cast<uintptr_t>(lattice[cell]);
+            if (old < 256) --tally[old];
+            ++tally[symbol];
+        }
+        lattice[cell] = reinterpret_cast<id>(static_cast<intptr_t>(symbol));
+        if (symbols) symbols[cell] = symbol;
+    }
+}
+
+void TapeSpace::catchUpCells() {
+    cellsBehind = false;
+    if (allLagging) {
+        for (size_t i = 0, n = cellCount(); i < n; ++i)
+            lattice[i] = reinterpret_cast<id>(static_cast<intptr_t>(symbols[i]));
+    } else {
+        for (size_t i = 0; i < laggingCount; ++i)
+            lattice[lagging[i]] = reinterpret_cast<id>(static_cast<intptr_t>(symbols[lagging[i]]));
+    }
+    laggingCount = 0;
+    allLagging = false;
+}
+
 void TapeSpace::catchUpWriteBuffer() {
+    readyCells(); // the words are copied, and an update after a settle starts from them
     if (!writeBufferBehind) return;
     std::memcpy(newLattice, lattice, cellCount() * sizeof(id));
     writeBufferBehind = false;
@@ -109,7 +158,11 @@ const uint64_t* TapeSpace::symbolCounts() {
     }
     if (!countsValid) {
         std::fill(counts, counts + 256, 0);
-        if (lattice) {
+        if (lattice && smallCells) {
+            for (size_t i = 0, n = cellCount(); i < n; ++i)
+                ++counts[symbols[i]];
+        } else if (lattice) {
+            readyCells();
             for (size_t i = 0, n = cellCount(); i < n; ++i) {
                 auto v = reinterpret_cast<uintptr_t>(lattice[i]);
                 if (v < 256) ++counts[v];
@@ -150,6 +203,15 @@ bool TapeSpace::growList(size_t wanted) {
     }
     pending = more;
     pendingCapacity = capacity;
+    // What writers read next, kept as long as they fit.
+    auto* reads = static_cast<ReadNext*>(getZone()->allocBlock(capacity * sizeof(ReadNext)));
+    std::memset(reads, 0, capacity * sizeof(ReadNext));
+    if (readsNext) {
+        std::memcpy(reads, readsNext, readAheadRoom * sizeof(ReadNext));
+        getZone()->freeBlock_blockSize(readsNext, readAheadRoom * sizeof(ReadNext));
+    }
+    readsNext = reads;
+    readAheadRoom = capacity;
     if (!rewritten) listRoom = capacity;
     return true;
 }
@@ -157,8 +219,8 @@ bool TapeSpace::growList(size_t wanted) {
 void TapeSpace::putBeyondList(size_t cell, long symbol) {
     // A first step, or one that writes more than any before it, would
     // otherwise cost a copy of the whole tape.
-    if (!rewritten && growList(pendingCount + 1)) {
-        pending[pendingCount++] = {static_cast<uint32_t>(cell), symbol};
+    if (!rewritten && static_cast<unsigned long>(symbol) < 256 && growList(pendingCount + 1)) {
+        pending[pendingCount++] = {static_cast<uint32_t>(cell), static_cast<uint8_t>(symbol)};
     } else {
         putDirectly(cell, symbol);
         ++stepWrites;
@@ -171,9 +233,15 @@ void TapeSpace::willRewriteCells() {
 
 void TapeSpace::refreshSymbols() {
     countsValid = false;
+    smallCells = false;
     if (!symbols || !lattice) return;
-    for (size_t i = 0, n = cellCount(); i < n; ++i)
-        symbols[i] = static_cast<uint8_t>(reinterpret_cast<uintptr_t>(lattice[i]));
+    uintptr_t high = 0; // any bit above a byte's, in any cell
+    for (size_t i = 0, n = cellCount(); i < n; ++i) {
+        auto v = reinterpret_cast<uintptr_t>(lattice[i]);
+        symbols[i] = static_cast<uint8_t>(v);
+        high |= v >> 8;
+    }
+    smallCells = high == 0;
 }
 
 id TapeSpace::putObject_atX_Y(id anObject, unsigned x, unsigned y) {
@@ -206,7 +274,9 @@ id TapeSpace::fillWithValue(long v) {
 void TapeSpace::mapAllocations(MapAllocations* record) {
     Ca2d::mapAllocations(record);
     if (pending) mapBlock(record, pending, pendingCapacity * sizeof(Write));
+    if (readsNext) mapBlock(record, readsNext, readAheadRoom * sizeof(ReadNext));
     if (symbols) mapBlock(record, symbols, cellCount());
+    if (lagging) mapBlock(record, lagging, laggingRoom() * sizeof(uint32_t));
     if (counts) mapBlock(record, counts, 256 * sizeof(uint64_t));
 }
 

@@ -122,10 +122,10 @@ id Turmite::setRandom() {
     ypos = d->getIntegerWithMin_withMax(0, tapeYSize - 1);
     state = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numStates - 1));
     for (int i = 0; i < offset; ++i) {
-        transitionTable[i] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numStates - 1));
-        transitionTable[offset + i] =
-            static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numMoves - 1));
-        transitionTable[offset2 + i] =
+        uint8_t* entry = transitionTable + 3 * static_cast<size_t>(i);
+        entry[NextState] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numStates - 1));
+        entry[Move] = static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numMoves - 1));
+        entry[SymbolToWrite] =
             static_cast<uint8_t>(d->getIntegerWithMin_withMax(0, numTapeStates - 1));
     }
     return this;
@@ -154,19 +154,23 @@ id Turmite::step() {
     const uint8_t* table = transitionTable;
     // The tape's rows are xs cells long (its size, taken at createEnd).
     size_t cell = static_cast<size_t>(y) * static_cast<unsigned>(xs) + static_cast<unsigned>(x);
-    uint8_t in = t->symbolIn(cell);
     uint8_t s = state;
-    if (in >= numTapeStates || s >= numStates) [[unlikely]] {
-        in = static_cast<uint8_t>(in % numTapeStates);
+    if (s >= numStates) [[unlikely]]
         s = static_cast<uint8_t>(s % numStates);
-    }
-    int k = (s << logt) | in;
-    uint8_t move = table[offset + k];
-    uint8_t out = table[offset2 + k];
-    state = table[k];
+    // The state alone names the table's row: asked for now, its line comes
+    // while the tape's cell is read.
+    int row = s << logt;
+    __builtin_prefetch(table + 3 * static_cast<size_t>(row));
+    uint8_t in = t->symbolIn(cell);
+    if (in >= numTapeStates) [[unlikely]]
+        in = static_cast<uint8_t>(in % numTapeStates);
+    const uint8_t* entry = table + 3 * static_cast<size_t>(row | in);
+    uint8_t move = entry[Move];
+    uint8_t out = entry[SymbolToWrite];
+    uint8_t next = entry[NextState];
+    state = next;
     input = in;
     output = out;
-    t->putSymbolIn(out, cell);
     if (move < 4) {
         // Wrap: (size + pos) mod size, for a position at most one cell off
         // the tape, without a division.
@@ -179,6 +183,11 @@ id Turmite::step() {
         xpos = x;
         ypos = y;
     }
+    // The tape asks for the next step's cell and row a few turmites ahead.
+    size_t nextCell = static_cast<size_t>(y) * static_cast<unsigned>(xs) + static_cast<unsigned>(x);
+    const uint8_t* nextRow =
+        next < numStates ? table + 3 * (static_cast<size_t>(next) << logt) : table;
+    t->putSymbolIn(out, cell, nextCell, nextRow);
     return this;
 }
 

@@ -21,12 +21,13 @@ class Turmite : public CohortObject {
     uint8_t logt = 0;   // bits the state is shifted by in a table index
     int xpos = 0, ypos = 0;
     int tapeXSize = 0, tapeYSize = 0;
-    int offset = 0;  // numStates * numTapeStates
-    int offset2 = 0; // 2 * offset
     int numStates = 0, numTapeStates = 0;
-    // Three parts of `offset` bytes: next state, move, symbol to write.
+    int offset = 0; // numStates * numTapeStates: the number of entries
+    // The table: entry k is three bytes at 3k, the next state, the move and
+    // the symbol to write, so that a step reads one cache line of it.
     uint8_t* transitionTable = nullptr;
     TapeSpace* tape = nullptr;
+    int offset2 = 0; // 2 * offset
     int numMoves = 0;
     int ii = 0; // significant bits of numTapeStates
     uint8_t nn = 0;
@@ -45,6 +46,12 @@ class Turmite : public CohortObject {
     id setRandom();
     id step();
     id drawSelfOn(id aRaster);
+
+    // Entry k of the table: its next state, move and symbol to write.
+    enum EntryPart { NextState, Move, SymbolToWrite };
+    uint8_t& tableEntry(int k, EntryPart part) {
+        return transitionTable[3 * static_cast<size_t>(k) + part];
+    }
 
     // Why a machine of these sizes cannot be made, or null when it can.
     static const char* refusal(int numStates, int numTapeStates, int numMoves);

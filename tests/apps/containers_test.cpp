@@ -87,7 +87,8 @@ TEST_F(TurmiteTest, BatchRunEndsAtStopTimeWithTheTapeWritten) {
                   dir + "/turmite.data.\n");
     EXPECT_FALSE(batch->getOutputFailed());
 
-    // The tape file read back is the final lattice, cell by cell.
+    // The tape file read back is the final tape, cell by cell: the symbols
+    // the turmites read, which the words may lag behind.
     TapeSpace* tape = batch->turmiteModelCohort->getTape();
     auto* back = cohort::createBegin<Discrete2d>(zone);
     back->setSizeX_Y(100, 100);
@@ -95,8 +96,7 @@ TEST_F(TurmiteTest, BatchRunEndsAtStopTimeWithTheTapeWritten) {
     EXPECT_EQ(back->setDiscrete2d_toFile(back, (dir + "/end.pgm").c_str()), 4);
     for (unsigned y = 0; y < 100; ++y)
         for (unsigned x = 0; x < 100; ++x)
-            ASSERT_EQ(back->getValueAtX_Y(x, y), tape->Discrete2d::getValueAtX_Y(x, y))
-                << x << "," << y;
+            ASSERT_EQ(back->getValueAtX_Y(x, y), tape->symbolAt(x, y)) << x << "," << y;
     std::filesystem::remove_all(dir);
 }
 

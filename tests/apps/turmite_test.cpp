@@ -58,9 +58,9 @@ TEST_F(TurmiteTest, MovesWrapAroundTheTape) {
         t->ypos = c.y;
         t->setState(5);
         int k = (5 << t->logt) | 0; // the tape holds 0 everywhere
-        t->transitionTable[k] = 11;
-        t->transitionTable[t->offset + k] = c.move;
-        t->transitionTable[t->offset2 + k] = 3;
+        t->tableEntry(k, Turmite::NextState) = 11;
+        t->tableEntry(k, Turmite::Move) = c.move;
+        t->tableEntry(k, Turmite::SymbolToWrite) = 3;
         t->step();
         EXPECT_EQ(t->xpos, c.endX);
         EXPECT_EQ(t->ypos, c.endY);
@@ -80,8 +80,10 @@ TEST_F(TurmiteTest, WritesBecomeVisibleAtTheBufferSwap) {
             ASSERT_EQ(buffer[i], nullptr);
     Turmite* t = newTurmite(tape);
     t->xpos = t->ypos = 2;
-    std::fill(t->transitionTable + t->offset, t->transitionTable + t->offset2, 4); // no move
-    std::fill(t->transitionTable + t->offset2, t->transitionTable + 3 * t->offset, 2);
+    for (int k = 0; k < t->offset; ++k) {
+        t->tableEntry(k, Turmite::Move) = 4; // no move
+        t->tableEntry(k, Turmite::SymbolToWrite) = 2;
+    }
     t->step();
     EXPECT_EQ(tape->getValueAtX_Y(2, 2), 0);
     t->step(); // reads the old state again
@@ -109,9 +111,10 @@ TEST_F(TurmiteTest, SetRandomDrawsInTheDescribedOrder) {
     EXPECT_EQ(t->ypos, d->getIntegerWithMin_withMax(0, 19));
     EXPECT_EQ(t->state, d->getIntegerWithMin_withMax(0, 4));
     for (int i = 0; i < 15; ++i) {
-        ASSERT_EQ(t->transitionTable[i], d->getIntegerWithMin_withMax(0, 4)) << i;
-        ASSERT_EQ(t->transitionTable[15 + i], d->getIntegerWithMin_withMax(0, 5)) << i;
-        ASSERT_EQ(t->transitionTable[30 + i], d->getIntegerWithMin_withMax(0, 2)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::NextState), d->getIntegerWithMin_withMax(0, 4)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::Move), d->getIntegerWithMin_withMax(0, 5)) << i;
+        ASSERT_EQ(t->tableEntry(i, Turmite::SymbolToWrite), d->getIntegerWithMin_withMax(0, 2))
+            << i;
     }
     // Both streams are at the same point.
     EXPECT_EQ(defaultRandomGenerator->getUnsignedSample(), gen->getUnsignedSample());
@@ -231,72 +234,113 @@ std::vector<long> buffer(const id* cells, size_t n) {
 // The tape carries over only the cells written in a step; whatever else
 // writes it (text, fills, another lattice copied in, more writes than it has
 // room for), both of its buffers stay what a plain double buffer holds, and
-// its symbol counts what the cells read hold.
+// its symbol counts what the cells read hold. While every cell holds a symbol
+// the words lag behind the bytes between reads: each way of reading them
+// (a few steps apart, so that the cells to catch up are noted, or more than
+// can be) finds them up to date.
 TEST_F(TurmiteTest, TrackedUpdatesMatchAPlainDoubleBuffer) {
-    const unsigned X = 13, Y = 7;
-    TapeSpace* tape = newTape(X, Y);
-    auto* plain = createBegin<DblBuffer2d>(zone);
-    plain->setSizeX_Y(X, Y);
-    plain = createEnd(plain);
-    auto* other = createBegin<Discrete2d>(zone);
-    other->setSizeX_Y(X, Y);
-    other = createEnd(other);
-    other->fillWithValue(3);
+    const unsigned X = 40, Y = 20;
+    for (bool otherValues : {true, false}) {
+        SCOPED_TRACE(otherValues ? "with values no symbol takes" : "symbols only");
+        TapeSpace* tape = newTape(X, Y);
+        auto* plain = createBegin<DblBuffer2d>(zone);
+        plain->setSizeX_Y(X, Y);
+        plain = createEnd(plain);
+        auto* other = createBegin<Discrete2d>(zone);
+        other->setSizeX_Y(X, Y);
+        other = createEnd(other);
+        other->fillWithValue(3);
+        auto* copied = createBegin<Discrete2d>(zone);
+        copied->setSizeX_Y(X, Y);
+        copied = createEnd(copied);
 
-    auto* gen = static_cast<MT19937gen*>(
-        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
-    auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
-    for (int step = 0; step < 300; ++step) {
-        SCOPED_TRACE(step);
-        auto writeSome = [&](unsigned writes) {
-            for (unsigned w = 0; w < writes; ++w) {
-                unsigned x = draw(X), y = draw(Y);
-                // Now and then a value no symbol count takes.
-                long v = draw(30) ? long(draw(4)) : draw(2) ? 300 : -1;
-                if (draw(5) == 0)
-                    tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
-                                                 toWord(y));
-                else
-                    tape->putSymbol(v, x, y);
-                plain->putValue_atX_Y(v, x, y);
+        auto* gen = static_cast<MT19937gen*>(
+            MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 17));
+        auto draw = [&](unsigned n) { return gen->getUnsignedSample() % n; };
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(step);
+            auto writeSome = [&](unsigned writes) {
+                for (unsigned w = 0; w < writes; ++w) {
+                    unsigned x = draw(X), y = draw(Y);
+                    // Now and then a value no symbol count takes.
+                    long v = !otherValues || draw(30) ? long(draw(4)) : draw(2) ? 300 : -1;
+                    if (draw(5) == 0)
+                        tape->perform_with_with_with(MSG("putValue:atX:Y:"), toWord(v), toWord(x),
+                                                     toWord(y));
+                    else
+                        tape->putSymbol(v, x, y);
+                    plain->putValue_atX_Y(v, x, y);
+                }
+            };
+            writeSome(step == 40 ? 900 : draw(12)); // once, more than the list holds
+            if (draw(7) == 0) tape->symbolCounts(); // asked for halfway through a step too
+            switch (draw(40)) {
+            case 0:
+                tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
+                plain->fillWithValue(2);
+                break;
+            case 1:
+                tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
+                plain->fastFillWithValue(1);
+                break;
+            case 2:
+                other->copyDiscrete2d_toDiscrete2d(other, tape);
+                other->copyDiscrete2d_toDiscrete2d(other, plain);
+                break;
+            case 3:
+                tape->putObject_atX_Y(nullptr, 1, 1);
+                plain->putObject_atX_Y(nullptr, 1, 1);
+                break;
+            default:
+                break;
             }
-        };
-        writeSome(step == 40 ? 500 : draw(12)); // once, more than the list holds
-        if (draw(7) == 0) tape->symbolCounts(); // asked for halfway through a step too
-        switch (draw(40)) {
-        case 0:
-            tape->perform_with(MSG("fillWithValue:"), toWord(long(2)));
-            plain->fillWithValue(2);
-            break;
-        case 1:
-            tape->perform_with(MSG("fastFillWithValue:"), toWord(long(1)));
-            plain->fastFillWithValue(1);
-            break;
-        case 2:
-            other->copyDiscrete2d_toDiscrete2d(other, tape);
-            other->copyDiscrete2d_toDiscrete2d(other, plain);
-            break;
-        case 3:
-            tape->putObject_atX_Y(nullptr, 1, 1);
-            plain->putObject_atX_Y(nullptr, 1, 1);
-            break;
-        default:
-            break;
-        }
-        ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
-        plain->updateLattice();
-        ASSERT_EQ(buffer(tape->getLattice(), X * Y), buffer(plain->getLattice(), X * Y));
-        ASSERT_EQ(buffer(tape->getNewLattice(), X * Y), buffer(plain->getNewLattice(), X * Y));
-        for (unsigned y = 0; y < Y; ++y)
-            for (unsigned x = 0; x < X; ++x)
-                ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
-        // The counts kept by the updates are those of the cells read.
-        if (step % 3 == 0) {
-            std::vector<uint64_t> counted(256);
-            for (long v : buffer(plain->getLattice(), X * Y))
-                if (v >= 0 && v < 256) ++counted[size_t(v)];
-            const uint64_t* kept = tape->symbolCounts();
-            ASSERT_EQ(std::vector<uint64_t>(kept, kept + 256), counted);
+            ASSERT_EQ(tape->perform(MSG("updateLattice")), tape);
+            plain->updateLattice();
+            for (unsigned y = 0; y < Y; ++y)
+                for (unsigned x = 0; x < X; ++x)
+                    ASSERT_EQ(tape->symbolAt(x, y), uint8_t(plain->getValueAtX_Y(x, y)));
+            // The counts kept by the updates are those of the cells read.
+            if (step % 3 == 0) {
+                std::vector<uint64_t> counted(256);
+                for (long v : buffer(plain->getLattice(), X * Y))
+                    if (v >= 0 && v < 256) ++counted[size_t(v)];
+                const uint64_t* kept = tape->symbolCounts();
+                ASSERT_EQ(std::vector<uint64_t>(kept, kept + 256), counted);
+            }
+            // Now and then the words, one way or another.
+            std::vector<long> read(X * Y);
+            switch (draw(24)) {
+            case 0:
+                read = buffer(tape->getLattice(), X * Y);
+                break;
+            case 1:
+                read = buffer(reinterpret_cast<id*>(tape->perform(MSG("getLattice"))), X * Y);
+                break;
+            case 2:
+                for (unsigned y = 0; y < Y; ++y)
+                    for (unsigned x = 0; x < X; ++x)
+                        read[y * X + x] = fromWord<long>(
+                            tape->perform_with_with(MSG("getValueAtX:Y:"), toWord(x), toWord(y)));
+                break;
+            case 3:
+                for (unsigned y = 0; y < Y; ++y)
+                    for (unsigned x = 0; x < X; ++x)
+                        read[y * X + x] = tape->getValueAtX_Y(x, y);
+                break;
+            case 4:
+                copied->copyDiscrete2d_toDiscrete2d(tape, copied);
+                read = buffer(copied->getLattice(), X * Y);
+                break;
+            case 5:
+                // The write buffer is a copy of the read one.
+                read = buffer(tape->getNewLattice(), X * Y);
+                ASSERT_EQ(buffer(tape->getNewLattice(), X * Y),
+                          buffer(plain->getNewLattice(), X * Y));
+                break;
+            default:
+                continue;
+            }
+            ASSERT_EQ(read, buffer(plain->getLattice(), X * Y));
         }
     }
 }

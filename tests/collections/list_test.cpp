@@ -495,4 +495,19 @@ TEST_F(ListTest, TextRefusesAnIndexStandingWhereItsListRemovedMembers) {
     EXPECT_NE(index->next(), nullptr);
     index->drop();
     l->drop();
+
+    // A member-linked list replacing a member takes its links out too.
+    l = filled(true, 2);
+    index = begin(l);
+    index->next();
+    auto* replacing = begin(l);
+    replacing->next();
+    replacing->put(bead(7));
+    EXPECT_EQ(replacing->unusableReason(), nullptr);
+    EXPECT_STREQ(index->unusableReason(),
+                 "stands where its list removed members since it last moved (begin a new walk)");
+    EXPECT_EQ(labels(l), "71");
+    replacing->drop();
+    index->drop();
+    l->drop();
 }
