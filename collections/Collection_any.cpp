@@ -359,10 +359,12 @@ void Collection_any::forEach___(Sel message, id a, id b, id c) {
 bool Collection_any::allSameClass() {
     auto* index = static_cast<Index_any*>(begin(scratchZone));
     id first = index->next();
-    bool same = true;
+    // A member dropped while still listed (text can do it) has no class to
+    // read: the members are not all of one.
+    bool same = !first || isLiveObject(first);
     if (first)
         for (id member; same && (member = index->next());)
-            same = member->isa == first->isa;
+            same = isLiveObject(member) && member->isa == first->isa;
     index->drop();
     return same;
 }

@@ -325,12 +325,16 @@ bool Map_c::allSameKeyClass() {
     if (!objectKeys()) return true;
     List_any* l = entries();
     if (!l->firstLink) return true;
+    // A key dropped while in the map has no class to read.
+    auto classOf = [](id key) -> Class* {
+        return key && isLiveObject(key) ? key->isa : nullptr;
+    };
     id first = reinterpret_cast<MapEntry*>(l->firstLink)->key;
-    Class* kind = first ? first->isa : nullptr;
-    bool same = true;
+    Class* kind = classOf(first);
+    bool same = !first || kind;
     l->forEachMember([&](id e) {
         id key = reinterpret_cast<MapEntry*>(e)->key;
-        same = same && (key ? key->isa : nullptr) == kind;
+        same = same && (!key || classOf(key)) && classOf(key) == kind;
     });
     return same;
 }
