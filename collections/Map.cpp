@@ -326,9 +326,7 @@ bool Map_c::allSameKeyClass() {
     List_any* l = entries();
     if (!l->firstLink) return true;
     // A key dropped while in the map has no class to read.
-    auto classOf = [](id key) -> Class* {
-        return key && isLiveObject(key) ? key->isa : nullptr;
-    };
+    auto classOf = [](id key) -> Class* { return key && isLiveObject(key) ? key->isa : nullptr; };
     id first = reinterpret_cast<MapEntry*>(l->firstLink)->key;
     Class* kind = classOf(first);
     bool same = !first || kind;
