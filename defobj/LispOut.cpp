@@ -284,26 +284,13 @@ void lispOutClass(Class* aClass, id stream) {
 
 namespace {
 
-void writeArrayElement(id stream, const ArchiverArray_c* array, unsigned i) {
-    const char* at =
-        static_cast<const char*>(array->getData()) + size_t{i} * array->getElementSize();
-    char text[64];
-    switch (array->getElementType()) {
-    case 'i':
-        std::snprintf(text, sizeof text, "%d", load<int>(at));
-        catC(stream, text);
-        return;
-    case 'f':
-    case 'd':
-        catC(stream, formatDecimal(array->getElementType(), at, DecimalStyle::Archive).c_str());
-        return;
-    case 'C':
-        catC(stream, characterText(load<unsigned char>(at)).c_str());
-        return;
-    default:
+// A value of the reader's types ('i' or 'q', 'f', 'd', 'C') as a variable of
+// that type is written; anything else as nil.
+void writeDatum(id stream, char code, const char* at) {
+    if (code && std::strchr("iqfdC", code))
+        writeScalar(stream, code, at, "", false);
+    else
         catC(stream, "nil");
-        return;
-    }
 }
 
 void writeArrayDimension(id stream, const ArchiverArray_c* array, unsigned d, unsigned& next) {
@@ -313,7 +300,9 @@ void writeArrayDimension(id stream, const ArchiverArray_c* array, unsigned d, un
         if (d + 1 < array->getRank())
             writeArrayDimension(stream, array, d + 1, next);
         else
-            writeArrayElement(stream, array, next++);
+            writeDatum(stream, array->getElementType(),
+                       static_cast<const char*>(array->getData()) +
+                           size_t{next++} * array->getElementSize());
     }
     catC(stream, ")");
 }
@@ -357,25 +346,28 @@ void writeExpression(id stream, id expression, bool quoteWords) {
         catC(stream, static_cast<ArchiverKeyword_c*>(expression)->getKeywordName());
     } else if (valuep(expression)) {
         auto* value = static_cast<ArchiverValue_c*>(expression);
-        char text[64];
+        // Each type in the width the reader keeps it in.
         switch (value->getValueType()) {
-        case 'i':
-            std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value->getLong()));
-            catC(stream, text);
+        case 'i': {
+            int64_t q = value->getLong();
+            writeDatum(stream, 'q', reinterpret_cast<const char*>(&q));
             break;
+        }
         case 'f': {
             float f = value->getFloat();
-            catC(stream, formatDecimal('f', &f, DecimalStyle::Archive).c_str());
+            writeDatum(stream, 'f', reinterpret_cast<const char*>(&f));
             break;
         }
         case 'd': {
             double d = value->getDouble();
-            catC(stream, formatDecimal('d', &d, DecimalStyle::Archive).c_str());
+            writeDatum(stream, 'd', reinterpret_cast<const char*>(&d));
             break;
         }
-        case 'C':
-            catC(stream, characterText(value->getChar()).c_str());
+        case 'C': {
+            unsigned char c = value->getChar();
+            writeDatum(stream, 'C', reinterpret_cast<const char*>(&c));
             break;
+        }
         default:
             catC(stream, "nil");
             break;
