@@ -15,6 +15,7 @@
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
+#include "defobj/LiveObjects.h"
 #include "defobj/TextCall.h"
 
 namespace cohort {
@@ -164,6 +165,8 @@ int Map_c::compareKeys(id entryKey, id givenKey) {
 unsigned Map_c::removeDroppedKeys() {
     // Only keys compared by message are objects that could have gone.
     if (compareFunc || (bits & BitOwnedKeyTexts) || !list) return 0;
+    if (keysCheckedAt == zoneObjectsFreed()) return 0;
+    keysCheckedAt = zoneObjectsFreed();
     std::vector<MapEntry*> gone;
     entries()->forEachMember([&gone](id e) {
         auto* entry = reinterpret_cast<MapEntry*>(e);

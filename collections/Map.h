@@ -31,11 +31,11 @@ const char* compareFunctionName(MapCompareFunction function);
 void setCompareFunctionByName(id aMap, const char* name);
 
 // A key or member given as a word (an integer key, say).
-template <class T>
-id asWord(T value) {
+template <class T> id asWord(T value) {
     if constexpr (std::is_pointer_v<T>)
         return reinterpret_cast<id>(const_cast<void*>(static_cast<const void*>(value)));
-    else return reinterpret_cast<id>(static_cast<intptr_t>(value));
+    else
+        return reinterpret_cast<id>(static_cast<intptr_t>(value));
 }
 
 // The keys are texts the map copied from an archive and owns.
@@ -47,6 +47,9 @@ class Map_c : public Collection_any {
     id list = nullptr; // the entries in key order, a member-linked list
     MapCompareFunction compareFunc = nullptr;
     MapEntry* root = nullptr; // the same entries as a balanced tree
+    // zoneObjectsFreed() when removeDroppedKeys last looked: no key can
+    // have gone until some object is freed.
+    uint64_t keysCheckedAt = 0;
 
     // ---- Creating phase ----------------------------------------------------
     void setCompareFunction(MapCompareFunction function) { compareFunc = function; }

@@ -7,6 +7,7 @@
 #include "collections/String.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/LispOut.h"
+#include "defobj/Module.h"
 #include "defobj/OwnedParts.h"
 
 namespace cohort {
@@ -31,10 +32,18 @@ Map_c* makeKeyMap(id zone) {
     return static_cast<Map_c*>(CreateDrop_s::create(creationClass(Map_c::classRecord()), zone));
 }
 
-// A string object holding `key`, made where lookups are short-lived.
+// A string object holding `key`, for lookups: one kept for them all, since
+// making and dropping one per lookup would count as a free, and the maps
+// would look for dropped keys at every lookup (see Map_c::removeDroppedKeys).
 String_c* lookupKey(const char* key) {
-    return static_cast<String_c*>(
-        String_c::create_setC(creationClass(String_c::classRecord()), scratchZone, key));
+    static String_c* probe = [] {
+        auto* made = static_cast<String_c*>(
+            String_c::create_setC(creationClass(String_c::classRecord()), internalZone, ""));
+        keepAsPart(made);
+        return made;
+    }();
+    probe->setC(key);
+    return probe;
 }
 
 } // namespace
@@ -78,22 +87,17 @@ void Application::setName(const char* aName) {
 id Application::objectAt(Map_c* map, const char* key) {
     if (!key) return nullptr;
     map->removeDroppedKeys();
-    String_c* probe = lookupKey(key);
-    id found = map->at(probe);
-    probe->drop();
+    id found = map->at(lookupKey(key));
     return found;
 }
 
 void Application::putAt(Map_c* map, const char* key, id anObject) {
     if (!key) RAISE(InvalidArgument, "> key is nil\n");
     map->removeDroppedKeys();
-    String_c* probe = lookupKey(key);
-    if (MapEntry* entry = map->findEntry(probe)) {
+    if (MapEntry* entry = map->findEntry(lookupKey(key))) {
         entry->member = anObject;
-        probe->drop();
         return;
     }
-    probe->drop();
     id stored = String_c::create_setC(creationClass(String_c::classRecord()), map->getZone(), key);
     // The map's own copy: a script that reads it (an index's getKey) may
     // not drop it while the map holds it.
@@ -108,7 +112,6 @@ void Application::removeAt(Map_c* map, const char* key) {
     MapEntry* entry = map->findEntry(probe);
     id storedKey = entry ? entry->key : nullptr;
     if (entry) map->removeKey(probe);
-    probe->drop();
     // Only the map's own copy: a key a script put in stays the script's.
     if (storedKey && releasePartOf(map, storedKey)) static_cast<Object_s*>(storedKey)->drop();
 }
