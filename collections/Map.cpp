@@ -16,6 +16,7 @@
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/LiveObjects.h"
+#include "defobj/OwnedParts.h"
 #include "defobj/TextCall.h"
 
 namespace cohort {
@@ -164,14 +165,19 @@ int Map_c::compareKeys(id entryKey, id givenKey) {
 
 unsigned Map_c::removeDroppedKeys() {
     // Only keys compared by message are objects that could have gone.
-    if (compareFunc || (bits & BitOwnedKeyTexts) || !list) return 0;
+    if (compareFunc || (bits & BitOwnedKeyTexts) || !list || !foreignKeys) return 0;
     if (keysCheckedAt == zoneObjectsFreed()) return 0;
     keysCheckedAt = zoneObjectsFreed();
     std::vector<MapEntry*> gone;
-    entries()->forEachMember([&gone](id e) {
+    bool foreign = false;
+    entries()->forEachMember([&](id e) {
         auto* entry = reinterpret_cast<MapEntry*>(e);
-        if (entry->key && !isLiveObject(entry->key)) gone.push_back(entry);
+        if (entry->key && !isLiveObject(entry->key))
+            gone.push_back(entry);
+        else if (!isPartOf(this, entry->key))
+            foreign = true;
     });
+    foreignKeys = foreign;
     for (MapEntry* entry : gone) {
         entries()->unlink(&entry->links);
         releaseEntry(entry);
@@ -190,6 +196,7 @@ MapEntry* Map_c::findOrInsert(id key, bool& inserted) {
     MapEntry* entry = takeEntry(getZone());
     entry->key = key;
     entry->member = nullptr;
+    if (!foreignKeys && !compareFunc && !isPartOf(this, key)) foreignKeys = true;
     mapTreeInsert(root, entry, place.parent, place.left);
     List_any* l = entries();
     if (place.successor) {
@@ -263,7 +270,11 @@ bool Map_c::at_keySlot_memberSlot(id key, id** keySlot, id** memberSlot) {
     // The caller passes null or the address of an initial member.
     if (inserted && memberSlot && *memberSlot) entry->member = **memberSlot;
     if (memberSlot) *memberSlot = &entry->member;
-    if (keySlot) *keySlot = &entry->key;
+    // The caller may put another key in the slot.
+    if (keySlot) {
+        *keySlot = &entry->key;
+        foreignKeys = true;
+    }
     return inserted;
 }
 

@@ -50,6 +50,10 @@ class Map_c : public Collection_any {
     // zoneObjectsFreed() when removeDroppedKeys last looked: no key can
     // have gone until some object is freed.
     uint64_t keysCheckedAt = 0;
+    // Whether a key may be someone else's object, which can go while in the
+    // map: keys kept as the map's own parts (keepAsPartOf) go only when the
+    // map's owner removes them, so a map holding only those needs no look.
+    bool foreignKeys = false;
 
     // ---- Creating phase ----------------------------------------------------
     void setCompareFunction(MapCompareFunction function) { compareFunc = function; }

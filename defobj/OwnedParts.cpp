@@ -39,6 +39,11 @@ bool releasePartOf(const void* owner, const Object* part) {
     return true;
 }
 
+bool isPartOf(const void* owner, const Object* part) {
+    auto found = part ? partOwners().find(part) : partOwners().end();
+    return found != partOwners().end() && found->second == owner;
+}
+
 bool isKeptPart(id object) {
     return object && keptParts.contains(reinterpret_cast<uintptr_t>(object));
 }

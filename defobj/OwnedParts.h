@@ -20,5 +20,7 @@ bool isKeptPart(id object);
 // `part` (and so may drop it).
 void keepAsPartOf(const void* owner, const Object* part);
 bool releasePartOf(const void* owner, const Object* part);
+// Whether `part` is kept by keepAsPartOf for `owner`.
+bool isPartOf(const void* owner, const Object* part);
 
 } // namespace cohort
