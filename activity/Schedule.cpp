@@ -6,6 +6,8 @@
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
 #include "collections/ListIndex.h"
+#include "defobj/LiveObjects.h"
+#include "defobj/OwnedParts.h"
 
 namespace cohort {
 
@@ -156,6 +158,18 @@ void appendToGroup(id group, CAction* action) {
         group->perform_with(MSG("addLast:"), action);
 }
 
+namespace {
+
+// What a group type made that is no group is nobody's: dropped, unless it
+// is not new (a type may answer an object it had) or its owner keeps it.
+void dropMadeForNothing(id made, uint64_t madeBefore) {
+    if (!made || liveZoneSerial(made) <= madeBefore || isKeptPart(made)) return;
+    auto* object = dynamic_cast<Object_s*>(made);
+    if (object && !object->dropRefusal()) object->drop();
+}
+
+} // namespace
+
 ActionConcurrent_c* Schedule_c::createConcurrentEntry() {
     if (ActionConcurrent_c* c = spareConcurrent) {
         spareConcurrent = nullptr;
@@ -168,14 +182,18 @@ ActionConcurrent_c* Schedule_c::createConcurrentEntry() {
         c->release();
     }
     id zone = componentZoneOf(getZone());
+    uint64_t madeBefore = zoneObjectsMade();
     id made = createWith(concurrentGroupType, zone);
     // Any type may have been named; only plans that answer the group
     // protocol can stand for a time.
     auto* group = dynamic_cast<Collection_any*>(made);
     if (!group || !made->respondsTo(MSG("_setActionConcurrent_:")) ||
-        !made->respondsTo(MSG("_performPlan_")))
+        !made->respondsTo(MSG("_performPlan_"))) {
+        const char* madeName = made ? made->isa->name : "nil";
+        dropMadeForNothing(made, madeBefore);
         RAISE(InvalidArgument, "> concurrent group type makes %s, not a concurrent group\n",
-              made ? made->isa->name : "nil");
+              madeName);
+    }
     group->bits = (group->bits & ~uint32_t{AutoDropBit}) | (bits & AutoDropBit);
     auto* c = static_cast<ActionConcurrent_c*>(
         getZone()->allocIVarsComponent(ActionConcurrent_c::classRecord()));

@@ -47,6 +47,9 @@ class AddressSet {
     // Addresses erased so far: it only grows, so a caller that saw it
     // unchanged knows that nothing left the set meanwhile.
     uint64_t erasures() const { return erased_; }
+    // The serial given last: an address whose serial is greater was
+    // inserted since it was read.
+    uint64_t lastSerial() const { return lastSerial_; }
     bool contains(uintptr_t a) const { return find(a) != nullptr; }
 
   private:
@@ -88,7 +91,15 @@ inline void noteFreedObject(const void* object) {
 
 // Zone objects freed so far (never goes back): a loop that may free objects
 // compares it before asking after one object by the costlier lookup.
-inline uint64_t zoneObjectsFreed() { return liveObjectSet.erasures(); }
+inline uint64_t zoneObjectsFreed() {
+    return liveObjectSet.erasures();
+}
+
+// The serial of the zone object made last: one made since has a greater
+// serial (liveZoneSerial).
+inline uint64_t zoneObjectsMade() {
+    return liveObjectSet.lastSerial();
+}
 
 // Whether `object` is such an object and has not been freed (never reads
 // through `object`).

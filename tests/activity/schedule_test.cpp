@@ -499,5 +499,25 @@ TEST_F(ScheduleTest, PlansChangeOnlyThroughTheirOwnMessages) {
     groupWalk->perform(MSG("drop"));
 }
 
+// A group type that makes no concurrent group is refused at the first group,
+// and what it made goes at once instead of staying until its zone does.
+TEST_F(ScheduleTest, AGroupTypeThatMakesNoGroupLeavesNothingBehind) {
+    Agent* a = Agent::make(zone, "a");
+    Schedule_c* s = newSchedule();
+    s->setConcurrentGroupType(List);
+    s->at_createActionTo_message(3, a, MSG("step"));
+    const uint32_t objects = zone->objectCount, bytes = zone->objectTotal;
+    for (int i = 0; i < 3; ++i) {
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { s->insertGroup(3); }, &report));
+        EXPECT_NE(report.find("> concurrent group type makes List_linked, not a concurrent group"),
+                  std::string::npos)
+            << report;
+    }
+    EXPECT_EQ(zone->objectCount, objects);
+    EXPECT_EQ(zone->objectTotal, bytes);
+    EXPECT_EQ(s->getCount(), 1u);
+}
+
 } // namespace
 } // namespace cohort::test
