@@ -67,11 +67,12 @@ bool isCollection(id object) { return object && object->respondsTo(MSG("forEach:
 
 void checkTarget(id object) {
     if (!object || answersHook(object)) return;
-    if (isCollection(object)) {
-        forEachMember(object, [](id member) { checkTarget(member); });
-        return;
-    }
-    reportMissingHook(object);
+    if (!isCollection(object)) reportMissingHook(object);
+    // Its members become the targets, each sent the hook itself: one that is
+    // a collection again is not opened (a list may hold itself).
+    forEachMember(object, [](id member) {
+        if (member && !answersHook(member)) reportMissingHook(member);
+    });
 }
 
 void reportMissingHook(id object) {
