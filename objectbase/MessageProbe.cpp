@@ -137,6 +137,26 @@ void MessageProbe::mapAllocations(MapAllocations* record) {
     if (argNames) mapBlock(record, argNames, argNamesSize);
 }
 
+void MessageProbe::ownCopiedParts() {
+    Probe::ownCopiedParts();
+    if (arguments) {
+        const TypedValue* shared = arguments;
+        size_t n = static_cast<size_t>(argCount) * sizeof(TypedValue);
+        arguments = static_cast<TypedValue*>(std::memcpy(getZone()->allocBlock(n), shared, n));
+        for (int i = 0; i < argCount; ++i)
+            if (arguments[i].type == '*' && arguments[i].v.s)
+                arguments[i].v.s = probing::copyText(this, arguments[i].v.s);
+    }
+    if (argNames) {
+        const char* shared = argNames;
+        argNames = static_cast<char*>(
+            std::memcpy(getZone()->allocBlock(argNamesSize), shared, argNamesSize));
+    }
+    // The last result answered the prototype's call.
+    lastResult = TypedValue{};
+    zbits |= ZoneBitAllocations;
+}
+
 id MessageProbe::clone(id aZone) {
     auto* copy = cohort::createBegin<MessageProbe>(aZone);
     copy->setProbedClass(probedClass);

@@ -55,12 +55,7 @@ id Probe::createEnd() {
 
 void Probe::ownCopiedParts() {
     probedType = probing::copyText(this, probedType);
-    id shared = objectToNotify;
-    bool sharedList = ownsNotifyList;
-    objectToNotify = nullptr;
-    ownsNotifyList = false;
-    Targets mine{this, objectToNotify, ownsNotifyList};
-    Targets{this, shared, sharedList}.forEach([&](id t) { mine.add(t); });
+    Targets{this, objectToNotify, ownsNotifyList}.ownCopied();
 }
 
 void Probe::setObjectToNotify(id anObject) {

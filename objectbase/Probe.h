@@ -160,6 +160,8 @@ class MessageProbe : public Probe {
     const TypedValue* getLastResult() const { return &lastResult; }
 
     void mapAllocations(MapAllocations* record) override;
+    // A copy makes its own argument values and keywords.
+    void ownCopiedParts() override;
 
   private:
     int argCount = 0;

@@ -139,6 +139,10 @@ void ProbeMap::mapAllocations(MapAllocations* record) {
     Targets{this, objectToNotify, ownsNotifyList}.mapAllocations(record);
 }
 
+void ProbeMap::ownCopiedParts() {
+    Targets{this, objectToNotify, ownsNotifyList}.ownCopied();
+}
+
 void ProbeMap::setObjectToNotify(id anObject) {
     probing::checkTarget(anObject);
     Targets targets{this, objectToNotify, ownsNotifyList};

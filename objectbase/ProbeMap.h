@@ -42,6 +42,9 @@ class ProbeMap : public CohortObject {
     virtual id clone(id aZone);
 
     void mapAllocations(MapAllocations* record) override;
+    // A copy of a customized map (it has no table yet) makes its own target
+    // list, and is told of its targets' drops itself.
+    void ownCopiedParts() override;
 
     // The name a probe is kept under: its variable or its message.
     static const char* probeName(Probe* aProbe);

@@ -127,6 +127,14 @@ void Targets::add(id object) {
     else forEachMember(object, addOne);
 }
 
+void Targets::ownCopied() {
+    id shared = target;
+    bool sharedList = ownsList;
+    target = nullptr;
+    ownsList = false;
+    Targets{holder, shared, sharedList}.forEach([&](id t) { add(t); });
+}
+
 void Targets::remove(id object) {
     if (ownsList) static_cast<List_any*>(target)->remove(object);
     else if (target == object) target = nullptr;

@@ -49,6 +49,9 @@ struct Targets {
     void add(id object);
     // Forgets a target (it is being dropped).
     void remove(id object);
+    // The holder is a byte copy of another: it makes its own list of the
+    // same targets and registers for their drops itself.
+    void ownCopied();
     // Whether `object` is among the targets.
     bool contains(id object) const;
     // Calls f(target) for each target.
