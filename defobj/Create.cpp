@@ -270,7 +270,9 @@ id Customize_s::customizeEnd() {
 id Customize_s::customizeCopy(id aZone) {
     if (!isCustomizing())
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
-    auto* copy = static_cast<Customize_s*>(copyIn(aZone, this));
+    // Where customizeBegin: makes its object: the creator owns it there,
+    // and drops it with itself.
+    auto* copy = static_cast<Customize_s*>(copyIn(componentZoneOf(aZone), this));
     copy->ownCopiedParts();
     copy->startCustomizing(isa->customizedFrom, fullZoneOf(aZone), isa->createBy->implementedType);
     return copy;

@@ -1,6 +1,7 @@
 // Message probes: signatures and keywords, argument text of every type,
 // object arguments through the live-object test, string arguments kept by
 // the probe, calls answering every result type, and refused calls.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -352,6 +353,81 @@ TEST_F(MessageProbeTest, ClonesKeepClassMessageAndTargets) {
     EXPECT_EQ(copy->getProbedSelector(), MSG("setX:Y:"));
     EXPECT_EQ(copy->getObjectToNotify(), p->getObjectToNotify());
     EXPECT_EQ(copy->getArg(0)->type, 0); // arguments are the caller's to set
+}
+
+// What a zone holds: objects, blocks and allocations.
+std::array<uint32_t, 4> holdings(Zone_c* z) {
+    return {z->populationTotal, z->objectCount, z->blockCount, z->allocCount};
+}
+
+// Customized message probes and probe maps: the prototype, a customizeCopy:
+// of it and every copy a creator makes own their texts, argument values and
+// target lists, each hears of its targets' drops, and once all are dropped
+// their zone holds nothing of them (ASan reports memory freed twice).
+TEST_F(MessageProbeTest, CustomizedProbesAndMapsOwnTheirParts) {
+    auto* z = static_cast<Zone_c*>(CreateDrop_s::create(static_cast<Class*>(Zone), globalZone));
+    const auto before = holdings(z);
+    Listener* gone = listener(1);
+    Listener* stays = listener(2);
+    auto* calc = make<Calculator>();
+
+    auto* proto = static_cast<MessageProbe*>(
+        MessageProbe::customizeBegin(creationClass(MessageProbe::classRecord()), z));
+    proto->setProbedClass(Calculator::classRecord());
+    proto->setProbedSelector(internMessage(mix));
+    proto->setObjectToNotify(gone);
+    proto->setObjectToNotify(stays);
+    auto* other = static_cast<MessageProbe*>(proto->customizeCopy(z));
+    std::vector<Object_s*> creators = {static_cast<Object_s*>(proto->customizeEnd()),
+                                       static_cast<Object_s*>(other->customizeEnd())};
+    proto->setArg_ToString(3, "prototype's");
+    std::vector<MessageProbe*> copies;
+    for (Object_s* creator : creators)
+        for (int i = 0; i < 2; ++i)
+            copies.push_back(static_cast<MessageProbe*>(createWith(creator, z)));
+    EXPECT_STREQ(copies[0]->getArg(3)->v.s, "prototype's");
+    EXPECT_NE(copies[0]->getArg(3)->v.s, copies[1]->getArg(3)->v.s);
+    EXPECT_EQ(copies[2]->getArg(3)->type, 0); // the other prototype had none set
+    const char* args[] = {"1", "2.5", "nil", "copy's", "0.5", "3", "4"};
+    for (int i = 0; i < 7; ++i)
+        copies[1]->setArg_ToString(i, args[i]);
+    copies[1]->dynamicCallOn(calc);
+    EXPECT_STREQ(calc->s, "copy's");
+    EXPECT_STREQ(copies[0]->getArg(3)->v.s, "prototype's");
+    EXPECT_STREQ(copies[3]->getArgName(3), "text:");
+
+    // A map kind that makes no probes of its own (those stay in the zone).
+    auto* mapProto = static_cast<ProbeMap*>(
+        CustomProbeMap::customizeBegin(creationClass(CustomProbeMap::classRecord()), z));
+    mapProto->setProbedClass(Calculator::classRecord());
+    mapProto->setObjectToNotify(gone);
+    mapProto->setObjectToNotify(stays);
+    auto* mapOther = static_cast<ProbeMap*>(mapProto->customizeCopy(z));
+    creators.push_back(static_cast<Object_s*>(mapOther->customizeEnd()));
+    creators.push_back(static_cast<Object_s*>(mapProto->customizeEnd()));
+    std::vector<ProbeMap*> maps;
+    for (size_t c = 2; c < creators.size(); ++c)
+        for (int i = 0; i < 2; ++i)
+            maps.push_back(static_cast<ProbeMap*>(createWith(creators[c], z)));
+    EXPECT_NE(maps[0]->getObjectToNotify(), maps[1]->getObjectToNotify());
+
+    gone->drop();
+    for (ProbeMap* map : maps) {
+        auto* targets = map->getObjectToNotify();
+        ASSERT_NE(targets, nullptr);
+        EXPECT_TRUE(targets == stays || (targets->isKindOf(List_any::classRecord()) &&
+                                         !static_cast<List_any*>(targets)->contains(gone)));
+    }
+    heard().clear();
+    copies[3]->setArg_ToString(3, "x");
+    for (MessageProbe* copy : copies)
+        static_cast<Object_s*>(copy)->drop();
+    for (ProbeMap* map : maps)
+        map->drop();
+    for (Object_s* creator : creators)
+        creator->drop();
+    EXPECT_EQ(holdings(z), before);
+    z->drop();
 }
 
 } // namespace
