@@ -91,15 +91,11 @@ inline void noteFreedObject(const void* object) {
 
 // Zone objects freed so far (never goes back): a loop that may free objects
 // compares it before asking after one object by the costlier lookup.
-inline uint64_t zoneObjectsFreed() {
-    return liveObjectSet.erasures();
-}
+inline uint64_t zoneObjectsFreed() { return liveObjectSet.erasures(); }
 
 // The serial of the zone object made last: one made since has a greater
 // serial (liveZoneSerial).
-inline uint64_t zoneObjectsMade() {
-    return liveObjectSet.lastSerial();
-}
+inline uint64_t zoneObjectsMade() { return liveObjectSet.lastSerial(); }
 
 // Whether `object` is such an object and has not been freed (never reads
 // through `object`).
