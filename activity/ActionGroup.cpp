@@ -2,7 +2,7 @@
 
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionMerge.h"
-
+#include "activity/FreeAction.h"
 #include "activity/GroupIndex.h"
 #include "activity/KeptWalk.h"
 #include "activity/PlanIndexes.h"
@@ -43,7 +43,7 @@ COHORT_DEFINE_CLASS(ConcurrentGroup_c) {
     c.ivar<&ConcurrentGroup_c::actionConcurrent>("actionConcurrent");
 }
 
-CAction* checkedFreeAction(id anObject, const char* message) {
+CAction* checkedFreeAction(id plan, id anObject, const char* message) {
     auto* action = dynamic_cast<CAction*>(anObject);
     if (!action)
         RAISE(InvalidArgument, "> %s takes an action, not %s\n", message,
@@ -54,6 +54,12 @@ CAction* checkedFreeAction(id anObject, const char* message) {
     // back into its cohort's schedule: it must not sit anywhere else.
     if (dynamic_cast<ActionMerge_c*>(action))
         RAISE(InvalidArgument, "> %s: a merge action stays with its model container\n", message);
+    // The plan drops its actions as its zone's: one of another zone could
+    // outlive its own zone there.
+    if (action->getZone() != static_cast<Object_s*>(plan)->getZone())
+        RAISE(InvalidArgument, "> %s: the action was made in another zone than the plan\n",
+              message);
+    unwatchFreeAction(action);
     return action;
 }
 
@@ -141,10 +147,10 @@ void ActionGroup_c::describeForEach(id outputStream) {
 }
 
 void ActionGroup_c::addFirst(id anObject) {
-    List_any::addFirst(checkedFreeAction(anObject, "addFirst:"));
+    List_any::addFirst(checkedFreeAction(this, anObject, "addFirst:"));
 }
 void ActionGroup_c::addLast(id anObject) {
-    List_any::addLast(checkedFreeAction(anObject, "addLast:"));
+    List_any::addLast(checkedFreeAction(this, anObject, "addLast:"));
 }
 id ActionGroup_c::add(id anObject) {
     addLast(anObject);
@@ -164,13 +170,14 @@ void ActionGroup_c::detachAction(CAction* action) {
 }
 
 id ActionGroup_c::atOffset_put(int offset, id anObject) {
-    CAction* fresh = checkedFreeAction(anObject, "atOffset:put:");
+    CAction* fresh = checkedFreeAction(this, anObject, "atOffset:put:");
     auto* old = static_cast<CAction*>(atOffset(offset));
     // The new action takes the old one's place: before it, then the old goes.
     MemberLinks* at = &old->ownerActions;
     linkBefore(newLinks(fresh), at);
     if (firstLink == at) firstLink = &fresh->ownerActions;
     detachAction(old);
+    watchFreeAction(old);
     return old;
 }
 
@@ -178,6 +185,7 @@ id ActionGroup_c::remove(id anObject) {
     auto* action = dynamic_cast<CAction*>(anObject);
     if (!action || !action->ownerActions.next || !contains(action)) return nullptr;
     detachAction(action);
+    watchFreeAction(action);
     return action;
 }
 
@@ -185,6 +193,7 @@ id ActionGroup_c::removeFirst() {
     if (!firstLink) RAISE(NoMembers, nullptr);
     auto* action = static_cast<CAction*>(memberOf(firstLink));
     detachAction(action);
+    watchFreeAction(action);
     return action;
 }
 
@@ -192,6 +201,7 @@ id ActionGroup_c::removeLast() {
     if (!firstLink) RAISE(NoMembers, nullptr);
     auto* action = static_cast<CAction*>(memberOf(firstLink->prev));
     detachAction(action);
+    watchFreeAction(action);
     return action;
 }
 
@@ -201,8 +211,11 @@ void ActionGroup_c::removeAll() {
 }
 
 void ActionGroup_c::deleteAll() {
-    while (firstLink)
-        static_cast<CAction*>(removeFirst())->release();
+    while (firstLink) {
+        auto* action = static_cast<CAction*>(memberOf(firstLink));
+        detachAction(action);
+        action->release();
+    }
 }
 
 Class* ActionGroup_c::indexClass() {

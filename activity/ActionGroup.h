@@ -69,7 +69,8 @@ class ConcurrentGroup_c : public ActionGroup_c {
     void drop() override;
 };
 
-// `anObject` as an action that no plan holds; anything else raises.
-CAction* checkedFreeAction(id anObject, const char* message);
+// `anObject` as an action that no plan holds, made in the zone of `plan`
+// (which takes it); anything else raises.
+CAction* checkedFreeAction(id plan, id anObject, const char* message);
 
 } // namespace cohort

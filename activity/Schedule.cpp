@@ -2,6 +2,7 @@
 
 #include "activity/ActionConcurrent.h"
 #include "activity/ActionGroup.h"
+#include "activity/FreeAction.h"
 #include "activity/PlanIndexes.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
@@ -351,6 +352,7 @@ id Schedule_c::remove(id anObject) {
         if (!entry || entry->member != a) return nullptr;
         removeEntry(entry);
         a->owner = nullptr;
+        watchFreeAction(a);
         return a;
     }
     id group = a->owner;
@@ -364,6 +366,7 @@ id Schedule_c::remove(id anObject) {
               "> action to be removed from schedule does not belong to schedule\n");
     id removed = group->perform_with(MSG("remove:"), a);
     a->owner = nullptr;
+    watchFreeAction(a);
     if (group->perform(MSG("_getEmptyActionConcurrent_")) == c) {
         // A group that an activity still walks stays, empty, until it is done.
         auto* g = dynamic_cast<ActionGroup_c*>(group);
@@ -379,7 +382,7 @@ id Schedule_c::remove(id anObject) {
 // ---- Entries from outside ---------------------------------------------------------
 
 bool Schedule_c::at_insert(id key, id anObject) {
-    CAction* action = checkedFreeAction(anObject, "at:insert:");
+    CAction* action = checkedFreeAction(this, anObject, "at:insert:");
     bool fresh = !findEntry(key);
     insertAction(timeOf(key), action);
     return fresh;
@@ -406,6 +409,7 @@ id Schedule_c::removeKey(id key) {
     id member = entry->member;
     removeEntry(entry);
     static_cast<CAction*>(member)->owner = nullptr;
+    watchFreeAction(static_cast<CAction*>(member));
     return member;
 }
 
