@@ -128,11 +128,13 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     id nextFromIndex();
     void performMember() {
         // A walk text chose sends what the script could send itself, each
-        // member checked (never through a cache a C++ run filled).
-        if (memberAction->bits & ChosenByTextBit) [[unlikely]]
-            sendCheckedForText(memberAction->target, memberAction->selector, args[0], args[1],
-                               args[2], nargs);
-        else
+        // member checked (never through a cache a C++ run filled). A member
+        // text dropped but left listed gets nothing, as in forEach:.
+        if (memberAction->bits & ChosenByTextBit) [[unlikely]] {
+            if (isLiveObject(memberAction->target))
+                sendCheckedForText(memberAction->target, memberAction->selector, args[0],
+                                   args[1], args[2], nargs);
+        } else
             sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
                        args[1], args[2], nargs);
     }
