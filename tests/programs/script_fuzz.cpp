@@ -50,6 +50,7 @@ struct ClassEntry {
     std::string name;                   // its command and the prefix of its objects' names
     std::vector<std::string> receivers; // commands that send to the class itself
     std::vector<Message> instance, classSide;
+    bool engine = false; // the activity module's: schedules, actions, activities
 };
 
 std::vector<Message> messagesOf(const Class* c) {
@@ -71,6 +72,7 @@ std::vector<ClassEntry> readClasses() {
         info.receivers.push_back(c->name);
         info.instance = messagesOf(c);
         info.classSide = messagesOf(c->meta());
+        info.engine = c->owner && std::strcmp(c->owner->getName(), "activity") == 0;
         at[c] = classes.size();
         classes.push_back(std::move(info));
     }
@@ -166,10 +168,12 @@ std::string quote(const std::string& text) {
 class Generator {
   public:
     explicit Generator(const std::vector<ClassEntry>& classes) : classes_(classes) {
-        for (const ClassEntry& c : classes)
+        for (const ClassEntry& c : classes) {
             for (const auto* list : {&c.instance, &c.classSide})
                 for (const Message& m : *list)
                     allMessages_.push_back(m);
+            if (c.engine) engine_.push_back(&c);
+        }
     }
 
     std::string script(uint64_t seed, unsigned sends) {
@@ -263,7 +267,10 @@ class Generator {
             m = &any(allMessages_);
             receiver = objectWord();
         } else {
-            const ClassEntry& c = any(classes_);
+            // The engine's classes are a few among many, but the objects they
+            // make act on one another (plans, actions, activities): a share
+            // of the sends goes to them, so that a script builds and runs some.
+            const ClassEntry& c = !engine_.empty() && chance(30) ? *any(engine_) : any(classes_);
             bool classSide = c.instance.empty() || (!c.classSide.empty() && chance(35));
             const auto& list = classSide ? c.classSide : c.instance;
             if (list.empty()) return "o 0";
@@ -285,6 +292,7 @@ class Generator {
     }
 
     const std::vector<ClassEntry>& classes_;
+    std::vector<const ClassEntry*> engine_;
     std::vector<Message> allMessages_;
     std::mt19937_64 random_;
 };
