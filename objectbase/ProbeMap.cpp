@@ -87,6 +87,12 @@ std::vector<Class*> chainFromRoot(Class* c) {
     return chain;
 }
 
+// A probe of the map was dropped (maps share probes and own none; text may
+// drop one): the map forgets it.
+void probeDropped(id probe, id, void* map) {
+    static_cast<ProbeMap*>(map)->forgetProbe(static_cast<Probe*>(probe));
+}
+
 } // namespace
 
 void ProbeMap::setProbedClass(Class* aClass) {
@@ -132,6 +138,7 @@ id ProbeMap::createEnd() {
 void ProbeMap::mapAllocations(MapAllocations* record) {
     // The names are the map's own; the probes are not.
     walk(probes, [&](MapEntry* e) {
+        static_cast<Probe*>(e->member)->removeRefTo(&probeDropped, this);
         mapComponent(record, e->key);
         return false;
     });
@@ -178,8 +185,22 @@ bool ProbeMap::insert(Probe* aProbe) {
     if (!name || !probes || find(name)) return false;
     id key = String_c::create_setC(static_cast<Class*>(String), componentZoneOf(getZone()), name);
     table(probes)->at_insert(key, aProbe);
+    aProbe->addRef_withArgument(&probeDropped, this);
     ++numEntries;
     return true;
+}
+
+void ProbeMap::forgetProbe(Probe* aProbe) {
+    auto* index = static_cast<MapIndex_c*>(table(probes)->begin(scratchZone));
+    id key = nullptr;
+    for (id member; (member = index->next(&key));) {
+        if (member != aProbe) continue;
+        index->remove();
+        static_cast<String_c*>(key)->drop();
+        --numEntries;
+        break;
+    }
+    index->drop();
 }
 
 void ProbeMap::addChecked(Probe* aProbe) {
@@ -201,6 +222,7 @@ void ProbeMap::remove(const char* aName, Class* kind) {
         if (!kind || member->isKindOf(kind)) {
             index->remove();
             static_cast<String_c*>(key)->drop();
+            static_cast<Probe*>(member)->removeRefTo(&probeDropped, this);
             --numEntries;
         }
         break;

@@ -40,6 +40,8 @@ class ProbeMap : public CohortObject {
     void dropProbeMap(ProbeMap* aMap);
     // A map of the same kind and class holding the same probes.
     virtual id clone(id aZone);
+    // A probe of the map is being dropped (C++ only: its drop notification).
+    void forgetProbe(Probe* aProbe);
 
     void mapAllocations(MapAllocations* record) override;
     // A copy of a customized map (it has no table yet) makes its own target
