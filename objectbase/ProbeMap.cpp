@@ -122,6 +122,9 @@ id ProbeMap::createEnd() {
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
     }
+    // Finished already (sent twice): its table stays, instead of being made
+    // again over the one its probes know it by.
+    if (probes) return this;
     if (!probedClass) {
         RAISE(WarningMessage, "ProbeMap object was not properly initialized\n");
         drop();
