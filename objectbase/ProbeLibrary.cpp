@@ -62,6 +62,9 @@ id ProbeLibrary::createEnd() {
         _setCreateByMessage_toCopy(MSG("createEnd"), this);
         return this;
     }
+    // Finished already (sent twice): its tables stay, instead of being made
+    // again over the ones its cached maps know it by.
+    if (classMap) return this;
     sigFigsDisplay = sigFigsSaved = 6;
     myZone = getZone();
     auto* map = static_cast<Map_c*>(
