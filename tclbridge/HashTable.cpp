@@ -89,6 +89,10 @@ id HashTable::initKeyDesc_valueDesc_capacity(const char* keyDesc_, const char* v
                                              unsigned capacity) {
     if (!keyDesc_) error("in %s, NULL keyDesc\n", "initKeyDesc:valueDesc:capacity:");
     if (!valueDesc_) error("in %s, NULL valueDesc\n", "initKeyDesc:valueDesc:capacity:");
+    // The buckets first: a capacity too large to allocate is refused with
+    // the table as it was.
+    unsigned size = powerOfTwoAtLeast(capacity ? capacity : DefaultCapacity);
+    auto* buckets = static_cast<HashEntry**>(xcalloc(size, sizeof(HashEntry*)));
     char* keys = copyText(keyDesc_);
     char* values = copyText(valueDesc_);
     // A second init starts over: what the first one made goes first.
@@ -98,8 +102,8 @@ id HashTable::initKeyDesc_valueDesc_capacity(const char* keyDesc_, const char* v
     xfree(valueDesc);
     keyDesc = keys;
     valueDesc = values;
-    _nbBuckets = powerOfTwoAtLeast(capacity ? capacity : DefaultCapacity);
-    _buckets = static_cast<HashEntry**>(xcalloc(_nbBuckets, sizeof(HashEntry*)));
+    _nbBuckets = size;
+    _buckets = buckets;
     count_ = 0;
     return this;
 }

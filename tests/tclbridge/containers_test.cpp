@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "defobj/TextCall.h"
 #include "tclbridge/HashTable.h"
 #include "tclbridge/TclBridgeList.h"
 
@@ -134,6 +135,16 @@ TEST_F(ContainersTest, HashTableInitAgainStartsOver) {
     EXPECT_EQ(table->insertKey_value(items[1], items[2]), nullptr);
     EXPECT_EQ(table->valueForKey(items[1]), items[2]);
     table->init();
+    EXPECT_EQ(table->count(), 0u);
+    // A capacity too large to allocate is refused with the table as it was
+    // (it used to keep its freed buckets).
+    table->insertKey_value(items[3], items[4]);
+    std::string report;
+    EXPECT_FALSE(callFromText(
+        [&] { table->initKeyDesc_valueDesc_capacity("*", "@", 1u << 31); }, &report));
+    EXPECT_NE(report.find("InvalidAllocSize"), std::string::npos);
+    EXPECT_EQ(table->valueForKey(items[3]), items[4]);
+    table->initKeyDesc_valueDesc_capacity("@", "@", 4);
     EXPECT_EQ(table->count(), 0u);
     table->free();
 }
