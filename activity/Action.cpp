@@ -13,6 +13,7 @@ COHORT_DEFINE_CLASS(CAction) {
     c.method<&CAction::getOwner>("getOwner");
     c.method<&CAction::_performAction_>("_performAction_:");
     c.method<&CAction::describe>("describe:");
+    c.readOnlyIvars(); // the plan's links: probes show them, text cannot set them
     c.ivar<&CAction::owner>("owner");
     c.ivar<&CAction::ownerActions>("ownerActions");
 }
@@ -91,7 +92,10 @@ void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsign
 }
 
 CAction* chosenByTextIfSo(CAction* action) {
-    if (textCallDepth) action->bits |= ChosenByTextBit;
+    if (textCallDepth) {
+        action->bits |= ChosenByTextBit;
+        noteActionEdit();
+    }
     return action;
 }
 

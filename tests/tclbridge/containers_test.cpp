@@ -20,10 +20,12 @@ class ContainersTest : public ::testing::Test {
     id items[6] = {};
     void SetUp() override {
         ensureFoundation();
-        for (id& item : items) item = HashTable::make("@", "@");
+        for (id& item : items)
+            item = HashTable::make("@", "@");
     }
     void TearDown() override {
-        for (id item : items) item->free();
+        for (id item : items)
+            item->free();
     }
 };
 
@@ -70,7 +72,8 @@ TEST_F(ContainersTest, BridgeListInsertsRemovesAndResizes) {
 TEST_F(ContainersTest, BridgeListOfCapacityZeroOrOneGrowsBeforeItOverflows) {
     for (unsigned capacity : {0u, 1u}) {
         TclBridgeList* list = TclBridgeList::make(capacity);
-        for (id item : items) list->addObject(item);
+        for (id item : items)
+            list->addObject(item);
         EXPECT_EQ(list->count(), 6u);
         EXPECT_EQ(list->lastObject(), items[5]);
         EXPECT_GT(list->capacity(), 6u);
@@ -140,8 +143,8 @@ TEST_F(ContainersTest, HashTableInitAgainStartsOver) {
     // (it used to keep its freed buckets).
     table->insertKey_value(items[3], items[4]);
     std::string report;
-    EXPECT_FALSE(callFromText(
-        [&] { table->initKeyDesc_valueDesc_capacity("*", "@", 1u << 31); }, &report));
+    EXPECT_FALSE(
+        callFromText([&] { table->initKeyDesc_valueDesc_capacity("*", "@", 1u << 31); }, &report));
     EXPECT_NE(report.find("InvalidAllocSize"), std::string::npos);
     EXPECT_EQ(table->valueForKey(items[3]), items[4]);
     table->initKeyDesc_valueDesc_capacity("@", "@", 4);
