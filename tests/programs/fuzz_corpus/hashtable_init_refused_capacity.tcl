@@ -5,5 +5,5 @@ set t [HashTable newKeyDesc: "*" valueDesc: "@" capacity: 8]
 catch {$t initKeyDesc: "@" valueDesc: "@" capacity: 4294967295}
 $t initKeyDesc: "@" valueDesc: "@" capacity: 4
 catch {$t initKeyDesc: "@" valueDesc: "@" capacity: 2147483648}
-$t drop
+$t free
 puts {cohort-fuzz: end of script}
