@@ -158,6 +158,7 @@ const ScheduleOrder::Step* ScheduleIndex_c::exactNext(Schedule_c* s, WalkStamp n
     int32_t position = walk->position;
     if (position < 0 || position >= ListIndex_any::Unrecorded - 1) return nullptr;
     auto next = static_cast<uint32_t>(position);
+    if (next == 0 && walk->link == locLink(Start)) s->walkOrder.fill(s->root, now, s->getZone());
     const ScheduleOrder::Step* step = s->walkOrder.exactStep(next, now);
     // (Checked against where the index stands: it may have been moved since.)
     if (!step || walk->link != (next ? s->walkOrder.linksAt(next - 1) : locLink(Start)))

@@ -10,7 +10,10 @@
 // changed is written again.
 //
 // Once a walk has met every entry in order while the entries stayed as they
-// were (one WalkStamp throughout), the order is exact for that stamp: walks
+// were (one WalkStamp throughout), the order is exact for that stamp. (A
+// walk that starts on a large schedule the order does not know fills it
+// first from the schedule's tree, which can be read many entries at a time
+// where the list gives one entry after another.) Walks
 // then take entries from it without reading them, each step checked against
 // where the index stands, until the stamp changes. The schedule changes it
 // at every insertion, removal and change of an entry's member.
@@ -108,6 +111,14 @@ class ScheduleOrder {
             WalkOrder::askFor(ahead.member, WalkOrder::ActionSpan);
         }
     }
+    // Fills the whole order, exact for `now`, from the schedule's tree
+    // (`root`, `now.entries` entries), when a walk starts on a large
+    // schedule the order does not know yet; false when the schedule is
+    // small (a walk along the entries costs no more) or too large.
+    bool fill(const MapEntry* root, WalkStamp now, Zone_c* zone) {
+        if (now.entries < FillFrom || (exact_ && exactFor_ == now)) return false;
+        return fillFromTree(root, now, zone);
+    }
     // The walk has passed the last entry, the `position`th: when it met them
     // all in order under the stamp `now`, the order is exact for it.
     void walkEnded(uint32_t position, WalkStamp now) {
@@ -168,6 +179,9 @@ class ScheduleOrder {
     static constexpr uint32_t Ahead = WalkOrder::Ahead, StepsAhead = 2 * Ahead;
 
     StepBlock<Step> block_;
+    // Below this many entries a first walk along the list is as quick.
+    static constexpr uint32_t FillFrom = 4096;
+    bool fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zone);
     void copySend(Step& s);
     bool ready(const Step& s) const { return s.round == round_ && s.send.epoch == sendEpoch(); }
 

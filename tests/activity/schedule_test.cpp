@@ -266,6 +266,46 @@ TEST_F(ScheduleTest, ChangesUnderARunThatReadsAhead) {
     }
 }
 
+// A walk starting on a large schedule its walk order does not know fills
+// the order from the schedule's tree first: the times must come in order
+// for the first run, and again after entries changed.
+TEST_F(ScheduleTest, LargeScheduleRunsInTimeOrderFromItsFirstRun) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    std::vector<unsigned> due;
+    std::vector<id> actions;
+    for (unsigned i = 0; i < 6000; ++i) {
+        unsigned t = (i * 7919u) % 6007u; // distinct, in no order
+        due.push_back(t);
+        actions.push_back(s->at_createActionTo_message(t, a, MSG("stepTimed")));
+    }
+    auto runLog = [&] {
+        eventLog().clear();
+        Activity_c* run = s->activate();
+        EXPECT_EQ(run->run(), Completed);
+        run->drop();
+        return eventLog();
+    };
+    auto expected = [&] {
+        std::vector<unsigned> sorted = due;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> want;
+        for (unsigned t : sorted)
+            want.push_back("a@" + std::to_string(t));
+        return want;
+    };
+    EXPECT_EQ(runLog(), expected());
+    EXPECT_EQ(runLog(), expected());
+    for (size_t i = 0; i < actions.size(); i += 5)
+        static_cast<Object_s*>(s->remove(actions[i]))->drop();
+    std::vector<unsigned> kept;
+    for (size_t i = 0; i < due.size(); ++i)
+        if (i % 5) kept.push_back(due[i]);
+    due = kept;
+    EXPECT_EQ(runLog(), expected());
+    s->deleteAll();
+}
+
 // Once a schedule has run, later runs make its message actions' sends from
 // copies kept in time order, without reading the actions. Every change to
 // an action or its target, between runs or from an earlier action of the
