@@ -100,7 +100,9 @@ CAction* chosenByTextIfSo(CAction* action) {
 }
 
 void sendCheckedForText(id target, Sel message, id a, id b, id c, unsigned given) {
-    if (!target) return;
+    // Objects outside zones (a script's HashTable) tell no action of their
+    // free: one that has gone receives nothing, as a dropped target.
+    if (!target || !isLiveObject(target)) return;
     const id args[3] = {a, b, c};
     const Method* m = message ? target->isa->lookup(message) : nullptr;
     std::string refused = checkTextSend(target, m, message, args, given);
