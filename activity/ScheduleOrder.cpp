@@ -15,6 +15,8 @@ namespace {
 // An entry of the tree as the fill meets it, breadth first.
 struct TreeNode {
     const MapEntry* entry;
+    id member; // the entry's member and key, read once
+    uint32_t key;
     uint32_t left, right; // the children's places in the breadth-first order (0: none)
     uint32_t size;        // entries in its subtree
     uint32_t rank;        // its place in key order
@@ -25,8 +27,8 @@ struct TreeNode {
 bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zone) {
     uint32_t n = now.entries;
     if (!root || (n > block_.capacity && !block_.grow(n - 1, n, zone))) return false;
-    size_t bytes = size_t{n} * sizeof(TreeNode);
-    auto* nodes = static_cast<TreeNode*>(zone->allocBlock(bytes));
+    // Scratch for this fill only, every field written before it is read.
+    auto* nodes = static_cast<TreeNode*>(xmalloc(size_t{n} * sizeof(TreeNode)));
     // Breadth first: the entries a level holds are known a level before
     // they are read, so they are asked for well ahead, many at a time.
     nodes[0].entry = root;
@@ -35,6 +37,8 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
     for (uint32_t i = 0; i < met; ++i) {
         if (i + Ahead < met) WalkOrder::askFor(nodes[i + Ahead].entry, sizeof(MapEntry));
         TreeNode& node = nodes[i];
+        node.member = node.entry->member;
+        node.key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node.entry->key));
         node.left = node.right = 0;
         for (const MapEntry* child : {node.entry->left, node.entry->right}) {
             if (!child) continue;
@@ -64,14 +68,9 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
     }
     if (whole && met == n) {
         for (uint32_t i = 0; i < n; ++i) {
-            if (i + Ahead < n) WalkOrder::askFor(nodes[i + Ahead].entry, WalkOrder::EntrySpan);
-            const MapEntry* e = nodes[i].entry;
-            block_.steps[nodes[i].rank] = {
-                const_cast<MemberLinks*>(&e->links),
-                e->member,
-                {},
-                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e->key)),
-                0};
+            const TreeNode& node = nodes[i];
+            block_.steps[node.rank] = {
+                const_cast<MemberLinks*>(&node.entry->links), node.member, {}, node.key, 0};
         }
         if (!(now == roundStamp_)) {
             roundStamp_ = now;
@@ -80,7 +79,7 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
         exactFor_ = now;
         exact_ = true;
     }
-    zone->freeBlock_blockSize(nodes, bytes);
+    xfree(nodes);
     return whole && met == n;
 }
 
