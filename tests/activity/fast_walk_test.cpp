@@ -1,0 +1,155 @@
+// A schedule that has run walks its entries from its kept order and makes
+// its sends from copies, while no break function is set. Whatever an action
+// does to the schedule, its actions, their targets or the run, that walk
+// must give what the run loop gives action by action (a break function
+// that never breaks keeps every action in the loop).
+#include "ActivityTestSupport.h"
+
+#include "defobj/TextCall.h"
+
+#include <functional>
+#include <utility>
+
+namespace cohort::test {
+namespace {
+
+using FastWalkTest = ActivityTest;
+
+bool neverBreak(Activity_c*) {
+    return false;
+}
+
+// Runs the edit it is given once, from inside a send of the run.
+struct Meddler : CreateDrop {
+    COHORT_CLASS(Meddler, CreateDrop)
+    static std::function<void()>& edits() {
+        static std::function<void()> f;
+        return f;
+    }
+    void meddle() {
+        eventLog().push_back("meddle@" + std::to_string(getCurrentTime()));
+        if (auto f = std::exchange(edits(), nullptr)) f();
+    }
+};
+COHORT_DEFINE_CLASS(Meddler) {
+    c.method<&Meddler::meddle>("meddle");
+}
+
+// A schedule of a's actions at even times, a meddler at 21 and b's actions
+// at 30 and 31, with the pieces the edits reach for.
+struct Walked {
+    Schedule_c* s = nullptr;
+    Agent* a = nullptr;
+    Agent* b = nullptr;
+    ActionTo_0* at30 = nullptr;
+    ActionTo_0* at31 = nullptr;
+    Zone_c* zone = nullptr;
+};
+
+Walked build(Zone_c* zone, Schedule_c* s, unsigned entries) {
+    Walked u{s, Agent::make(zone, "a"), Agent::make(zone, "b"), nullptr, nullptr, zone};
+    for (unsigned t = 0; t < 2 * entries; t += 2)
+        if (t != 30) s->at_createActionTo_message(t, u.a, MSG("stepTimed"));
+    s->at_createActionTo_message(21, cohort::create<Meddler>(zone), MSG("meddle"));
+    u.at30 = static_cast<ActionTo_0*>(s->at_createActionTo_message(30, u.b, MSG("stepTimed")));
+    u.at31 = static_cast<ActionTo_0*>(s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
+    return u;
+}
+
+// One run of a new activity: its log, with the status it ended in.
+std::vector<std::string> runOnce(Schedule_c* s, bool plain) {
+    eventLog().clear();
+    Activity_c* run = s->activate();
+    if (plain) run->breakFunction = &neverBreak;
+    Symbol_c* status = run->run();
+    while (status == Stopped)
+        status = run->run();
+    eventLog().push_back(status == Completed ? "completed" : "ended otherwise");
+    run->drop();
+    return eventLog();
+}
+
+// Edits made from inside the third run (the first two leave the order exact
+// and the sends copied): the fast walk must log what the loop logs, in that
+// run and the next.
+TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
+    struct Case {
+        const char* name;
+        unsigned entries; // a's actions (4096 and more: the order is filled from the tree)
+        std::function<void(Walked&)> edit;
+    };
+    const Case cases[] = {
+        {"remove: then at:insert: of the same action at its time", 40,
+         [](Walked& u) {
+             u.s->remove(u.at30);
+             u.s->at_insert(reinterpret_cast<id>(uintptr_t{30}), u.at30);
+         }},
+        {"an entry removed and another made: the same count", 40,
+         [](Walked& u) {
+             static_cast<Object_s*>(u.s->remove(u.at31))->drop();
+             u.s->at_createActionTo_message(31, u.a, MSG("stepTimed"));
+         }},
+        {"an action joins a later entry: it becomes a group", 40,
+         [](Walked& u) { u.s->at_createActionTo_message(30, u.a, MSG("stepTimed")); }},
+        {"an entry made behind and ahead", 40,
+         [](Walked& u) {
+             u.s->at_createActionTo_message(3, u.a, MSG("stepTimed"));
+             u.s->at_createActionTo_message(33, u.a, MSG("stepTimed"));
+         }},
+        {"the next action's target changed and changed back", 40,
+         [](Walked& u) {
+             u.at30->setTarget(u.a);
+             u.at30->setTarget(u.b);
+             u.at31->setTarget(u.a);
+         }},
+        {"a later message changed", 40,
+         [](Walked& u) { u.at31->setMessageSelector(MSG("step")); }},
+        {"the same schedule run to its end inside the send", 40,
+         [](Walked& u) {
+             Activity_c* inner = u.s->activate();
+             EXPECT_EQ(inner->run(), Completed);
+             inner->drop();
+         }},
+        {"the same schedule run inside the send after changing it", 40,
+         [](Walked& u) {
+             static_cast<Object_s*>(u.s->remove(u.at31))->drop();
+             Activity_c* inner = u.s->activate();
+             EXPECT_EQ(inner->run(), Completed);
+             inner->drop();
+             u.at31 = static_cast<ActionTo_0*>(
+                 u.s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
+         }},
+        {"the run stopped", 40, [](Walked&) { getTopLevelActivity()->stop(); }},
+        {"large: entries ahead removed and made", 5000,
+         [](Walked& u) {
+             static_cast<Object_s*>(u.s->remove(u.at31))->drop();
+             for (unsigned t = 41; t < 9000; t += 1000)
+                 u.s->at_createActionTo_message(t, u.b, MSG("stepTimed"));
+         }},
+        {"large: the same schedule run inside the send", 5000,
+         [](Walked& u) {
+             Activity_c* inner = u.s->activate();
+             EXPECT_EQ(inner->run(), Completed);
+             inner->drop();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logs[2][2];
+        for (bool plain : {false, true}) {
+            Walked u = build(zone, newSchedule(), c.entries);
+            runOnce(u.s, plain);
+            runOnce(u.s, plain);
+            Meddler::edits() = [&] { c.edit(u); };
+            logs[plain][0] = runOnce(u.s, plain);
+            logs[plain][1] = runOnce(u.s, plain);
+            u.s->deleteAll();
+            u.s->drop();
+        }
+        EXPECT_EQ(logs[0][0], logs[1][0]);
+        EXPECT_EQ(logs[0][1], logs[1][1]);
+    }
+}
+
+} // namespace
+} // namespace cohort::test
