@@ -102,8 +102,7 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
              u.at30->setTarget(u.b);
              u.at31->setTarget(u.a);
          }},
-        {"a later message changed", 40,
-         [](Walked& u) { u.at31->setMessageSelector(MSG("step")); }},
+        {"a later message changed", 40, [](Walked& u) { u.at31->setMessageSelector(MSG("step")); }},
         {"the same schedule run to its end inside the send", 40,
          [](Walked& u) {
              Activity_c* inner = u.s->activate();
