@@ -118,6 +118,7 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
              u.at31 = static_cast<ActionTo_0*>(
                  u.s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
          }},
+        {"auto-drop set", 40, [](Walked& u) { u.s->setAutoDrop(true); }},
         {"the run stopped", 40, [](Walked&) { getTopLevelActivity()->stop(); }},
         {"large: entries ahead removed and made", 5000,
          [](Walked& u) {
