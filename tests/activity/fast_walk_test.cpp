@@ -191,5 +191,34 @@ TEST_F(FastWalkTest, RepeatingScheduleMatchesTheRunLoop) {
     }
 }
 
+// An error from a send of a run called from text unwinds it: the run is
+// left terminated, completes when run again, and a new run walks from the
+// kept order as the run loop does.
+TEST_F(FastWalkTest, RunUnwoundByAnErrorFromTextThenRunAgain) {
+    std::vector<std::string> logs[2];
+    for (bool plain : {false, true}) {
+        Walked u = build(zone, newSchedule(), 40);
+        runOnce(u.s, plain);
+        runOnce(u.s, plain);
+        Meddler::edits() = [] { RAISE(InvalidArgument, "> meddled\n"); };
+        eventLog().clear();
+        Activity_c* run = u.s->activate();
+        if (plain) run->breakFunction = &neverBreak;
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { run->run(); }, &report));
+        EXPECT_NE(report.find("meddled"), std::string::npos);
+        EXPECT_EQ(run->getStatus(), Terminated);
+        EXPECT_EQ(run->run(), Completed);
+        run->drop();
+        logs[plain] = eventLog();
+        for (const std::string& line : runOnce(u.s, plain))
+            logs[plain].push_back(line);
+        u.s->deleteAll();
+        u.s->drop();
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].size(), 12 + 42 + 1u); // up to the error, then a whole run
+}
+
 } // namespace
 } // namespace cohort::test
