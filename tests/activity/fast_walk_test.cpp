@@ -56,14 +56,22 @@ Walked build(Zone_c* zone, Schedule_c* s, unsigned entries) {
     return u;
 }
 
+// What is done while a run stands stopped, before it goes on.
+std::function<void()>& whileStopped() {
+    static std::function<void()> f;
+    return f;
+}
+
 // One run of a new activity: its log, with the status it ended in.
 std::vector<std::string> runOnce(Schedule_c* s, bool plain) {
     eventLog().clear();
     Activity_c* run = s->activate();
     if (plain) run->breakFunction = &neverBreak;
     Symbol_c* status = run->run();
-    while (status == Stopped)
+    while (status == Stopped) {
+        if (auto f = std::exchange(whileStopped(), nullptr)) f();
         status = run->run();
+    }
     eventLog().push_back(status == Completed ? "completed" : "ended otherwise");
     run->drop();
     return eventLog();
@@ -120,6 +128,27 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
          }},
         {"auto-drop set", 40, [](Walked& u) { u.s->setAutoDrop(true); }},
         {"the run stopped", 40, [](Walked&) { getTopLevelActivity()->stop(); }},
+        {"stopped, and while it stands another run changes and walks it", 40,
+         [](Walked& u) {
+             getTopLevelActivity()->stop();
+             whileStopped() = [&u] {
+                 u.at31->setTarget(u.a);
+                 u.s->at_createActionTo_message(23, u.b, MSG("stepTimed"));
+                 Activity_c* other = u.s->activate();
+                 EXPECT_EQ(other->run(), Completed);
+                 other->drop();
+                 static_cast<Object_s*>(u.s->remove(u.at30))->drop();
+             };
+         }},
+        {"large: stopped, and while it stands another run walks it", 5000,
+         [](Walked& u) {
+             getTopLevelActivity()->stop();
+             whileStopped() = [&u] {
+                 Activity_c* other = u.s->activate();
+                 EXPECT_EQ(other->run(), Completed);
+                 other->drop();
+             };
+         }},
         {"large: entries ahead removed and made", 5000,
          [](Walked& u) {
              static_cast<Object_s*>(u.s->remove(u.at31))->drop();
