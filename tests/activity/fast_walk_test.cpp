@@ -19,23 +19,7 @@ bool neverBreak(Activity_c*) {
     return false;
 }
 
-// Runs the edit it is given once, from inside a send of the run.
-struct Meddler : CreateDrop {
-    COHORT_CLASS(Meddler, CreateDrop)
-    static std::function<void()>& edits() {
-        static std::function<void()> f;
-        return f;
-    }
-    void meddle() {
-        eventLog().push_back("meddle@" + std::to_string(getCurrentTime()));
-        if (auto f = std::exchange(edits(), nullptr)) f();
-    }
-};
-COHORT_DEFINE_CLASS(Meddler) {
-    c.method<&Meddler::meddle>("meddle");
-}
-
-// A schedule of a's actions at even times, a meddler at 21 and b's actions
+// A schedule of a's actions at even times, an editor at 21 and b's actions
 // at 30 and 31, with the pieces the edits reach for.
 struct Walked {
     Schedule_c* s = nullptr;
@@ -50,7 +34,7 @@ Walked build(Zone_c* zone, Schedule_c* s, unsigned entries) {
     Walked u{s, Agent::make(zone, "a"), Agent::make(zone, "b"), nullptr, nullptr, zone};
     for (unsigned t = 0; t < 2 * entries; t += 2)
         if (t != 30) s->at_createActionTo_message(t, u.a, MSG("stepTimed"));
-    s->at_createActionTo_message(21, cohort::create<Meddler>(zone), MSG("meddle"));
+    s->at_createActionTo_message(21, cohort::create<Editor>(zone), MSG("edit"));
     u.at30 = static_cast<ActionTo_0*>(s->at_createActionTo_message(30, u.b, MSG("stepTimed")));
     u.at31 = static_cast<ActionTo_0*>(s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
     return u;
@@ -60,6 +44,14 @@ Walked build(Zone_c* zone, Schedule_c* s, unsigned entries) {
 std::function<void()>& whileStopped() {
     static std::function<void()> f;
     return f;
+}
+
+// Another activity of the schedule, run to its end (inside a send of a run,
+// or while a run stands stopped).
+void runAnother(Schedule_c* s) {
+    Activity_c* other = s->activate();
+    EXPECT_EQ(other->run(), Completed);
+    other->drop();
 }
 
 // One run of a new activity: its log, with the status it ended in.
@@ -112,17 +104,11 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
          }},
         {"a later message changed", 40, [](Walked& u) { u.at31->setMessageSelector(MSG("step")); }},
         {"the same schedule run to its end inside the send", 40,
-         [](Walked& u) {
-             Activity_c* inner = u.s->activate();
-             EXPECT_EQ(inner->run(), Completed);
-             inner->drop();
-         }},
+         [](Walked& u) { runAnother(u.s); }},
         {"the same schedule run inside the send after changing it", 40,
          [](Walked& u) {
              static_cast<Object_s*>(u.s->remove(u.at31))->drop();
-             Activity_c* inner = u.s->activate();
-             EXPECT_EQ(inner->run(), Completed);
-             inner->drop();
+             runAnother(u.s);
              u.at31 = static_cast<ActionTo_0*>(
                  u.s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
          }},
@@ -134,20 +120,14 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
              whileStopped() = [&u] {
                  u.at31->setTarget(u.a);
                  u.s->at_createActionTo_message(23, u.b, MSG("stepTimed"));
-                 Activity_c* other = u.s->activate();
-                 EXPECT_EQ(other->run(), Completed);
-                 other->drop();
+                 runAnother(u.s);
                  static_cast<Object_s*>(u.s->remove(u.at30))->drop();
              };
          }},
         {"large: stopped, and while it stands another run walks it", 5000,
          [](Walked& u) {
              getTopLevelActivity()->stop();
-             whileStopped() = [&u] {
-                 Activity_c* other = u.s->activate();
-                 EXPECT_EQ(other->run(), Completed);
-                 other->drop();
-             };
+             whileStopped() = [&u] { runAnother(u.s); };
          }},
         {"large: entries ahead removed and made", 5000,
          [](Walked& u) {
@@ -155,12 +135,7 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
              for (unsigned t = 41; t < 9000; t += 1000)
                  u.s->at_createActionTo_message(t, u.b, MSG("stepTimed"));
          }},
-        {"large: the same schedule run inside the send", 5000,
-         [](Walked& u) {
-             Activity_c* inner = u.s->activate();
-             EXPECT_EQ(inner->run(), Completed);
-             inner->drop();
-         }},
+        {"large: the same schedule run inside the send", 5000, [](Walked& u) { runAnother(u.s); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +144,7 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
             Walked u = build(zone, newSchedule(), c.entries);
             runOnce(u.s, plain);
             runOnce(u.s, plain);
-            Meddler::edits() = [&] { c.edit(u); };
+            Editor::edits() = [&] { c.edit(u); };
             logs[plain][0] = runOnce(u.s, plain);
             logs[plain][1] = runOnce(u.s, plain);
             u.s->deleteAll();
@@ -194,7 +169,7 @@ TEST_F(FastWalkTest, RepeatingScheduleMatchesTheRunLoop) {
             stopper->stopAtStep = 5;
             for (unsigned t : {0u, 3u, 7u})
                 s->at_createActionTo_message(t, a, MSG("stepTimed"));
-            s->at_createActionTo_message(5, cohort::create<Meddler>(zone), MSG("meddle"));
+            s->at_createActionTo_message(5, cohort::create<Editor>(zone), MSG("edit"));
             s->at_createActionTo_message(9, stopper, MSG("step"));
             // In the third period the time switches over.
             int periods = 0;
@@ -202,9 +177,9 @@ TEST_F(FastWalkTest, RepeatingScheduleMatchesTheRunLoop) {
                 if (++periods == 3)
                     s->setRelativeTime(!relative);
                 else
-                    Meddler::edits() = edit;
+                    Editor::edits() = edit;
             };
-            Meddler::edits() = edit;
+            Editor::edits() = edit;
             eventLog().clear();
             auto* run = static_cast<ScheduleActivity_c*>(s->activate());
             if (plain) run->breakFunction = &neverBreak;
@@ -229,13 +204,13 @@ TEST_F(FastWalkTest, RunUnwoundByAnErrorFromTextThenRunAgain) {
         Walked u = build(zone, newSchedule(), 40);
         runOnce(u.s, plain);
         runOnce(u.s, plain);
-        Meddler::edits() = [] { RAISE(InvalidArgument, "> meddled\n"); };
+        Editor::edits() = [] { RAISE(InvalidArgument, "> edited\n"); };
         eventLog().clear();
         Activity_c* run = u.s->activate();
         if (plain) run->breakFunction = &neverBreak;
         std::string report;
         EXPECT_FALSE(callFromText([&] { run->run(); }, &report));
-        EXPECT_NE(report.find("meddled"), std::string::npos);
+        EXPECT_NE(report.find("edited"), std::string::npos);
         EXPECT_EQ(run->getStatus(), Terminated);
         EXPECT_EQ(run->run(), Completed);
         run->drop();
