@@ -129,6 +129,14 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
              getTopLevelActivity()->stop();
              whileStopped() = [&u] { runAnother(u.s); };
          }},
+        {"large: the running action removed and inserted again at its time", 5000,
+         [](Walked& u) {
+             auto* self = static_cast<CAction*>(
+                 static_cast<ScheduleIndex_c*>(getTopLevelActivity()->currentIndex)
+                     ->currentAction());
+             u.s->remove(self);
+             u.s->at_insert(reinterpret_cast<id>(uintptr_t{21}), self);
+         }},
         {"large: entries ahead removed and made", 5000,
          [](Walked& u) {
              static_cast<Object_s*>(u.s->remove(u.at31))->drop();
