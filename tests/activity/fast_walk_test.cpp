@@ -114,6 +114,13 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
          }},
         {"auto-drop set", 40, [](Walked& u) { u.s->setAutoDrop(true); }},
         {"the run stopped", 40, [](Walked&) { getTopLevelActivity()->stop(); }},
+        {"the run terminated", 40, [](Walked&) { getTopLevelActivity()->terminate(); }},
+        {"a later target dropped, a new one of its class taken", 40,
+         [](Walked& u) {
+             u.b->drop();
+             u.b = Agent::make(u.zone, "c");
+             u.at31->setTarget(u.b);
+         }},
         {"stopped, and while it stands another run changes and walks it", 40,
          [](Walked& u) {
              getTopLevelActivity()->stop();
