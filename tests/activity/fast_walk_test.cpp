@@ -19,24 +19,27 @@ bool neverBreak(Activity_c*) {
     return false;
 }
 
-// A schedule of a's actions at even times, an editor at 21 and b's actions
-// at 30 and 31, with the pieces the edits reach for.
+// A schedule of a's actions at even times, an editor at 21, b's actions at
+// 30 and 31 and a group of b's and a's at 35, with the pieces the edits reach for.
 struct Walked {
     Schedule_c* s = nullptr;
     Agent* a = nullptr;
     Agent* b = nullptr;
     ActionTo_0* at30 = nullptr;
     ActionTo_0* at31 = nullptr;
+    ActionTo_0* inGroup = nullptr; // the second of two actions at 35
     Zone_c* zone = nullptr;
 };
 
 Walked build(Zone_c* zone, Schedule_c* s, unsigned entries) {
-    Walked u{s, Agent::make(zone, "a"), Agent::make(zone, "b"), nullptr, nullptr, zone};
+    Walked u{s, Agent::make(zone, "a"), Agent::make(zone, "b"), nullptr, nullptr, nullptr, zone};
     for (unsigned t = 0; t < 2 * entries; t += 2)
         if (t != 30) s->at_createActionTo_message(t, u.a, MSG("stepTimed"));
     s->at_createActionTo_message(21, cohort::create<Editor>(zone), MSG("edit"));
     u.at30 = static_cast<ActionTo_0*>(s->at_createActionTo_message(30, u.b, MSG("stepTimed")));
     u.at31 = static_cast<ActionTo_0*>(s->at_createActionTo_message(31, u.b, MSG("stepTimed")));
+    s->at_createActionTo_message(35, u.b, MSG("stepTimed"));
+    u.inGroup = static_cast<ActionTo_0*>(s->at_createActionTo_message(35, u.a, MSG("stepTimed")));
     return u;
 }
 
@@ -91,6 +94,11 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
          }},
         {"an action joins a later entry: it becomes a group", 40,
          [](Walked& u) { u.s->at_createActionTo_message(30, u.a, MSG("stepTimed")); }},
+        {"a later group's actions removed, then one added back", 40,
+         [](Walked& u) {
+             static_cast<Object_s*>(u.s->remove(u.inGroup))->drop();
+             u.s->at_createActionTo_message(35, u.b, MSG("step"));
+         }},
         {"an entry made behind and ahead", 40,
          [](Walked& u) {
              u.s->at_createActionTo_message(3, u.a, MSG("stepTimed"));
@@ -236,7 +244,7 @@ TEST_F(FastWalkTest, RunUnwoundByAnErrorFromTextThenRunAgain) {
         u.s->drop();
     }
     EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(logs[0].size(), 12 + 42 + 1u); // up to the error, then a whole run
+    EXPECT_EQ(logs[0].size(), 12 + 44 + 1u); // up to the error, then a whole run
 }
 
 } // namespace
