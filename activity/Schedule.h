@@ -84,6 +84,7 @@ class Schedule_c : public Map_c {
 
     // Entries change only through the schedule's own messages.
     bool at_insert(id key, id anObject);
+    bool insertLoaded(id key, id anObject) override { return at_insert(key, anObject); }
     id refuseEntryChange(id key, id anObject);
     bool refuseSlots(id key, id** keySlot, id** memberSlot);
     id begin(id aZone) override;

@@ -218,7 +218,8 @@ CAction* ScheduleIndex_c::performWhileQuiet(Activity_c* a, bool& stopped) {
     if (!activity || activity->cohortActivity || s->getAutoDrop()) return nextAction(&a->status);
     for (;;) {
         WalkStamp now = s->entryStamp();
-        if (currentAction_ && (currentAction_ == Removed || !(handedAt == now)))
+        // (An action may have set auto-drop: its entry goes at once.)
+        if (currentAction_ && (currentAction_ == Removed || !(handedAt == now) || s->getAutoDrop()))
             return nextAction(&a->status);
         const ScheduleOrder::Step* step = exactNext(s, now);
         if (!step) return nextAction(&a->status);

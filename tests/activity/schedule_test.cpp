@@ -166,23 +166,6 @@ TEST_F(ScheduleTest, RunsAgainAfterEntriesChangeBetweenRuns) {
     EXPECT_EQ(got, expected);
 }
 
-// Changes a schedule from inside one of its actions, or from outside while
-// its run is stopped.
-struct Editor : CreateDrop {
-    COHORT_CLASS(Editor, CreateDrop)
-    static std::function<void()>& edits() {
-        static std::function<void()> f;
-        return f;
-    }
-    void edit() {
-        eventLog().push_back("edit@" + std::to_string(getCurrentTime()));
-        if (auto f = std::exchange(edits(), nullptr)) f();
-    }
-};
-COHORT_DEFINE_CLASS(Editor) {
-    c.method<&Editor::edit>("edit");
-}
-
 // A run after the first reads ahead where the first found the entries and
 // actions. Changes under a running walk, near it (the next entries, which it
 // has already asked for) and far ahead, with freed blocks coming back at once
