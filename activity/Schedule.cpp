@@ -111,6 +111,11 @@ void Schedule_c::setRepeatInterval(unsigned interval) {
 }
 
 void Schedule_c::setRelativeTime(bool flag) {
+    // A repeating schedule measures every period from its start: absolute
+    // times after creation would give a period's first entry one clock and
+    // the rest another.
+    if (!flag && repeatInterval && !creating())
+        RAISE(InvalidCombination, "> cannot specify both a repeat interval and absolute time\n");
     if (flag)
         bits |= RelativeTimeBit;
     else

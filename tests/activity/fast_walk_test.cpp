@@ -179,43 +179,39 @@ TEST_F(FastWalkTest, EditsFromInsideARunShowAsInTheRunLoop) {
 }
 
 // A repeating schedule walks each period after the first from its kept
-// order: the times (absolute or relative, switched over by an action) and
-// the stop must come as the run loop gives them.
+// order: the times (relative to each period), an entry an action adds in
+// the third period and the stop must come as the run loop gives them.
 TEST_F(FastWalkTest, RepeatingScheduleMatchesTheRunLoop) {
-    for (bool relative : {false, true}) {
-        std::vector<std::string> logs[2];
-        for (bool plain : {false, true}) {
-            Schedule_c* s = newSchedule(10);
-            s->setRelativeTime(relative);
-            Agent* a = Agent::make(zone, "a");
-            Agent* stopper = Agent::make(zone, "stop");
-            stopper->stopAtStep = 5;
-            for (unsigned t : {0u, 3u, 7u})
-                s->at_createActionTo_message(t, a, MSG("stepTimed"));
-            s->at_createActionTo_message(5, cohort::create<Editor>(zone), MSG("edit"));
-            s->at_createActionTo_message(9, stopper, MSG("step"));
-            // In the third period the time switches over.
-            int periods = 0;
-            std::function<void()> edit = [&] {
-                if (++periods == 3)
-                    s->setRelativeTime(!relative);
-                else
-                    Editor::edits() = edit;
-            };
-            Editor::edits() = edit;
-            eventLog().clear();
-            auto* run = static_cast<ScheduleActivity_c*>(s->activate());
-            if (plain) run->breakFunction = &neverBreak;
-            EXPECT_EQ(run->run(), Stopped);
-            eventLog().push_back("stopped@" + std::to_string(run->getCurrentTime()));
-            logs[plain] = eventLog();
-            run->drop();
-            s->deleteAll();
-            s->drop();
-        }
-        SCOPED_TRACE(relative ? "relative" : "absolute");
-        EXPECT_EQ(logs[0], logs[1]);
+    std::vector<std::string> logs[2];
+    for (bool plain : {false, true}) {
+        Schedule_c* s = newSchedule(10);
+        Agent* a = Agent::make(zone, "a");
+        Agent* stopper = Agent::make(zone, "stop");
+        stopper->stopAtStep = 5;
+        for (unsigned t : {0u, 3u, 7u})
+            s->at_createActionTo_message(t, a, MSG("stepTimed"));
+        s->at_createActionTo_message(5, cohort::create<Editor>(zone), MSG("edit"));
+        s->at_createActionTo_message(9, stopper, MSG("step"));
+        int periods = 0;
+        std::function<void()> edit = [&] {
+            if (++periods == 3)
+                s->at_createActionTo_message(8, a, MSG("stepTimed"));
+            else
+                Editor::edits() = edit;
+        };
+        Editor::edits() = edit;
+        eventLog().clear();
+        auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+        if (plain) run->breakFunction = &neverBreak;
+        EXPECT_EQ(run->run(), Stopped);
+        eventLog().push_back("stopped@" + std::to_string(run->getCurrentTime()));
+        logs[plain] = eventLog();
+        run->drop();
+        s->deleteAll();
+        s->drop();
     }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_NE(std::find(logs[0].begin(), logs[0].end(), "a@28"), logs[0].end());
 }
 
 // An error from a send of a run called from text unwinds it: the run is

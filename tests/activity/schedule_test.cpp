@@ -78,6 +78,9 @@ TEST_F(ScheduleTest, RepeatIntervalAndRelativeTime) {
     proto->perform_with(MSG("setRepeatInterval:"), reinterpret_cast<id>(uintptr_t{4}));
     EXPECT_DEATH(proto->perform(MSG("createEnd")),
                  "> cannot specify both a repeat interval and absolute time");
+    // Nor later, once the schedule repeats.
+    EXPECT_DEATH(s->setRelativeTime(false),
+                 "> cannot specify both a repeat interval and absolute time");
 
     EXPECT_TRUE(newSchedule()->keepEmptyFlag);
     EXPECT_FALSE(static_cast<Schedule_c*>(createWith(ConcurrentSchedule, zone))->keepEmptyFlag);
