@@ -97,8 +97,11 @@ Symbol_c* Activity_c::runLoop() {
             status = Completed;
             return endCheck();
         }
-    } else if (previous == Terminated && !currentSubactivity) {
-        return complete();
+    } else if (previous == Terminated) {
+        if (!currentSubactivity) return complete();
+        // The sub-activity completes its termination first; then this one
+        // completes too, performing nothing more.
+        status = Terminated;
     }
     for (;;) {
         if (!action) {
