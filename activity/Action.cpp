@@ -13,6 +13,7 @@ COHORT_DEFINE_CLASS(CAction) {
     c.method<&CAction::getOwner>("getOwner");
     c.method<&CAction::_performAction_>("_performAction_:");
     c.method<&CAction::describe>("describe:");
+    c.readOnlyIvars(); // the plan's links: probes show them, text cannot set them
     c.ivar<&CAction::owner>("owner");
     c.ivar<&CAction::ownerActions>("ownerActions");
 }
@@ -91,12 +92,17 @@ void sendSlow(id target, Sel message, SendCache& cache, id a, id b, id c, unsign
 }
 
 CAction* chosenByTextIfSo(CAction* action) {
-    if (textCallDepth) action->bits |= ChosenByTextBit;
+    if (textCallDepth) {
+        action->bits |= ChosenByTextBit;
+        noteActionEdit();
+    }
     return action;
 }
 
 void sendCheckedForText(id target, Sel message, id a, id b, id c, unsigned given) {
-    if (!target) return;
+    // Objects outside zones (a script's HashTable) tell no action of their
+    // free: one that has gone receives nothing, as a dropped target.
+    if (!target || !isLiveObject(target)) return;
     const id args[3] = {a, b, c};
     const Method* m = message ? target->isa->lookup(message) : nullptr;
     std::string refused = checkTextSend(target, m, message, args, given);

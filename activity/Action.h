@@ -70,6 +70,7 @@ class CAction : public Object_s {
         int getNArgs() const override { return N; }                                                \
         void setArg##N(id a) {                                                                     \
             arg##N = a;                                                                            \
+            noteActionEdit();                                                                      \
             chosenByTextIfSo(this);                                                                \
         }                                                                                          \
         id getArg##N() const { return arg##N; }                                                    \
@@ -81,6 +82,18 @@ class CAction : public Object_s {
         c.method<&Cls::setArg##N>("setArg" #N ":");                                                \
         c.method<&Cls::getArg##N>("getArg" #N);                                                    \
     }
+
+// Counts the edits of message actions (target, message, arguments, the
+// mark of sends chosen by text) and the drops of watched targets: a copy of
+// an action's send (a schedule's ReadySend) is good while neither this nor
+// the dispatch generation has moved since it was made.
+inline uint64_t actionEditCount = 0;
+inline void noteActionEdit() {
+    ++actionEditCount;
+}
+inline uint64_t sendEpoch() {
+    return actionEditCount + currentDispatchGeneration();
+}
 
 // The byte offset of the ownerActions links inside every action.
 int ownerActionsLocation();

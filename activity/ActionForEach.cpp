@@ -35,7 +35,7 @@ void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
     ActionTo_0* member = index->memberAction;
     if (member->selector != action->selector) {
         member->selector = action->selector;
-        member->cache = {}; // the method found was for the old message
+        member->cache = index->earlier = {}; // the methods found were for the old message
     }
     // Text may have chosen the message or arguments since the walk was made.
     member->bits = (member->bits & ~uint32_t{ChosenByTextBit}) | (action->bits & ChosenByTextBit);

@@ -6,6 +6,8 @@
 // walk keeps one method cache for the whole collection.
 #pragma once
 
+#include <utility>
+
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
 #include "activity/WalkOrder.h"
@@ -70,6 +72,7 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The per-member send, taken by the run loop without a call either.
     id args[3] = {};
     unsigned nargs = 0;
+    SendCache earlier; // the class met before the one memberAction caches
     // Learns of the collection's drop: the walk then ends where it is.
     TargetWatch* collectionWatch = nullptr;
     // Members may leave the collection while it is walked (an agent dying
@@ -135,8 +138,18 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
                 sendCheckedForText(memberAction->target, memberAction->selector, args[0],
                                    args[1], args[2], nargs);
         } else
-            sendCached(memberAction->target, memberAction->selector, memberAction->cache, args[0],
-                       args[1], args[2], nargs);
+            sendTwoClasses(memberAction->target);
+    }
+    // The send through a cache of the last two classes met: populations
+    // often mix two kinds of agent, which one entry would keep swapping.
+    void sendTwoClasses(id target) {
+        SendCache& last = memberAction->cache;
+        if (target && target->isa != last.cls && target->isa == earlier.cls &&
+            earlier.generation == currentDispatchGeneration())
+            std::swap(last, earlier);
+        else if (target && target->isa != last.cls && last.cls)
+            earlier = last;
+        sendCached(target, memberAction->selector, last, args[0], args[1], args[2], nargs);
     }
 
     id get();

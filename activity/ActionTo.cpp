@@ -10,6 +10,7 @@ COHORT_DEFINE_CLASS(ActionTo_0) {
     c.method<&ActionTo_0::getTarget>("getTarget");
     c.method<&ActionTo_0::setMessageSelector>("setMessageSelector:");
     c.method<&ActionTo_0::getMessageSelector>("getMessageSelector");
+    c.readOnlyIvars(); // set through setTarget:, which watches the target's drop
     c.ivar<&ActionTo_0::target>("target");
 }
 COHORT_ACTION_ARG_REGS(ActionTo_1, 1)
@@ -17,6 +18,7 @@ COHORT_ACTION_ARG_REGS(ActionTo_2, 2)
 COHORT_ACTION_ARG_REGS(ActionTo_3, 3)
 
 void ActionTo_0::watchTarget(id aTarget) {
+    noteActionEdit();
     unwatchTarget(watch);
     watch = cohort::watchTarget(aTarget);
     target = aTarget;

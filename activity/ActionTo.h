@@ -24,6 +24,8 @@ class ActionTo_0 : public CAction {
     id getTarget() { return liveTarget(); }
     void setMessageSelector(Sel aSelector) {
         selector = aSelector;
+        cache = {}; // the method found was the old message's
+        noteActionEdit();
         chosenByTextIfSo(this);
     }
     Sel getMessageSelector() const { return selector; }
@@ -43,9 +45,6 @@ class ActionTo_0 : public CAction {
         return target;
     }
 
-    // Sets the target without a drop notification (a for-each walk's
-    // per-member action changes it for every member).
-    void setTargetUnwatched(id aTarget) { target = aTarget; }
     // Sets the target and watches it for its drop.
     void watchTarget(id aTarget);
 

@@ -97,8 +97,11 @@ Symbol_c* Activity_c::runLoop() {
             status = Completed;
             return endCheck();
         }
-    } else if (previous == Terminated && !currentSubactivity) {
-        return complete();
+    } else if (previous == Terminated) {
+        if (!currentSubactivity) return complete();
+        // The sub-activity completes its termination first; then this one
+        // completes too, performing nothing more.
+        status = Terminated;
     }
     for (;;) {
         if (!action) {
@@ -125,19 +128,20 @@ Symbol_c* Activity_c::runLoop() {
                     return Stopped;
                 }
             }
-            if (memberWalk) {
-                // A walk's members go back to back while nothing needs this loop.
-                bool stopped = false;
+            // A walk's actions go back to back while nothing needs this loop.
+            bool stopped = false;
+            if (memberWalk)
                 action = memberWalk->sendWhileQuiet(this, stopped);
-                if (stopped) {
-                    if (immediateReturnFlag) {
-                        immediateReturnFlag = 0;
-                        return Holding;
-                    }
-                    continue;
-                }
-            } else {
+            else if (scheduleWalk)
+                action = scheduleWalk->performWhileQuiet(this, stopped);
+            else
                 action = walker->nextAction(&status);
+            if (stopped) {
+                if (immediateReturnFlag) {
+                    immediateReturnFlag = 0;
+                    return Holding;
+                }
+                continue;
             }
             if (!action) return endCheck();
         }

@@ -10,7 +10,9 @@
 // One time step, from the outside in: Activity_c::run() saves and sets
 // currentActivity and enters runLoop(); runLoop() asks the index for the
 // next action (ScheduleIndex_c::nextAction walks the schedule's times),
-// checks the break function and calls the action's performAction(); an
+// checks the break function and calls the action's performAction() (a
+// schedule's walk does all three itself while no break function is set:
+// ScheduleIndex_c::performWhileQuiet); an
 // ActionTo_N sends its message through its own method cache, and an
 // ActionForEach_N attaches a ForEachActivity_c, which runLoop() runs next:
 // its ForEachIndex_c moves one action from member to member and sends it
@@ -26,6 +28,7 @@ namespace cohort {
 
 class CAction;
 class ForEachIndex_c;
+class ScheduleIndex_c;
 
 class Activity_c : public Object_s {
     COHORT_CLASS(Activity_c, Object_s)
@@ -44,8 +47,9 @@ class Activity_c : public Object_s {
     ActivityIndex* walker = nullptr;
     unsigned loopDepth = 0;
     // The same index when this is a for-each walk, whose steps the loop
-    // takes without calls.
+    // takes without calls, or a schedule walk, which performs while quiet.
     ForEachIndex_c* memberWalk = nullptr;
+    ScheduleIndex_c* scheduleWalk = nullptr;
 
     // ---- Run control (top-level activities) --------------------------------
     Symbol_c* run();

@@ -114,6 +114,11 @@ void Schedule_c::setRepeatInterval(unsigned interval) {
 }
 
 void Schedule_c::setRelativeTime(bool flag) {
+    // A repeating schedule measures every period from its start: absolute
+    // times after creation would give a period's first entry one clock and
+    // the rest another.
+    if (!flag && repeatInterval && !creating())
+        RAISE(InvalidCombination, "> cannot specify both a repeat interval and absolute time\n");
     if (flag)
         bits |= RelativeTimeBit;
     else
@@ -211,6 +216,7 @@ void Schedule_c::insertAction(uint32_t t, CAction* a) {
               "> cannot insert action at time greater than or equal to repeat interval\n");
     a->owner = this;
     a->scheduleKey = t;
+    ++entryChanges;
     bool inserted;
     MapEntry* entry = findOrInsert(keyOf(t), inserted);
     if (inserted) {
@@ -244,6 +250,7 @@ void Schedule_c::insertAction(uint32_t t, CAction* a) {
 }
 
 id Schedule_c::insertGroup(unsigned t) {
+    ++entryChanges;
     if (MapEntry* found = findEntry(keyOf(t)))
         if (auto* c = dynamic_cast<ActionConcurrent_c*>(found->member)) return c->concurrentGroup;
     // Made before the entry: a group type that makes no group (an error
@@ -336,6 +343,7 @@ id Schedule_c::at_createAction(unsigned t, id plan) {
 // ---- Removing -------------------------------------------------------------------------
 
 void Schedule_c::removeEntry(MapEntry* entry) {
+    ++entryChanges;
     forEachPlanActivity(activityRefs, [&](Activity_c* a) {
         if (auto* index = dynamic_cast<ScheduleIndex_c*>(a->currentIndex))
             index->entryLeaving(entry);

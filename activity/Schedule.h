@@ -10,7 +10,7 @@
 
 #include "activity/ActionCreating.h"
 #include "activity/CompoundAction.h"
-#include "activity/WalkOrder.h"
+#include "activity/ScheduleOrder.h"
 #include "collections/Map.h"
 
 namespace cohort {
@@ -25,8 +25,11 @@ class Schedule_c : public Map_c {
     id concurrentGroupType = nullptr;
     uint32_t repeatInterval = 0;
     unsigned char keepEmptyFlag = 1;
-    // Where the entries lie in time order, for walks to read ahead.
-    WalkOrder walkOrder{};
+    // Where the entries lie in time order, for walks to read ahead or take
+    // without reading, and the count of entries inserted, removed or given
+    // another member.
+    ScheduleOrder walkOrder{};
+    uint32_t entryChanges = 0;
     // A model container's activation order that its time has used up, with
     // its entry action, kept for the next time at which merge actions meet
     // (and the group type it was made of).
@@ -81,6 +84,7 @@ class Schedule_c : public Map_c {
 
     // Entries change only through the schedule's own messages.
     bool at_insert(id key, id anObject);
+    bool insertLoaded(id key, id anObject) override { return at_insert(key, anObject); }
     id refuseEntryChange(id key, id anObject);
     bool refuseSlots(id key, id** keySlot, id** memberSlot);
     id begin(id aZone) override;
@@ -105,6 +109,11 @@ class Schedule_c : public Map_c {
     void recycleMember(CAction* member);
     id insertedAt(uint32_t t, CAction* action);
     id addCreatedAction(CAction* action) { return insertedAt(0, action); }
+    // The entries' state as the walk order compares it.
+    WalkStamp entryStamp() const {
+        const List_any* l = entries();
+        return {l->count, l->unlinkCount, entryChanges};
+    }
 
   private:
     void retimeActivities(MapEntry* entry, uint32_t t);

@@ -62,6 +62,7 @@ ListIndex_any* ScheduleIndex_c::entryWalk() const {
 
 void ScheduleIndex_c::setActivity(Activity_c* a) {
     activity = dynamic_cast<ScheduleActivity_c*>(a);
+    a->scheduleWalk = activity ? this : nullptr;
 }
 
 id ScheduleIndex_c::get() {
@@ -100,8 +101,10 @@ void forgetChange(ScheduleIndex_c* index) {
 
 CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     Schedule_c* s = schedule();
-    // 1. The entry the index stands on may have changed since it was handed out.
-    if (currentAction_ && currentAction_ != Removed && entryWalk()->position > 0) {
+    // 1. The entry the index stands on may have changed since it was handed
+    // out (not while no entry has changed at all).
+    if (currentAction_ && currentAction_ != Removed && entryWalk()->position > 0 &&
+        (!(handedAt == s->entryStamp()) || s->getAutoDrop())) {
         id member = MapIndex_c::get();
         if (member != currentAction_) {
             if (auto* group = dynamic_cast<ActionConcurrent_c*>(member)) {
@@ -131,10 +134,11 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
             RAISE(SourceMessage, "> schedule did not complete soon enough for its scheduled "
                                  "repeat\n");
         setLoc(Start);
-        member = MapIndex_c::next(&key);
+        member = nextEntry(&key);
         if (member) currentTime = keyTime(key) + startTime;
     }
     currentAction_ = member;
+    handedAt = s->entryStamp();
     // 5. Inside a model container: one time per turn, then wait for its clock.
     Activity_c* cohort = activity ? activity->cohortActivity : nullptr;
     if (cohort && (member || cohort->status == Initialized)) {
@@ -149,32 +153,95 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     return static_cast<CAction*>(member);
 }
 
+const ScheduleOrder::Step* ScheduleIndex_c::exactNext(Schedule_c* s, WalkStamp now) {
+    ListIndex_any* walk = entryWalk();
+    int32_t position = walk->position;
+    if (position < 0 || position >= ListIndex_any::Unrecorded - 1) return nullptr;
+    auto next = static_cast<uint32_t>(position);
+    if (next == 0 && walk->link == locLink(Start)) s->walkOrder.fill(s->root, now, s->getZone());
+    const ScheduleOrder::Step* step = s->walkOrder.exactStep(next, now);
+    // (Checked against where the index stands: it may have been moved since.)
+    if (!step || walk->link != (next ? s->walkOrder.linksAt(next - 1) : locLink(Start)))
+        return nullptr;
+    walk->link = step->links;
+    walk->position = position + 1;
+    walk->unlinksSeen = now.unlinks;
+    return step;
+}
+
 id ScheduleIndex_c::nextEntry(id* key) {
+    Schedule_c* s = schedule();
+    WalkStamp now = s->entryStamp();
+    // Entries that have not changed since a walk met them all: the next
+    // one comes from the walk order, no entry is read.
+    if (const ScheduleOrder::Step* step = exactNext(s, now)) [[likely]] {
+        *key = reinterpret_cast<id>(static_cast<uintptr_t>(step->key));
+        return step->member;
+    }
     ListIndex_any* walk = entryWalk();
     List_any* l = walk->list();
     int32_t position = walk->position;
     MemberLinks* at;
-    if (position > 0 && position < ListIndex_any::Unrecorded - 1)
-        at = walk->link->next == l->firstLink ? nullptr : walk->link->next;
-    else if (position == 0 && walk->link == locLink(Start))
+    if (position > 0 && position < ListIndex_any::Unrecorded - 1) {
+        if (walk->link->next == l->firstLink) {
+            s->walkOrder.walkEnded(static_cast<uint32_t>(position), now);
+            at = nullptr;
+        } else {
+            at = walk->link->next;
+        }
+    } else if (position == 0 && walk->link == locLink(Start)) {
         at = l->firstLink;
-    else
+    } else {
         at = nullptr; // Removed, or an unknown offset: the map index's own step
+    }
     if (!at) return MapIndex_c::next(key);
     // The step ListIndex_any::next takes, with the schedule's walk order
     // told where the walk is (it asks for the entries ahead).
     walk->link = at;
     walk->position = position + 1;
+    walk->unlinksSeen = now.unlinks;
     auto* entry = reinterpret_cast<MapEntry*>(at);
     // Where no walk went before, the next entries are asked for now at least.
     MemberLinks* after = at->next;
     __builtin_prefetch(after->next);
     __builtin_prefetch(reinterpret_cast<MapEntry*>(after)->member);
-    Schedule_c* s = schedule();
-    s->walkOrder.reached(static_cast<uint32_t>(position), at, entry->member, s->count,
-                         s->getZone());
+    s->walkOrder.reached(static_cast<uint32_t>(position), entry, now, s->getZone());
     *key = entry->key;
     return entry->member;
+}
+
+CAction* ScheduleIndex_c::performWhileQuiet(Activity_c* a, bool& stopped) {
+    Schedule_c* s = schedule();
+    // Inside a model container every time waits for the container's clock,
+    // and an auto-drop schedule frees what its walk has done with: both go
+    // through nextAction.
+    if (!activity || activity->cohortActivity || s->getAutoDrop()) return nextAction(&a->status);
+    for (;;) {
+        WalkStamp now = s->entryStamp();
+        // (An action may have set auto-drop: its entry goes at once.)
+        if (currentAction_ && (currentAction_ == Removed || !(handedAt == now) || s->getAutoDrop()))
+            return nextAction(&a->status);
+        const ScheduleOrder::Step* step = exactNext(s, now);
+        if (!step) return nextAction(&a->status);
+        auto* action = static_cast<CAction*>(step->member);
+        currentTime = step->key;
+        if (s->bits & RelativeTimeBit) currentTime += startTime;
+        currentAction_ = action;
+        handedAt = now;
+        if (a->breakFunction) return action;
+        if (!s->walkOrder.sendIfReady(*step)) {
+            // Performed as the run loop would; its send is copied for the
+            // next walks when nothing changed meanwhile.
+            uint64_t epoch = sendEpoch();
+            auto position = static_cast<uint32_t>(entryWalk()->position - 1);
+            action->performAction(a);
+            if (sendEpoch() == epoch && s->entryStamp() == now) s->walkOrder.makeReady(position);
+        }
+        if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]] {
+            stopped = true;
+            return nullptr;
+        }
+    }
 }
 
 void ScheduleIndex_c::moveToEnd() {

@@ -16,6 +16,7 @@
 
 #include "activity/Action.h"
 #include "activity/Activity.h"
+#include "activity/ScheduleOrder.h"
 #include "collections/MapIndex.h"
 
 namespace cohort {
@@ -46,6 +47,9 @@ class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     id currentAction_ = nullptr; // ivar "currentAction"
     uint32_t currentTime = 0;
     uint32_t startTime = 0;
+    // The schedule's entries as they were when currentAction_ was handed
+    // out: while they stay so, its entry need not be read again.
+    WalkStamp handedAt{};
 
     // ---- Messages ------------------------------------------------------------
     id get() override;
@@ -60,6 +64,13 @@ class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
 
     // ---- The run loop's side ---------------------------------------------------
     CAction* nextAction(Symbol_c** status) override;
+    // Performs action after action while nothing needs the run loop of
+    // `a`, this index's activity: taken from the walk order without
+    // reading entries, and sent without reading actions whose sends are
+    // ready. Answers the next action when the loop must treat it, or null;
+    // `stopped` tells that the last action left something for the loop (a
+    // sub-activity, an immediate return).
+    CAction* performWhileQuiet(Activity_c* a, bool& stopped);
     CAction* currentAction() override { return static_cast<CAction*>(static_cast<Object*>(get())); }
     bool passedRemoved() override;
     void moveToEnd() override;
@@ -69,6 +80,11 @@ class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     Schedule_c* schedule() const;
     // The map index's next: (key and) member of the next entry.
     id nextEntry(id* key);
+    // The walk order's step for the next entry when the order is exact and
+    // the index stands where it says (null otherwise).
+    const ScheduleOrder::Step* exactNext(Schedule_c* s, WalkStamp now);
+    // Moves the index onto an exact step, handing out its member.
+    void takeStep(Schedule_c* s, const ScheduleOrder::Step* step, WalkStamp now);
     ListIndex_any* entryWalk() const;
     // The schedule is about to take `entry` out.
     void entryLeaving(MapEntry* entry);

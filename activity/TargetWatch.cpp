@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "activity/Action.h"
+
 namespace cohort {
 
 namespace {
@@ -15,6 +17,7 @@ void targetDropped(id object, id, void* argument) {
     auto* watch = static_cast<TargetWatch*>(argument);
     watch->target = nullptr;
     watch->ref = nullptr;
+    noteActionEdit(); // copies of sends to it are no longer good
     // A new object may come to live at the same address.
     watches().erase(object);
     if (!watch->watchers) delete watch;

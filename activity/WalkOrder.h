@@ -1,57 +1,52 @@
-// A schedule's walk order: the entries in time order, as the last walk saw
-// them, in one contiguous block.
+// A list's walk order: its links and members in the order the last walk
+// met them, in one contiguous block.
 //
-// Entries and actions lie wherever they were made, in insertion order, so
-// walking a large schedule in time order would wait on memory at every
-// entry: each one's address is known only once the one before it has been
-// read. The walk order remembers, for each position, the entry found there
-// and its member; a walk reads ahead in it and asks for entries and actions
-// well before it reaches them. It is only ever a hint: the walk follows the
-// entries' own links and compares addresses, never reads through a
-// remembered one, and rewrites a position whose entry has changed. So
-// insertions and removals need not tell it anything.
+// Members lie wherever they were made, so walking a large list would wait
+// on memory at every member: each link's address is known only once the one
+// before it has been read. The walk order remembers, for each position, the
+// links found there and their member; a walk reads ahead in it and asks for
+// links and members well before it reaches them. It is only ever a hint:
+// the walk follows the list's own links and compares addresses, never reads
+// through a remembered one, and rewrites a position whose member has
+// changed. So insertions and removals need not tell it anything.
 #pragma once
 
 #include <cstdint>
 
+#include "activity/StepBlock.h"
 #include "collections/MemberLinks.h"
 
 namespace cohort {
 
-class Zone_c;
-
 class WalkOrder {
   public:
     // The walk has reached `links` (holding `member`) at `position` (0 for
-    // the first entry) of a schedule of `count` entries.
+    // the first member) of a list of `count` members.
     void reached(uint32_t position, MemberLinks* links, id member, uint32_t count, Zone_c* zone) {
-        if (position >= capacity_) [[unlikely]] {
-            if (!grow(position, count, zone)) return;
+        if (position >= block_.capacity) [[unlikely]] {
+            if (!block_.grow(position, count, zone)) return;
         }
-        Step& s = steps_[position];
+        Step& s = block_.steps[position];
         if (s.links != links || s.member != member) s = {links, member};
-        if (position + Ahead < capacity_ && steps_[position + Ahead].links) {
+        if (position + Ahead < block_.capacity && block_.steps[position + Ahead].links) {
             // (A first walk finds nothing ahead: it asks for nothing.)
-            const Step& ahead = steps_[position + Ahead];
+            const Step& ahead = block_.steps[position + Ahead];
             askFor(ahead.links, EntrySpan);
             askFor(ahead.member, ActionSpan);
         }
     }
-    // Frees the block (the schedule's zone gave it).
-    void release(Zone_c* zone);
+    // Frees the block (the list's zone gave it).
+    void release(Zone_c* zone) { block_.release(zone); }
     // The block, for the zone's record of allocations.
-    void* block() const { return steps_; }
-    size_t blockSize() const { return capacity_ * sizeof(Step); }
-    void forget() {
-        steps_ = nullptr;
-        capacity_ = 0;
-    }
+    void* block() const { return block_.steps; }
+    size_t blockSize() const { return block_.size(); }
+    void forget() { block_.forget(); }
 
-    // The bytes a walk reads: an entry's links, key and member, and an
-    // action up to its message's cached method and target watch (an
-    // ActionTo_0 ends there). Blocks are only 16-byte aligned, so each span
-    // may straddle one more cache line than its size needs: every line of
-    // it is asked for, or the walk waits on the last one.
+    // The bytes a walk reads: a schedule entry's links, key and member, and
+    // an action up to its message's cached method and target watch (an
+    // ActionTo_0 ends there); list links and members take as much. Blocks are only 16-byte aligned,
+    // so each span may straddle one more cache line than its size needs: every line of it is asked
+    // for, or the walk waits on the last one.
     static constexpr unsigned EntrySpan = 32, ActionSpan = 104;
     static void askFor(const void* block, unsigned span) {
         const char* p = static_cast<const char*>(block);
@@ -65,14 +60,14 @@ class WalkOrder {
         MemberLinks* links;
         id member;
     };
+
+  public:
     // How far ahead entries and actions are asked for: enough to cover a
     // memory access with the work of the actions in between.
     static constexpr uint32_t Ahead = 24;
-    // Makes room for `position`; false when the schedule is too large.
-    bool grow(uint32_t position, uint32_t count, Zone_c* zone);
 
-    Step* steps_ = nullptr;
-    uint32_t capacity_ = 0;
+  private:
+    StepBlock<Step> block_;
 };
 
 } // namespace cohort

@@ -477,7 +477,7 @@ void Map_c::lispIn(id pairList) {
         } else {
             key = cohort::lispIn(getZone(), car);
         }
-        if (!at_insert(key, member) && (bits & BitOwnedKeyTexts))
+        if (!insertLoaded(key, member) && (bits & BitOwnedKeyTexts))
             getZone()->freeBlock_blockSize(key, std::strlen(reinterpret_cast<char*>(key)) + 1);
     });
 }

@@ -97,6 +97,9 @@ class Map_c : public Collection_any {
     void lispOutShallow(id outputStream);
     // Inserts the (key . member) pairs of an archive form.
     void lispIn(id pairList);
+    // Adds an entry read from an archive, as at:insert: does for this kind
+    // of map (a subclass that checks its members checks these too).
+    virtual bool insertLoaded(id key, id anObject) { return at_insert(key, anObject); }
 
     // ---- For the indexes and subclasses ------------------------------------
     List_any* entries() const { return reinterpret_cast<List_any*>(list); }

@@ -53,7 +53,8 @@ char* copyText(const char* text) {
 
 unsigned powerOfTwoAtLeast(unsigned n) {
     unsigned size = 1;
-    while (size < n && size < (1u << 31)) size <<= 1;
+    while (size < n && size < (1u << 31))
+        size <<= 1;
     return size;
 }
 
@@ -65,8 +66,8 @@ HashTable* HashTable::make(const char* keyDesc, const char* valueDesc, unsigned 
     return table;
 }
 
-id HashTable::newKeyDesc_valueDesc_capacity(Class* self, const char* keyDesc,
-                                            const char* valueDesc, unsigned capacity) {
+id HashTable::newKeyDesc_valueDesc_capacity(Class* self, const char* keyDesc, const char* valueDesc,
+                                            unsigned capacity) {
     auto* table = static_cast<HashTable*>(Object::alloc(self));
     return table->initKeyDesc_valueDesc_capacity(keyDesc, valueDesc, capacity);
 }
@@ -75,7 +76,9 @@ id HashTable::newKeyDesc(Class* self, const char* keyDesc) {
     return newKeyDesc_valueDesc_capacity(self, keyDesc, "@", DefaultCapacity);
 }
 
-id HashTable::init() { return initKeyDesc_valueDesc_capacity("@", "@", DefaultCapacity); }
+id HashTable::init() {
+    return initKeyDesc_valueDesc_capacity("@", "@", DefaultCapacity);
+}
 
 id HashTable::initKeyDesc(const char* keyDesc) {
     return initKeyDesc_valueDesc_capacity(keyDesc, "@", DefaultCapacity);
@@ -89,6 +92,10 @@ id HashTable::initKeyDesc_valueDesc_capacity(const char* keyDesc_, const char* v
                                              unsigned capacity) {
     if (!keyDesc_) error("in %s, NULL keyDesc\n", "initKeyDesc:valueDesc:capacity:");
     if (!valueDesc_) error("in %s, NULL valueDesc\n", "initKeyDesc:valueDesc:capacity:");
+    // The buckets first: a capacity too large to allocate is refused with
+    // the table as it was.
+    unsigned size = powerOfTwoAtLeast(capacity ? capacity : DefaultCapacity);
+    auto* buckets = static_cast<HashEntry**>(xcalloc(size, sizeof(HashEntry*)));
     char* keys = copyText(keyDesc_);
     char* values = copyText(valueDesc_);
     // A second init starts over: what the first one made goes first.
@@ -98,8 +105,8 @@ id HashTable::initKeyDesc_valueDesc_capacity(const char* keyDesc_, const char* v
     xfree(valueDesc);
     keyDesc = keys;
     valueDesc = values;
-    _nbBuckets = powerOfTwoAtLeast(capacity ? capacity : DefaultCapacity);
-    _buckets = static_cast<HashEntry**>(xcalloc(_nbBuckets, sizeof(HashEntry*)));
+    _nbBuckets = size;
+    _buckets = buckets;
     count_ = 0;
     return this;
 }
@@ -197,7 +204,9 @@ void HashTable::grow() {
     xfree(old);
 }
 
-HashState HashTable::initState() const { return HashState{0, nullptr}; }
+HashState HashTable::initState() const {
+    return HashState{0, nullptr};
+}
 
 bool HashTable::nextState_key_value(HashState* state, const void** key, void** value) const {
     HashEntry* e = state->entry ? state->entry->next : nullptr;
@@ -247,7 +256,8 @@ id HashTable::shallowCopy() {
     auto* copy = static_cast<HashTable*>(Object::alloc(isa));
     copy->initKeyDesc_valueDesc_capacity(keyDesc, valueDesc, _nbBuckets);
     for (unsigned b = 0; b < _nbBuckets; ++b)
-        for (HashEntry* e = _buckets[b]; e; e = e->next) copy->insertKey_value(e->key, e->value);
+        for (HashEntry* e = _buckets[b]; e; e = e->next)
+            copy->insertKey_value(e->key, e->value);
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #include "ActivityTestSupport.h"
 
 #include <cstring>
+#include <utility>
 
 #include "simtools/toolkitInit.h"
 
@@ -14,6 +15,20 @@ COHORT_DEFINE_CLASS(Agent) {
     c.method<&Agent::stopTop>("stopTop");
     c.method<&Agent::terminateTop>("terminateTop");
     c.method<&Agent::dropSelf>("dropSelf");
+}
+
+COHORT_DEFINE_CLASS(Editor) {
+    c.method<&Editor::edit>("edit");
+}
+
+std::function<void()>& Editor::edits() {
+    static std::function<void()> f;
+    return f;
+}
+
+void Editor::edit() {
+    eventLog().push_back("edit@" + std::to_string(getCurrentTime()));
+    if (auto f = std::exchange(edits(), nullptr)) f();
 }
 
 std::vector<std::string>& eventLog() {

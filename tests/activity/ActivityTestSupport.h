@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ class Agent : public CreateDrop {
     void stopTop();                   // stops the top-level activity
     void terminateTop();              // terminates the top-level activity
     void dropSelf();                  // drops itself (from inside its own action)
+};
+
+// Logs "edit@time" and runs the edit it is given once, from inside a send
+// of the run.
+struct Editor : CreateDrop {
+    COHORT_CLASS(Editor, CreateDrop)
+    static std::function<void()>& edits();
+    void edit();
 };
 
 // The plain C++ function call actions use.

@@ -2,6 +2,8 @@
 // descriptions, for-each walks in both orders, and their errors.
 #include "ActivityTestSupport.h"
 
+#include <cstring>
+
 namespace cohort::test {
 namespace {
 
@@ -122,6 +124,43 @@ TEST_F(ActionTest, ForEachWalksEmptySequentialAndRandomized) {
     }
     std::sort(orders.begin(), orders.end());
     EXPECT_NE(orders.front(), orders.back());
+}
+
+// An agent of a second class, with its own step.
+class Shouter : public Agent {
+    COHORT_CLASS(Shouter, Agent)
+    void step() override { eventLog().push_back(std::string(name) + "!"); }
+};
+
+} // namespace
+COHORT_DEFINE_CLASS(Shouter) {
+    c.method<&Shouter::step>("step");
+}
+namespace {
+
+// A walk over agents of two classes keeps a method for each: each class
+// gets its own, walk after walk, and a new message replaces both.
+TEST_F(ActionTest, ForEachOverTwoClassesSendsEachItsOwnMethod) {
+    List_any* list = newList();
+    for (const char* n : {"a", "b", "c", "d"}) {
+        Agent* agent =
+            *n == 'b' || *n == 'd' ? cohort::create<Shouter>(zone) : cohort::create<Agent>(zone);
+        std::strncpy(agent->name, n, sizeof agent->name - 1);
+        list->addLast(agent);
+    }
+    Schedule_c* s = newSchedule();
+    auto* each = static_cast<ActionTo_0*>(s->at_createActionForEach_message(0, list, MSG("step")));
+    auto walk = [&] {
+        eventLog().clear();
+        Activity_c* run = activate(s);
+        EXPECT_EQ(run->run(), Completed);
+        run->drop();
+        return joinedLog();
+    };
+    EXPECT_EQ(walk(), "a b! c d!");
+    EXPECT_EQ(walk(), "a b! c d!");
+    each->setMessageSelector(MSG("stepTimed"));
+    EXPECT_EQ(walk(), "a@0 b@0 c@0 d@0");
 }
 
 // A for-each action the toolkit made and ran (its walk kept, its member

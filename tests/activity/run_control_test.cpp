@@ -82,15 +82,21 @@ TEST_F(RunControlTest, TerminateFromInsideNestedPlansCompletesEveryLevel) {
     EXPECT_EQ(run->currentSubactivity, nullptr);
     run->drop();
 
-    // Terminated while stopped with a sub-activity: the next run completes.
+    // Terminated while stopped with a sub-activity: the next run completes
+    // both, performing nothing more (the owner's later actions neither).
     auto* g = static_cast<ActionGroup_c*>(newGroup());
     List_any* list = newList();
     list->addLast(a);
+    list->addLast(a);
     g->createActionForEach_message(list, MSG("step"));
+    g->createActionTo_message(Agent::make(zone, "later"), MSG("step"));
     Activity_c* stopped = g->activate();
     stopped->step();
+    ASSERT_NE(stopped->currentSubactivity, nullptr);
+    std::string before = joinedLog();
     stopped->terminate();
     EXPECT_EQ(stopped->run(), Completed);
+    EXPECT_EQ(joinedLog(), before);
     stopped->drop();
 }
 

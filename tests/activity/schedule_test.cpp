@@ -3,6 +3,8 @@
 // time by a schedule activity, and the errors.
 #include "ActivityTestSupport.h"
 
+#include "defobj/TextCall.h"
+
 #include <functional>
 #include <map>
 #include <utility>
@@ -75,6 +77,9 @@ TEST_F(ScheduleTest, RepeatIntervalAndRelativeTime) {
     proto->perform_with(MSG("setRelativeTime:"), nullptr);
     proto->perform_with(MSG("setRepeatInterval:"), reinterpret_cast<id>(uintptr_t{4}));
     EXPECT_DEATH(proto->perform(MSG("createEnd")),
+                 "> cannot specify both a repeat interval and absolute time");
+    // Nor later, once the schedule repeats.
+    EXPECT_DEATH(s->setRelativeTime(false),
                  "> cannot specify both a repeat interval and absolute time");
 
     EXPECT_TRUE(newSchedule()->keepEmptyFlag);
@@ -164,23 +169,6 @@ TEST_F(ScheduleTest, RunsAgainAfterEntriesChangeBetweenRuns) {
     EXPECT_EQ(got, expected);
 }
 
-// Changes a schedule from inside one of its actions, or from outside while
-// its run is stopped.
-struct Editor : CreateDrop {
-    COHORT_CLASS(Editor, CreateDrop)
-    static std::function<void()>& edits() {
-        static std::function<void()> f;
-        return f;
-    }
-    void edit() {
-        eventLog().push_back("edit@" + std::to_string(getCurrentTime()));
-        if (auto f = std::exchange(edits(), nullptr)) f();
-    }
-};
-COHORT_DEFINE_CLASS(Editor) {
-    c.method<&Editor::edit>("edit");
-}
-
 // A run after the first reads ahead where the first found the entries and
 // actions. Changes under a running walk, near it (the next entries, which it
 // has already asked for) and far ahead, with freed blocks coming back at once
@@ -262,6 +250,149 @@ TEST_F(ScheduleTest, ChangesUnderARunThatReadsAhead) {
         EXPECT_EQ(eventLog(), want);
         s->deleteAll();
     }
+}
+
+// A walk starting on a large schedule its walk order does not know fills
+// the order from the schedule's tree first: the times must come in order
+// for the first run, and again after entries changed.
+TEST_F(ScheduleTest, LargeScheduleRunsInTimeOrderFromItsFirstRun) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    std::vector<unsigned> due;
+    std::vector<id> actions;
+    for (unsigned i = 0; i < 6000; ++i) {
+        unsigned t = (i * 7919u) % 6007u; // distinct, in no order
+        due.push_back(t);
+        actions.push_back(s->at_createActionTo_message(t, a, MSG("stepTimed")));
+    }
+    auto runLog = [&] {
+        eventLog().clear();
+        Activity_c* run = s->activate();
+        EXPECT_EQ(run->run(), Completed);
+        run->drop();
+        return eventLog();
+    };
+    auto expected = [&] {
+        std::vector<unsigned> sorted = due;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> want;
+        for (unsigned t : sorted)
+            want.push_back("a@" + std::to_string(t));
+        return want;
+    };
+    EXPECT_EQ(runLog(), expected());
+    EXPECT_EQ(runLog(), expected());
+    for (size_t i = 0; i < actions.size(); i += 5)
+        static_cast<Object_s*>(s->remove(actions[i]))->drop();
+    std::vector<unsigned> kept;
+    for (size_t i = 0; i < due.size(); ++i)
+        if (i % 5) kept.push_back(due[i]);
+    due = kept;
+    EXPECT_EQ(runLog(), expected());
+    s->deleteAll();
+}
+
+// Once a schedule has run, later runs make its message actions' sends from
+// copies kept in time order, without reading the actions. Every change to
+// an action or its target, between runs or from an earlier action of the
+// same run, must show in the very next send (and nothing freed be read).
+TEST_F(ScheduleTest, ActionEditsShowInTheNextSend) {
+    using Edit = std::function<void(Schedule_c*, ActionTo_0*, Agent * b)>;
+    struct Case {
+        const char* name;
+        Edit edit;        // changes the action at time 30, which sends stepTimed to d
+        const char* at30; // what time 30 logs afterwards (nothing when empty)
+    };
+    const Case cases[] = {
+        {"setTarget:", [](Schedule_c*, ActionTo_0* x, Agent* b) { x->setTarget(b); }, "b@30"},
+        {"setMessageSelector:",
+         [](Schedule_c*, ActionTo_0* x, Agent*) { x->setMessageSelector(MSG("step")); }, "d"},
+        {"target dropped",
+         [](Schedule_c*, ActionTo_0* x, Agent*) { static_cast<Object_s*>(x->getTarget())->drop(); },
+         ""},
+        {"target set by text",
+         [](Schedule_c*, ActionTo_0* x, Agent* b) {
+             EXPECT_TRUE(callFromText([&] { x->setTarget(b); }, nullptr));
+         },
+         "b@30"},
+        {"replaced by a call",
+         [](Schedule_c* s, ActionTo_0* x, Agent* b) {
+             static_cast<Object_s*>(s->remove(x))->drop();
+             s->at_createActionCall_(30, reinterpret_cast<ActionFunction>(&noteCall), b);
+         },
+         "call:b"},
+    };
+    for (const Case& c : cases)
+        for (bool fromItsRun : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromItsRun ? ", from the run" : ", between runs"));
+            Schedule_c* s = newSchedule();
+            Agent* a = Agent::make(zone, "a");
+            Agent* b = Agent::make(zone, "b");
+            Agent* d = Agent::make(zone, "d");
+            for (unsigned t = 0; t < 60; t += 2)
+                if (t != 30) s->at_createActionTo_message(t, a, MSG("stepTimed"));
+            auto* x =
+                static_cast<ActionTo_0*>(s->at_createActionTo_message(30, d, MSG("stepTimed")));
+            s->at_createActionTo_message(25, cohort::create<Editor>(zone), MSG("edit"));
+            auto expected = [](const std::string& at30) {
+                std::vector<std::string> want;
+                for (unsigned t = 0; t < 60; t += 2) {
+                    if (t == 26) want.push_back("edit@25");
+                    if (t != 30)
+                        want.push_back("a@" + std::to_string(t));
+                    else if (!at30.empty())
+                        want.push_back(at30);
+                }
+                return want;
+            };
+            auto runAll = [&] {
+                eventLog().clear();
+                Activity_c* run = s->activate();
+                EXPECT_EQ(run->run(), Completed);
+                run->drop();
+                return eventLog();
+            };
+            EXPECT_EQ(runAll(), expected("d@30"));
+            EXPECT_EQ(runAll(), expected("d@30")); // sends copied by now
+            if (fromItsRun)
+                Editor::edits() = [&] { c.edit(s, x, b); };
+            else
+                c.edit(s, x, b);
+            EXPECT_EQ(runAll(), expected(c.at30));
+            EXPECT_EQ(runAll(), expected(c.at30));
+            s->deleteAll();
+        }
+}
+
+// Run control reaches into a walk that makes its sends from copies: a step
+// performs one action, a stop from an action ends the run after it, and
+// the run resumes where it stopped.
+TEST_F(ScheduleTest, StepAndStopInARunOfCopiedSends) {
+    Schedule_c* s = newSchedule();
+    Agent* a = Agent::make(zone, "a");
+    Agent* b = Agent::make(zone, "b");
+    for (unsigned t = 0; t < 10; ++t)
+        if (t == 6)
+            s->at_createActionTo_message(t, b, MSG("stopTop"));
+        else
+            s->at_createActionTo_message(t, a, MSG("stepTimed"));
+    for (int warm = 0; warm < 2; ++warm) {
+        Activity_c* run = s->activate();
+        EXPECT_EQ(run->run(), Stopped);
+        EXPECT_EQ(run->run(), Completed);
+        run->drop();
+    }
+    eventLog().clear();
+    auto* run = static_cast<ScheduleActivity_c*>(s->activate());
+    EXPECT_EQ(run->step(), Stopped);
+    EXPECT_EQ(run->step(), Stopped);
+    EXPECT_EQ(joinedLog(), "a@0 a@1");
+    EXPECT_EQ(run->run(), Stopped);
+    EXPECT_EQ(joinedLog(), "a@0 a@1 a@2 a@3 a@4 a@5 b:stop");
+    EXPECT_EQ(run->getCurrentTime(), 7u); // the action kept back by the stop
+    EXPECT_EQ(run->run(), Completed);
+    EXPECT_EQ(joinedLog(), "a@0 a@1 a@2 a@3 a@4 a@5 b:stop a@7 a@8 a@9");
+    run->drop();
 }
 
 TEST_F(ScheduleTest, RepeatingScheduleRunsPeriodAfterPeriod) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ProbeDisplayTestSupport.h"
+#include "activity/activity.h"
 #include "objectbase/Probe.h"
 #include "objectbase/ProbeLibrary.h"
 #include "simtoolsgui/ClassDisplayWidget.h"
@@ -278,6 +279,20 @@ TEST_F(ProbeDisplayTest, DropsStoreOnlyLiveObjectsOfTheVariablesClass) {
     EXPECT_EQ(critter->buddy, critter);
     critter->buddy = nullptr;
     display->drop();
+
+    // An action's target is set by setTarget:, which watches for its drop;
+    // its variable takes no dropped object (the action would go on sending
+    // to it once it was freed).
+    auto* schedule = static_cast<Schedule_c*>(createWith(Schedule, globalZone));
+    auto* action =
+        static_cast<ActionTo_0*>(schedule->at_createActionTo_message(0, critter, MSG("getBuddy")));
+    display = openSimple(action);
+    buddy = varRow(display, "target");
+    EXPECT_NE(drop(objectTclName(other)).find("target is kept by its class"), std::string::npos);
+    EXPECT_EQ(action->getTarget(), critter);
+    display->drop();
+    schedule->deleteAll();
+    schedule->drop();
     critter->drop();
     other->drop();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "defobj/TextCall.h"
 #include "tclbridge/HashTable.h"
 #include "tclbridge/TclBridgeList.h"
 
@@ -19,10 +20,12 @@ class ContainersTest : public ::testing::Test {
     id items[6] = {};
     void SetUp() override {
         ensureFoundation();
-        for (id& item : items) item = HashTable::make("@", "@");
+        for (id& item : items)
+            item = HashTable::make("@", "@");
     }
     void TearDown() override {
-        for (id item : items) item->free();
+        for (id item : items)
+            item->free();
     }
 };
 
@@ -69,7 +72,8 @@ TEST_F(ContainersTest, BridgeListInsertsRemovesAndResizes) {
 TEST_F(ContainersTest, BridgeListOfCapacityZeroOrOneGrowsBeforeItOverflows) {
     for (unsigned capacity : {0u, 1u}) {
         TclBridgeList* list = TclBridgeList::make(capacity);
-        for (id item : items) list->addObject(item);
+        for (id item : items)
+            list->addObject(item);
         EXPECT_EQ(list->count(), 6u);
         EXPECT_EQ(list->lastObject(), items[5]);
         EXPECT_GT(list->capacity(), 6u);
@@ -134,6 +138,16 @@ TEST_F(ContainersTest, HashTableInitAgainStartsOver) {
     EXPECT_EQ(table->insertKey_value(items[1], items[2]), nullptr);
     EXPECT_EQ(table->valueForKey(items[1]), items[2]);
     table->init();
+    EXPECT_EQ(table->count(), 0u);
+    // A capacity too large to allocate is refused with the table as it was
+    // (it used to keep its freed buckets).
+    table->insertKey_value(items[3], items[4]);
+    std::string report;
+    EXPECT_FALSE(
+        callFromText([&] { table->initKeyDesc_valueDesc_capacity("*", "@", 1u << 31); }, &report));
+    EXPECT_NE(report.find("InvalidAllocSize"), std::string::npos);
+    EXPECT_EQ(table->valueForKey(items[3]), items[4]);
+    table->initKeyDesc_valueDesc_capacity("@", "@", 4);
     EXPECT_EQ(table->count(), 0u);
     table->free();
 }
