@@ -35,11 +35,16 @@ class ActionTo_0 : public CAction {
     void describe(id outputStream) override;
     void drop() override;
 
-    // The target, or nil once it has been dropped.
+    // The target, or nil once it has been dropped. (Objects outside zones,
+    // a script's HashTable, tell no watch of their free: a target text gave
+    // is looked up among the live objects instead.)
     id liveTarget() {
         if (watch && !watch->target) [[unlikely]] {
             unwatchTarget(watch);
             watch = nullptr;
+            target = nullptr;
+        } else if (!watch && bits & ChosenByTextBit && target && !isLiveObject(target))
+            [[unlikely]] {
             target = nullptr;
         }
         return target;
