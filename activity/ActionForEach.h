@@ -6,8 +6,6 @@
 // walk keeps one method cache for the whole collection.
 #pragma once
 
-#include <utility>
-
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
 #include "activity/WalkOrder.h"
@@ -135,8 +133,8 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
         // text dropped but left listed gets nothing, as in forEach:.
         if (memberAction->bits & ChosenByTextBit) [[unlikely]] {
             if (isLiveObject(memberAction->target))
-                sendCheckedForText(memberAction->target, memberAction->selector, args[0],
-                                   args[1], args[2], nargs);
+                sendCheckedForText(memberAction->target, memberAction->selector, args[0], args[1],
+                                   args[2], nargs);
         } else
             sendTwoClasses(memberAction->target);
     }
@@ -144,12 +142,21 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // often mix two kinds of agent, which one entry would keep swapping.
     void sendTwoClasses(id target) {
         SendCache& last = memberAction->cache;
-        if (target && target->isa != last.cls && target->isa == earlier.cls &&
-            earlier.generation == currentDispatchGeneration())
-            std::swap(last, earlier);
-        else if (target && target->isa != last.cls && last.cls)
-            earlier = last;
-        sendCached(target, memberAction->selector, last, args[0], args[1], args[2], nargs);
+        if (target) [[likely]] {
+            const Class* cls = target->isa;
+            uint32_t now = currentDispatchGeneration();
+            const SendCache* hit = cls == last.cls && last.generation == now         ? &last
+                                   : cls == earlier.cls && earlier.generation == now ? &earlier
+                                                                                     : nullptr;
+            if (hit) [[likely]] {
+                hit->method->performEntry(target, memberAction->selector, args[0], args[1],
+                                          args[2]);
+                return;
+            }
+            // A third class, or stale methods: the older entry makes room.
+            if (last.cls && cls != last.cls) earlier = last;
+        }
+        sendSlow(target, memberAction->selector, last, args[0], args[1], args[2], nargs);
     }
 
     id get();

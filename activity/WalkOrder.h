@@ -30,9 +30,10 @@ class WalkOrder {
         if (s.links != links || s.member != member) s = {links, member};
         if (position + Ahead < block_.capacity && block_.steps[position + Ahead].links) {
             // (A first walk finds nothing ahead: it asks for nothing.)
+            // A list's links and a member's first line: what a step reads.
             const Step& ahead = block_.steps[position + Ahead];
-            askFor(ahead.links, EntrySpan);
-            askFor(ahead.member, ActionSpan);
+            __builtin_prefetch(ahead.links);
+            __builtin_prefetch(ahead.member);
         }
     }
     // Frees the block (the list's zone gave it).
