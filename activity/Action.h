@@ -116,7 +116,8 @@ CAction* chosenByTextIfSo(CAction* action);
 
 // sendSlow for an action chosen by text: what the script could not send
 // itself (a drop of a start-up object, an internal message, arguments that
-// are not objects) raises InvalidArgument instead. Nothing is cached.
+// are not objects) raises InvalidArgument instead; a target no longer live
+// (dropped, or freed outside zones) receives nothing. Nothing is cached.
 void sendCheckedForText(id target, Sel message, id a, id b, id c, unsigned given);
 
 inline void sendCached(id target, Sel message, SendCache& cache, id a, id b, id c, unsigned given) {

@@ -129,13 +129,12 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     id nextFromIndex();
     void performMember() {
         // A walk text chose sends what the script could send itself, each
-        // member checked (never through a cache a C++ run filled). A member
+        // member checked (never through a cache a C++ run filled); a member
         // text dropped but left listed gets nothing, as in forEach:.
-        if (memberAction->bits & ChosenByTextBit) [[unlikely]] {
-            if (isLiveObject(memberAction->target))
-                sendCheckedForText(memberAction->target, memberAction->selector, args[0], args[1],
-                                   args[2], nargs);
-        } else
+        if (memberAction->bits & ChosenByTextBit) [[unlikely]]
+            sendCheckedForText(memberAction->target, memberAction->selector, args[0], args[1],
+                               args[2], nargs);
+        else
             sendTwoClasses(memberAction->target);
     }
     // The send through a cache of the last two classes met: populations

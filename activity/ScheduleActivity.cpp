@@ -56,6 +56,9 @@ void ScheduleActivity_c::mapAllocations(MapAllocations* record) {
 Schedule_c* ScheduleIndex_c::schedule() const {
     return static_cast<Schedule_c*>(collection);
 }
+uint32_t ScheduleIndex_c::timeAt(const Schedule_c* s, uint32_t key) const {
+    return s->bits & RelativeTimeBit ? key + startTime : key;
+}
 ListIndex_any* ScheduleIndex_c::entryWalk() const {
     return static_cast<ListIndex_any*>(listIndex);
 }
@@ -126,8 +129,7 @@ CAction* ScheduleIndex_c::nextAction(Symbol_c** status) {
     id key = nullptr;
     id member = nextEntry(&key);
     if (member) {
-        currentTime = keyTime(key);
-        if (s->bits & RelativeTimeBit) currentTime += startTime;
+        currentTime = timeAt(s, keyTime(key));
     } else if (uint32_t period = s->repeatInterval) {
         startTime += period;
         if (startTime < currentTime)
@@ -224,8 +226,7 @@ CAction* ScheduleIndex_c::performWhileQuiet(Activity_c* a, bool& stopped) {
         const ScheduleOrder::Step* step = exactNext(s, now);
         if (!step) return nextAction(&a->status);
         auto* action = static_cast<CAction*>(step->member);
-        currentTime = step->key;
-        if (s->bits & RelativeTimeBit) currentTime += startTime;
+        currentTime = timeAt(s, step->key);
         currentAction_ = action;
         handedAt = now;
         if (a->breakFunction) return action;

@@ -78,13 +78,13 @@ class ScheduleIndex_c : public MapIndex_c, public ActivityIndex {
     void setActivity(Activity_c* a) override;
 
     Schedule_c* schedule() const;
+    // The time of an entry at `key` of `s`, a period's offset when relative.
+    uint32_t timeAt(const Schedule_c* s, uint32_t key) const;
     // The map index's next: (key and) member of the next entry.
     id nextEntry(id* key);
     // The walk order's step for the next entry when the order is exact and
     // the index stands where it says (null otherwise).
     const ScheduleOrder::Step* exactNext(Schedule_c* s, WalkStamp now);
-    // Moves the index onto an exact step, handing out its member.
-    void takeStep(Schedule_c* s, const ScheduleOrder::Step* step, WalkStamp now);
     ListIndex_any* entryWalk() const;
     // The schedule is about to take `entry` out.
     void entryLeaving(MapEntry* entry);

@@ -5,8 +5,8 @@
 
 namespace cohort {
 
-static_assert(sizeof(ActionTo_0) <= WalkOrder::ActionSpan, "read-ahead misses an action's end");
-static_assert(sizeof(MapEntry) - 3 * sizeof(void*) == WalkOrder::EntrySpan,
+static_assert(sizeof(ActionTo_0) <= ScheduleOrder::ActionSpan, "read-ahead misses an action's end");
+static_assert(sizeof(MapEntry) - 3 * sizeof(void*) == ScheduleOrder::EntrySpan,
               "read-ahead covers an entry's links, key and member");
 static_assert(sizeof(ScheduleOrder::Step) == 64, "a step fills one cache line");
 
@@ -35,7 +35,7 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
     uint32_t met = 1;
     bool whole = true;
     for (uint32_t i = 0; i < met; ++i) {
-        if (i + Ahead < met) WalkOrder::askFor(nodes[i + Ahead].entry, sizeof(MapEntry));
+        if (i + Ahead < met) askFor(nodes[i + Ahead].entry, sizeof(MapEntry));
         TreeNode& node = nodes[i];
         node.member = node.entry->member;
         node.key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node.entry->key));
@@ -50,7 +50,8 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
             nodes[met++].entry = child;
         }
     }
-    if (whole && met == n) {
+    whole = whole && met == n;
+    if (whole) {
         // Subtree sizes from the leaves up, then each entry's place in key
         // order from the root down: the tree's order is the list's.
         for (uint32_t i = n; i-- > 0;)
@@ -66,7 +67,7 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
         for (uint32_t i = 0; i < n && whole; ++i)
             whole = nodes[i].rank < n;
     }
-    if (whole && met == n) {
+    if (whole) {
         for (uint32_t i = 0; i < n; ++i) {
             const TreeNode& node = nodes[i];
             block_.steps[node.rank] = {
@@ -80,7 +81,7 @@ bool ScheduleOrder::fillFromTree(const MapEntry* root, WalkStamp now, Zone_c* zo
         exact_ = true;
     }
     xfree(nodes);
-    return whole && met == n;
+    return whole;
 }
 
 void ScheduleOrder::copySend(Step& s) {

@@ -107,8 +107,8 @@ class ScheduleOrder {
         if (position + Ahead < block_.capacity && block_.steps[position + Ahead].links) {
             // (A first walk finds nothing ahead: it asks for nothing.)
             const Step& ahead = block_.steps[position + Ahead];
-            WalkOrder::askFor(ahead.links, WalkOrder::EntrySpan);
-            WalkOrder::askFor(ahead.member, WalkOrder::ActionSpan);
+            askFor(ahead.links, EntrySpan);
+            askFor(ahead.member, ActionSpan);
         }
     }
     // Fills the whole order, exact for `now`, from the schedule's tree
@@ -144,7 +144,7 @@ class ScheduleOrder {
             if (ready(ahead))
                 __builtin_prefetch(ahead.send.target);
             else
-                WalkOrder::askFor(ahead.member, WalkOrder::ActionSpan);
+                askFor(ahead.member, ActionSpan);
         }
         return &block_.steps[position];
     }
@@ -173,6 +173,19 @@ class ScheduleOrder {
         block_.forget();
         run_ = 0;
         exact_ = false;
+    }
+
+    // The bytes a walk reads: an entry's links, key and member, and an
+    // action up to its message's cached method and target watch (an
+    // ActionTo_0 ends there). Blocks are only 16-byte aligned, so each span
+    // may straddle one more cache line than its size needs: every line of
+    // it is asked for, or the walk waits on the last one.
+    static constexpr unsigned EntrySpan = 32, ActionSpan = 104;
+    static void askFor(const void* block, unsigned span) {
+        const char* p = static_cast<const char*>(block);
+        for (unsigned at = 0; at < span; at += 64)
+            __builtin_prefetch(p + at);
+        __builtin_prefetch(p + span - 1);
     }
 
   private:

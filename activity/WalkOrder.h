@@ -43,31 +43,15 @@ class WalkOrder {
     size_t blockSize() const { return block_.size(); }
     void forget() { block_.forget(); }
 
-    // The bytes a walk reads: a schedule entry's links, key and member, and
-    // an action up to its message's cached method and target watch (an
-    // ActionTo_0 ends there); list links and members take as much. Blocks are only 16-byte aligned,
-    // so each span may straddle one more cache line than its size needs: every line of it is asked
-    // for, or the walk waits on the last one.
-    static constexpr unsigned EntrySpan = 32, ActionSpan = 104;
-    static void askFor(const void* block, unsigned span) {
-        const char* p = static_cast<const char*>(block);
-        for (unsigned at = 0; at < span; at += 64)
-            __builtin_prefetch(p + at);
-        __builtin_prefetch(p + span - 1);
-    }
+    // How far ahead links and members are asked for: enough to cover a
+    // memory access with the work of the sends in between.
+    static constexpr uint32_t Ahead = 24;
 
   private:
     struct Step {
         MemberLinks* links;
         id member;
     };
-
-  public:
-    // How far ahead entries and actions are asked for: enough to cover a
-    // memory access with the work of the actions in between.
-    static constexpr uint32_t Ahead = 24;
-
-  private:
     StepBlock<Step> block_;
 };
 
