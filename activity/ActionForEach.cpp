@@ -69,6 +69,7 @@ ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activ
     index->idle = false;
     index->activity = performer;
     index->listWalk->setLoc(Start);
+    index->order.beginWalk();
     guardWalk(&index->guard);
     copyMessage(index, action);
     walk->ownerActivity = performer;
@@ -191,6 +192,61 @@ CAction* newActionForEach(Zone_c* zone, id collection, Sel selector, int n, id a
 }
 
 // ---- The walk -----------------------------------------------------------------------
+
+namespace {
+// Links and members made one after the other lie a steady distance apart:
+// asking now for the one this many steps ahead (at the distance of the last
+// step) lets a walk that follows links wait on no memory.
+// (In integers: the address may lie outside any object, and asking for it
+// is harmless, but pointer arithmetic to it would not be.)
+constexpr uintptr_t StepsAhead = 16;
+void askAhead(const void* now, const void* last) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(now);
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(at + StepsAhead * (at - reinterpret_cast<uintptr_t>(last))));
+}
+} // namespace
+
+bool ForEachIndex_c::sendAlongList(Activity_c* a) {
+    ListIndex_any* walk = listWalk;
+    ActionTo_0* action = memberAction;
+    // Where the index stands, kept here: a removal that moves the index
+    // (the guard) shows as a difference, and the general path takes over.
+    MemberLinks* at = walk->link;
+    int32_t offset = walk->position;
+    // This stretch of the walk's steps and far jumps, for the walk order.
+    id last = action->target;
+    uint32_t steps = 0, far = 0;
+    bool stopped = false;
+    for (;;) {
+        // Each checked again after every send: the member's step may have
+        // set a break function, dropped the collection or edited the action.
+        if (a->breakFunction || (action->bits & ChosenByTextBit)) [[unlikely]]
+            break;
+        if (collectionWatch && !collectionWatch->target) [[unlikely]]
+            break;
+        if (walk->link != at || walk->position != offset) [[unlikely]]
+            break;
+        MemberLinks* was = at;
+        id member;
+        if (!stepAlongList(walk, at, offset, member)) break;
+        ++steps;
+        far += WalkOrder::isFar(at, was) + WalkOrder::isFar(member, last);
+        if (!order.following()) {
+            askAhead(at, was);
+            askAhead(member, last);
+        }
+        last = member;
+        action->target = member;
+        sendTwoClasses(member);
+        if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]] {
+            stopped = true;
+            break;
+        }
+    }
+    order.counted(steps, far);
+    return stopped;
+}
 
 CAction* ForEachIndex_c::currentAction() {
     return memberAction->target ? memberAction : nullptr;

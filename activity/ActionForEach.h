@@ -85,6 +85,16 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // let it see only the next one.
     WalkOrder order{};
 
+    // A list's common step (see ListIndex_any::stepToNextMember) from `at`
+    // and `offset`, told to the walk order.
+    [[gnu::always_inline]] bool stepAlongList(ListIndex_any* walk, MemberLinks*& at,
+                                              int32_t& offset, id& member) {
+        if (!walk->stepToNextMember(at, offset, member)) return false;
+        if (order.following()) [[unlikely]]
+            order.reached(static_cast<uint32_t>(offset - 1), at, member, walk->list()->count,
+                          getZone());
+        return true;
+    }
     // The walk's steps, inline: the run loop of a for-each activity takes
     // them directly (a member costs a step, a break check and a send).
     CAction* nextMember(Symbol_c** status) {
@@ -92,14 +102,11 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
         ListIndex_any* walk = listWalk;
         if (collectionWatch && !collectionWatch->target) [[unlikely]] {
             member = nullptr;
-        } else if (walk && walk->stepToNextMember(member)) [[likely]] {
-            MemberLinks* at = walk->link;
-            // The member after this one, asked for while this one works.
-            __builtin_prefetch(at->next);
-            order.reached(static_cast<uint32_t>(walk->position - 1), at, member,
-                          walk->list()->count, getZone());
         } else {
-            member = nextFromIndex();
+            MemberLinks* at = walk ? walk->link : nullptr;
+            int32_t offset = walk ? walk->position : 0;
+            if (!walk || !stepAlongList(walk, at, offset, member)) [[unlikely]]
+                member = nextFromIndex();
         }
         memberAction->target = member;
         if (!member) {
@@ -115,6 +122,12 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // something for the loop (a sub-activity, an immediate return).
     CAction* sendWhileQuiet(Activity_c* a, bool& stopped) {
         for (;;) {
+            if (listWalk && sendAlongList(a)) [[unlikely]] {
+                stopped = true;
+                return nullptr;
+            }
+            // A step sendAlongList leaves to the general path: the first
+            // member, the end, a removal, a break function, a text's walk.
             CAction* next = nextMember(&a->status);
             if (!next || a->breakFunction) return next;
             performMember();
@@ -124,6 +137,11 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
             }
         }
     }
+    // The common case in one loop: a list walked in its own order from one
+    // member to the next, sent from C++. Returns when a step is not that
+    // case, having moved nothing (false), or when a send left something for
+    // the run loop (true).
+    bool sendAlongList(Activity_c* a);
     // The general step: any index; nil members (an array's empty slots,
     // a permuted walk's members that left) are passed over.
     id nextFromIndex();

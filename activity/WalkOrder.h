@@ -9,6 +9,13 @@
 // the walk follows the list's own links and compares addresses, never reads
 // through a remembered one, and rewrites a position whose member has
 // changed. So insertions and removals need not tell it anything.
+//
+// A list whose links and members lie one after the other in memory needs no
+// such help: the walk asks for those a few steps ahead at the distance of
+// its last step (ForEachIndex_c::sendAlongList), and keeping the order would
+// only add its block to what a walk reads. So each walk counts its far
+// jumps (a next link or member more than a few lines away from the last),
+// and the next walk keeps the order only when they were frequent.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +29,7 @@ class WalkOrder {
   public:
     // The walk has reached `links` (holding `member`) at `position` (0 for
     // the first member) of a list of `count` members.
+    // Only while following (the walk counts its jumps itself).
     void reached(uint32_t position, MemberLinks* links, id member, uint32_t count, Zone_c* zone) {
         if (position >= block_.capacity) [[unlikely]] {
             if (!block_.grow(position, count, zone)) return;
@@ -36,6 +44,23 @@ class WalkOrder {
             __builtin_prefetch(ahead.member);
         }
     }
+    // A walk starts: it keeps the order if the last one jumped far often.
+    void beginWalk() {
+        following_ = uint64_t{farJumps_} * FarShare > steps_;
+        farJumps_ = steps_ = 0;
+    }
+    bool following() const { return following_; }
+    // A walk took `steps` steps, `far` of them far jumps (see isFar).
+    void counted(uint32_t steps, uint32_t far) {
+        steps_ += steps;
+        farJumps_ += far;
+    }
+    // Whether a walk that reached `last` and then `now` jumped far: beyond
+    // what the processor's own reading ahead covers.
+    static uint32_t isFar(const void* now, const void* last) {
+        uintptr_t jump = reinterpret_cast<uintptr_t>(now) - reinterpret_cast<uintptr_t>(last);
+        return jump + Near > 2 * Near;
+    }
     // Frees the block (the list's zone gave it).
     void release(Zone_c* zone) { block_.release(zone); }
     // The block, for the zone's record of allocations.
@@ -47,12 +72,20 @@ class WalkOrder {
     // memory access with the work of the sends in between.
     static constexpr uint32_t Ahead = 24;
 
+    // A jump of more than Near bytes is far. The order is kept when more
+    // than one step in FarShare jumped far (a miss costs the work of many
+    // steps).
+    static constexpr uintptr_t Near = 256;
+    static constexpr uint32_t FarShare = 32;
+
   private:
     struct Step {
         MemberLinks* links;
         id member;
     };
     StepBlock<Step> block_;
+    uint32_t farJumps_ = 0, steps_ = 0;
+    bool following_ = false;
 };
 
 } // namespace cohort

@@ -1,9 +1,8 @@
 // The engine against hand-written loops: a for-each action over a million
-// agents against a plain virtual-call loop (one class, and two classes
-// alternating), and a schedule of N actions at N random times against a
-// std::priority_queue event loop (a schedule's runs after its first, and
-// first runs). Allocation counters show that running allocates nothing per
-// action.
+// agents against a plain virtual-call loop (one class, two classes
+// alternating, and the same in a shuffled order), and a schedule of N actions at N random times
+// against a std::priority_queue event loop (a schedule's runs after its first, and first runs).
+// Allocation counters show that running allocates nothing per action.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <queue>
 #include <random>
 #include <vector>
@@ -55,40 +55,49 @@ Zone_c* benchZone() {
     return zone;
 }
 
-constexpr int Agents = 1000000;
+// How the agents are laid out: one class, or two classes alternating, in the
+// order they were made; or two classes with the list (and the loop's vector)
+// in a random order, so that walks jump around memory.
+enum Layout : int64_t { OneClass, TwoClasses, Shuffled };
 
 struct Population {
     std::vector<Walker*> agents;
     List_any* list = nullptr;
 };
 
-// The same agents for both contenders; `mixed` alternates the two classes.
-Population& population(bool mixed) {
-    static Population made[2];
-    Population& p = made[mixed];
+// The same agents for both contenders, made once per layout and size.
+Population& population(int64_t layout, int64_t n) {
+    static std::map<std::pair<int64_t, int64_t>, Population> made;
+    Population& p = made[{layout, n}];
     if (!p.list) {
         Zone_c* zone = benchZone();
         p.list = static_cast<List_any*>(createWith(List, zone));
-        for (int i = 0; i < Agents; ++i) {
-            Walker* w =
-                mixed && (i & 1) ? cohort::create<Runner>(zone) : cohort::create<Walker>(zone);
+        // Each agent joins the list as it is made, as a model's do.
+        for (int64_t i = 0; i < n; ++i) {
+            Walker* w = layout != OneClass && (i & 1) ? cohort::create<Runner>(zone)
+                                                      : cohort::create<Walker>(zone);
             p.agents.push_back(w);
-            p.list->addLast(w);
+            if (layout != Shuffled) p.list->addLast(w);
+        }
+        if (layout == Shuffled) {
+            std::shuffle(p.agents.begin(), p.agents.end(), std::mt19937(7));
+            for (Walker* w : p.agents)
+                p.list->addLast(w);
         }
     }
     return p;
 }
 
 void PlainLoop(benchmark::State& state) {
-    Population& p = population(state.range(0));
+    Population& p = population(state.range(0), state.range(1));
     for (auto _ : state)
         for (Walker* w : p.agents)
             w->step();
-    state.SetItemsProcessed(state.iterations() * Agents);
+    state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 
 void ForEachThroughSchedule(benchmark::State& state) {
-    Population& p = population(state.range(0));
+    Population& p = population(state.range(0), state.range(1));
     Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
     s->at_createActionForEach_message(0, p.list, MSG("step"));
     long before = allocationCount();
@@ -97,16 +106,26 @@ void ForEachThroughSchedule(benchmark::State& state) {
         run->run();
         run->drop();
     }
-    reportAllocations(state, before, "allocs/agent", Agents);
-    state.SetItemsProcessed(state.iterations() * Agents);
+    reportAllocations(state, before, "allocs/agent", static_cast<double>(state.range(1)));
+    state.SetItemsProcessed(state.iterations() * state.range(1));
     s->drop();
 }
 
-// Each contender right after its baseline, on the same agents.
-BENCHMARK(PlainLoop)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ForEachThroughSchedule)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLoop)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ForEachThroughSchedule)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each contender right after its baseline, on the same agents: a million of
+// them in each layout, and ten thousand (all in cache: the walk's own work).
+void walkPairs() {
+    const std::pair<Layout, int64_t> cases[] = {
+        {OneClass, 1000000}, {TwoClasses, 1000000}, {Shuffled, 1000000}, {TwoClasses, 10000}};
+    for (auto [layout, n] : cases) {
+        benchmark::RegisterBenchmark("PlainLoop", PlainLoop)
+            ->Args({layout, n})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ForEachThroughSchedule", ForEachThroughSchedule)
+            ->Args({layout, n})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+[[maybe_unused]] const bool walkPairsRegistered = (walkPairs(), true);
 
 // ---- Events at random times ------------------------------------------------------
 

@@ -44,14 +44,17 @@ class ListIndex_any : public Index_any {
     // next's common step, inline, for walks that take it per member: from
     // a member with a known offset to the one after it. False, having moved
     // nothing, where next has more to decide (Start, End, a removal, the
-    // last member).
-    bool stepToNextMember(id& member) {
+    // last member). The caller says where the index stands (`at`, `offset`:
+    // its link and position), and they move on with it: a walk that keeps
+    // them in registers starts each step without waiting on its last store.
+    bool stepToNextMember(MemberLinks*& at, int32_t& offset, id& member) {
         List_any* l = list();
-        if (position <= 0 || position == Unrecorded || link->next == l->firstLink) return false;
-        link = link->next;
-        ++position;
+        if (offset <= 0 || offset == Unrecorded || at->next == l->firstLink) return false;
+        at = at->next;
+        link = at;
+        position = ++offset;
         unlinksSeen = l->unlinkCount;
-        member = l->memberOf(link);
+        member = l->memberOf(at);
         return true;
     }
     // Gives an unrecorded position its value by counting back to the start.

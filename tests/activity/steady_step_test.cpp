@@ -34,7 +34,8 @@ class SteadyStepTest : public ActivityTest {
     // and to `single` on its own.
     Schedule_c* stepping(List_any* agents, Ticker* single) {
         Schedule_c* s = newSchedule(1);
-        s->at_createActionForEach_message(0, agents, MSG("tick"));
+        forEach = static_cast<ActionForEach_0*>(
+            s->at_createActionForEach_message(0, agents, MSG("tick")));
         s->at_createActionTo_message(0, single, MSG("tick"));
         return s;
     }
@@ -51,6 +52,7 @@ class SteadyStepTest : public ActivityTest {
             l->addLast(cohort::create<Ticker>(zone));
         return l;
     }
+    ActionForEach_0* forEach = nullptr; // the last stepping schedule's
 };
 
 // The shape of a batch run: an outer container (its own stepping schedule,
@@ -119,11 +121,24 @@ TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
     top->drop();
 }
 
-// A long list's walk remembers its members to ask for them ahead: after
-// members left (dropped), came in and changed places, each walk still sends
-// to exactly the members the list holds then, in its order.
-TEST_F(SteadyStepTest, LongWalksFollowTheirListAfterItChanges) {
+// A long list's walk over members scattered in memory remembers them to ask
+// for them ahead; over members in the order they were made, it does not
+// need to. Either way, after members left (dropped), came in and changed
+// places, each walk still sends to exactly the members the list holds then,
+// in its order.
+class LongWalkTest : public SteadyStepTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongWalkTest, FollowsItsListAfterItChanges) {
+    bool scattered = GetParam();
     List_any* agents = tickers(80);
+    if (scattered) {
+        // Every 37th member of 80, round and round: far from the last.
+        std::vector<id> made;
+        agents->forEachMember([&](id m) { made.push_back(m); });
+        agents->removeAll();
+        for (size_t i = 0; i < made.size(); ++i)
+            agents->addLast(made[i * 37 % made.size()]);
+    }
     Ticker* single = cohort::create<Ticker>(zone);
     CCohortProcess* model = newCohort();
     Schedule_c* stops = stopsAt({1, 3});
@@ -131,6 +146,8 @@ TEST_F(SteadyStepTest, LongWalksFollowTheirListAfterItChanges) {
     stepping(agents, single)->activateIn(model);
     stops->activateIn(model);
     top->run(); // times 0 and 1: every agent twice
+    // The second walk kept the order only where the first jumped far.
+    EXPECT_EQ(forEach->walk->memberWalk->order.following(), scattered);
 
     // Every third agent leaves, the last one moves to the front, new ones
     // come in at both ends.
@@ -154,6 +171,9 @@ TEST_F(SteadyStepTest, LongWalksFollowTheirListAfterItChanges) {
     EXPECT_EQ(ticks, expected);
     top->drop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongWalkTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Scattered" : "InOrder"; });
 
 } // namespace
 } // namespace cohort::test
