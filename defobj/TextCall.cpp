@@ -1,6 +1,8 @@
 #include "defobj/TextCall.h"
 
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "defobj/Class.h"
 #include "defobj/Object_s.h"
@@ -26,7 +28,46 @@ void checkCountFromText(uint64_t count, uint64_t limit, const char* what) {
 namespace {
 constexpr const char* populationRefusal =
     " is the population list of its zone: only the zone uses it";
+
+// Objects of one-phase classes that text began (createBegin:) and has not
+// finished, by address, with the identity they had then: a class that keeps
+// one class for both phases cannot tell, and its createEnd sent again would
+// make its tables, windows or links again over the live ones. Entries of
+// objects dropped unfinished are stale (the identity no longer matches) and
+// are replaced when their address is reused.
+std::unordered_map<const void*, uint64_t>& begunFromText() {
+    static auto* begun = new std::unordered_map<const void*, uint64_t>; // lives for the run
+    return *begun;
+}
+
+Sel createEndMessage() {
+    static Sel m = MSG("createEnd");
+    return m;
+}
+
+// Split classes say it by their phase, customizing objects by their class.
+bool tellsItsPhase(id object) {
+    return object->isa->info & (ClassIsCreatingPhase | ClassIsCustomizing);
+}
+
+bool isBegunFromText(id object) {
+    auto& begun = begunFromText();
+    auto found = begun.find(object);
+    return found != begun.end() && isSameLiveObject(object, found->second);
+}
 } // namespace
+
+void noteTextCallDone(id receiver, const Method* method, const TypedValue& result) {
+    if (method->name == createEndMessage()) {
+        if (receiver) begunFromText().erase(receiver);
+        return;
+    }
+    if (result.type != '@' || !result.v.o || std::strcmp(messageName(method->name), "createBegin:"))
+        return;
+    id made = result.v.o;
+    if (made->isClass() || tellsItsPhase(made)) return;
+    begunFromText()[made] = liveIdentity(made);
+}
 
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {
     const char* message = messageName(method->name);
@@ -53,6 +94,11 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
         if (const char* reason = receiver->unusableReason())
             return std::string(message) + ": " + receiver->isa->name + " " + reason;
+    // Made again over its live tables, windows and links otherwise.
+    if (receiver && method->name == createEndMessage() && !receiver->isClass() &&
+        !tellsItsPhase(receiver) && !isBegunFromText(receiver))
+        return std::string(message) + ": " + receiver->isa->name +
+               " is created already: createEnd finishes only an object begun with createBegin:";
     for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
         const ArgCheck& check = method->argChecks[i];
         char code = args[i].type;

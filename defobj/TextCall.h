@@ -10,7 +10,8 @@
 // Before such a call, checkTextCall applies what the registration knows:
 // internal methods are out of reach, object arguments must be of the C++
 // class the method takes and not nil unless the method takes nil, and an
-// object still being created answers only creating-phase messages.
+// object still being created answers only creating-phase messages, and
+// createEnd finishes only an object that text began and has not finished.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,11 @@ template <class F> bool callFromText(F&& call, std::string* report) {
 // Whether `receiver` may be sent `method` with `args` (their type codes as
 // the method's) from text. Empty when it may; otherwise the reason.
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args);
+
+// Tells the text-call checks what a call from text that ran to its end made
+// or finished: an object begun by createBegin: may then be sent createEnd
+// once. Every place that answers a call from text with its result calls it.
+void noteTextCallDone(id receiver, const Method* method, const TypedValue& result);
 
 // checkTextCall for a send that passes object words, as forEach: and
 // actions do: `given` objects in `args` to `method` (null: the receiver does

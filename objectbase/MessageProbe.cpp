@@ -346,6 +346,7 @@ TypedValue MessageProbe::dynamicCallOn(id anObject) {
     }
     TypedValue none[1];
     m->invokeEntry(anObject, argCount ? arguments : none, &lastResult);
+    noteTextCallDone(anObject, m, lastResult);
     return lastResult;
 }
 

@@ -538,6 +538,7 @@ int dispatch(id receiver, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     }
 
     TypedValue result = receiver->performv(sel, ArgFrame{args.data(), method->argCount});
+    noteTextCallDone(receiver, method, result);
     return convertResult(interp, sel, method->resultType, result) ? TCL_OK : TCL_ERROR;
 }
 

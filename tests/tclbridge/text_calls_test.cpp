@@ -110,6 +110,57 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     }
 }
 
+// Classes with one class for both phases answer createEnd after creation;
+// sent again it made their tables, windows or links again over the live
+// ones. Only an object text began, and once, is finished from text.
+TEST_F(TextCallTest, CreateEndFinishesOnlyWhatTextBeganAndOnlyOnce) {
+    const struct {
+        std::string made, className, use, answer;
+    } table[] = {
+        {"CohortObject create: $z", "CohortObject", "getZone", "$z"},
+        {"MT19937gen create: $z setStateFromSeed: 7", "MT19937gen", "getUnsignedSample", ""},
+        {"set g [MT19937gen create: $z setStateFromSeed: 7]; set d [UniformIntegerDist "
+         "createBegin: $z]; $d setGenerator: $g; $d createEnd",
+         "UniformIntegerDist", "getIntegerWithMin: 3 withMax: 3", "3"},
+        {"set d [Grid2d createBegin: $z]; $d setSizeX: 3 Y: 2; $d createEnd", "Grid2d", "getSizeY",
+         "2"},
+        {"set d [DblBuffer2d createBegin: $z]; $d setSizeX: 3 Y: 2; $d createEnd", "DblBuffer2d",
+         "getSizeX", "3"},
+        {"set m [ProbeMap createBegin: $z]; $m setProbedClass: Zone_c; $m createEnd", "ProbeMap",
+         "getNumEntries", ""},
+        {"ProbeLibrary create: $z", "ProbeLibrary", "getProbeMapFor: Zone_c", ""},
+        {"set p [VarProbe createBegin: $z]; $p setProbedClass: Zone_c; "
+         "$p setProbedVariable: objectCount; $p createEnd",
+         "VarProbe", "getProbedVariable", "objectCount"},
+        {"set p [MessageProbe createBegin: $z]; $p setProbedSelector: getCount; $p createEnd",
+         "MessageProbe", "getArgCount", "0"},
+        {"Colormap create: $z", "Colormap", "setColor: 3 ToName: red; $o colorIsSet: 3", "1"},
+        {"ControlPanel create: $z", "ControlPanel", "getState", ""},
+        {"Application create: $z", "Application", "getName", ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.made);
+        run("set z [Zone create: globalZone]");
+        run("set o [" + row.made + "]");
+        refused("$o createEnd", "tclBridge: createEnd: " + row.className +
+                                    " is created already: createEnd finishes only an object "
+                                    "begun with createBegin:");
+        std::string answer = run("$o " + row.use);
+        if (!row.answer.empty()) {
+            EXPECT_EQ(answer, row.answer == "$z" ? run("set z") : row.answer);
+        }
+        run("$o drop; $z drop");
+    }
+    // Begun from text: finished once, also after a createEnd that failed.
+    run("set g [MT19937gen createBegin: globalZone]");
+    refused("$g createEnd", "*** event raised for error: InvalidCombination");
+    run("$g setStateFromSeed: 3; $g createEnd");
+    refused("$g createEnd", "tclBridge: createEnd: MT19937gen is created already");
+    run("$g drop");
+    // A split class's finished object has no createEnd at all.
+    EXPECT_EQ(run("catch {[List create: globalZone] createEnd}"), "1");
+}
+
 TEST_F(TextCallTest, AZonesOwnBookkeepingIsNotTheScriptsToUse) {
     // The population list, named by its address: using it, changing it or
     // handing it on would corrupt the zone (or drop its objects with it).
