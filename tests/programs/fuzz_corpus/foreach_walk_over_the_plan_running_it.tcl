@@ -2,7 +2,6 @@
 # removes the walking action and the next one from the plan, or drops the
 # plan under its own run; performed again each round with a new action.
 set z [Zone create: globalZone]
-# walking action (and the next one) from the plan, or drops the plan.
 set g [ActionGroup create: $z]
 set l [List create: $z]
 $g createActionForEach: $l message: removeFirst
