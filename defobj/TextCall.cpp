@@ -1,7 +1,7 @@
 #include "defobj/TextCall.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 #include "defobj/Class.h"
@@ -44,6 +44,10 @@ Sel createEndMessage() {
     static Sel m = MSG("createEnd");
     return m;
 }
+Sel createBeginMessage() {
+    static Sel m = MSG("createBegin:");
+    return m;
+}
 
 // Split classes say it by their phase, customizing objects by their class.
 bool tellsItsPhase(id object) {
@@ -62,11 +66,18 @@ void noteTextCallDone(id receiver, const Method* method, const TypedValue& resul
         if (receiver) begunFromText().erase(receiver);
         return;
     }
-    if (result.type != '@' || !result.v.o || std::strcmp(messageName(method->name), "createBegin:"))
-        return;
+    if (method->name != createBeginMessage() || result.type != '@' || !result.v.o) return;
     id made = result.v.o;
     if (made->isClass() || tellsItsPhase(made)) return;
-    begunFromText()[made] = liveIdentity(made);
+    auto& begun = begunFromText();
+    // Objects dropped unfinished leave their entries: cleared now and then,
+    // so that a long run of scripts does not grow the table without end.
+    static size_t pruneAt = 1024;
+    if (begun.size() >= pruneAt) {
+        std::erase_if(begun, [](const auto& e) { return !isSameLiveObject(e.first, e.second); });
+        pruneAt = std::max<size_t>(1024, 2 * begun.size());
+    }
+    begun[made] = liveIdentity(made);
 }
 
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {
