@@ -74,7 +74,9 @@ id beginThroughClass(Class* type, id aZone) {
 
 } // namespace
 
-id createWith(id factory, id aZone) { return factory->perform_with(MSG("create:"), aZone); }
+id createWith(id factory, id aZone) {
+    return factory->perform_with(MSG("create:"), aZone);
+}
 
 // ---- Creating --------------------------------------------------------------------
 
@@ -123,6 +125,7 @@ void Customize_s::startCustomizing(Class* former, Zone_c* zone, Type_c* type) {
     record->createReceiver = former;
     record->recustomize = zone;
     record->customized = this;
+    record->customizedIdentity = liveIdentity(this);
     copy->createBy = record;
     isa = copy;
 }
@@ -152,9 +155,10 @@ id Customize_s::customizeBeginEnd(Class* type, id aZone) {
 
 CreateBy_c* Customize_s::creatorRecord(const char*) {
     if (!isCustomizing())
-        RAISE(CreateUsage, "> class %s: customizeEnd must follow customizeBegin\n"
-                           "> (If classes coded properly, error raised by a createBy... macro\n"
-                           "> in a createEnd method.)\n",
+        RAISE(CreateUsage,
+              "> class %s: customizeEnd must follow customizeBegin\n"
+              "> (If classes coded properly, error raised by a createBy... macro\n"
+              "> in a createEnd method.)\n",
               isa->name);
     return isa->createBy;
 }
@@ -163,6 +167,7 @@ void Customize_s::_setCreateByCopy_() {
     CreateBy_c* record = creatorRecord("_setCreateByCopy_");
     record->isa = Create_bycopy::classRecord();
     record->createReceiver = this;
+    record->receiverIdentity = liveIdentity(this);
     record->createMessage = nullptr;
 }
 
@@ -178,6 +183,7 @@ void Customize_s::_setCreateByMessage_to(Sel aMessage, id aReceiver) {
     record->isa = Create_bysend::classRecord();
     record->createMessage = aMessage;
     record->createReceiver = aReceiver;
+    record->receiverIdentity = liveIdentity(aReceiver);
 }
 
 void Customize_s::_setCreateByMessage_toCopy(Sel aMessage, id aPrototype) {
@@ -192,6 +198,7 @@ void Customize_s::_setCreateByMessage_toCopy(Sel aMessage, id aPrototype) {
     record->isa = Create_byboth::classRecord();
     record->createMessage = aMessage;
     record->createReceiver = aPrototype;
+    record->receiverIdentity = liveIdentity(aPrototype);
 }
 
 void Customize_s::_setRecustomize_(id anObject) {
@@ -231,8 +238,8 @@ id Customize_s::customizeEnd() {
               "> customizeEnd to save a customization\n",
               former->name);
 
-    bool copies = record->isa == Create_bycopy::classRecord() ||
-                  record->isa == Create_byboth::classRecord();
+    bool copies =
+        record->isa == Create_bycopy::classRecord() || record->isa == Create_byboth::classRecord();
     if (copies && record->createReceiver != this) {
         record->customized = nullptr;
         isa = former;
@@ -249,8 +256,8 @@ id Customize_s::customizeEnd() {
                   "> receiver object: %0#8lx: %.64s\n"
                   "> message selector name: \"%s\"\n"
                   "> message selector not valid for receiver\n",
-                  former->name, static_cast<unsigned long>(
-                                    reinterpret_cast<uintptr_t>(record->createReceiver)),
+                  former->name,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->createReceiver)),
                   record->createReceiver->reportName(), messageName(record->createMessage));
     }
 
@@ -306,21 +313,21 @@ id CreateBy_c::create(id aZone) {
 // The object customized for this creator was made in the component zone of
 // the creator's own zone: the creator owns it, whatever its kind.
 void CreateBy_c::mapAllocations(MapAllocations* record) {
-    auto owned = [&](id object) -> Object_s* {
+    auto owned = [&](id object, uint64_t identity) -> Object_s* {
         // One dropped meanwhile (by its own createEnd, or earlier in its
-        // zone's drop) is not read.
-        if (!isLiveObject(object)) return nullptr;
+        // zone's drop) is not read, nor whatever was made at its address.
+        if (!object || !isSameLiveObject(object, identity)) return nullptr;
         auto* o = dynamic_cast<Object_s*>(object);
         return o && (o->zbits & ZoneBitComponent) && o->getZone() == getZone() ? o : nullptr;
     };
-    if (Object_s* prototype = owned(createReceiver)) {
+    if (Object_s* prototype = owned(createReceiver, receiverIdentity)) {
         createReceiver = nullptr;
         releasePart(prototype);
         mapComponent(record, prototype);
     }
     // Also one still being customized when its zone goes: nothing else
     // would drop it.
-    if (Object_s* object = owned(customized)) {
+    if (Object_s* object = owned(customized, customizedIdentity)) {
         customized = nullptr;
         mapComponent(record, object);
     }
@@ -328,16 +335,18 @@ void CreateBy_c::mapAllocations(MapAllocations* record) {
 
 id CreateBy_c::createBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage, "> class %s: createBegin not supported after customization already\n"
-                           "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage,
+              "> class %s: createBegin not supported after customization already\n"
+              "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("createBegin:"), aZone);
 }
 
 id CreateBy_c::customizeBegin(id aZone) {
     if (!recustomize)
-        RAISE(CreateUsage, "> class %s: customizeBegin not supported after customization already\n"
-                           "> completed a first time by customizeBegin/End\n",
+        RAISE(CreateUsage,
+              "> class %s: customizeBegin not supported after customization already\n"
+              "> completed a first time by customizeBegin/End\n",
               isa->name);
     return recustomize->perform_with(MSG("customizeBegin:"), aZone);
 }

@@ -64,6 +64,9 @@ class CreateBy_c : public Object_s {
     // Not reflected: the object customized for it, owned (and dropped with
     // the creator) unless it became the prototype or was freed.
     id customized = nullptr;
+    // Their identities when given: freed, their addresses may hold other
+    // objects of the zone by the time the creator is dropped.
+    uint64_t receiverIdentity = 0, customizedIdentity = 0;
 
     id create(id aZone);
     id createBegin(id aZone);
@@ -86,21 +89,20 @@ class Create_byboth : public CreateBy_c {
 
 // The class through which C++ code creates instances of C: its creating
 // phase when C has been split, else C itself.
-inline Class* creationClass(Class* c) { return c->creatingPhase ? c->creatingPhase : c; }
+inline Class* creationClass(Class* c) {
+    return c->creatingPhase ? c->creatingPhase : c;
+}
 
 // create: / createBegin: / createEnd with the static type kept.
 // C's own createBegin (or the nearest ancestor's) runs, as createBegin:
 // sent to C would.
-template <class C>
-C* createBegin(id aZone) {
+template <class C> C* createBegin(id aZone) {
     return static_cast<C*>(C::createBegin(creationClass(C::classRecord()), aZone));
 }
-template <class C>
-C* createEnd(C* object) {
+template <class C> C* createEnd(C* object) {
     return static_cast<C*>(object->createEnd());
 }
-template <class C>
-C* create(id aZone) {
+template <class C> C* create(id aZone) {
     return createEnd(createBegin<C>(aZone));
 }
 

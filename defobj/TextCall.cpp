@@ -105,6 +105,12 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
         if (const char* reason = receiver->unusableReason())
             return std::string(message) + ": " + receiver->isa->name + " " + reason;
+    // customizeEnd finishes it and hands its creator the prototype; finished
+    // by createEnd alone, its creator kept a prototype scripts could drop.
+    if (receiver && method->name == createEndMessage() && !receiver->isClass() &&
+        (receiver->isa->info & ClassIsCustomizing))
+        return std::string(message) + ": " + receiver->name() +
+               " is being customized: send customizeEnd to finish it";
     // Made again over its live tables, windows and links otherwise.
     if (receiver && method->name == createEndMessage() && !receiver->isClass() &&
         !tellsItsPhase(receiver) && !isBegunFromText(receiver))

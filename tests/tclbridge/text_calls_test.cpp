@@ -157,6 +157,14 @@ TEST_F(TextCallTest, CreateEndFinishesOnlyWhatTextBeganAndOnlyOnce) {
     run("$g setStateFromSeed: 3; $g createEnd");
     refused("$g createEnd", "tclBridge: createEnd: MT19937gen is created already");
     run("$g drop");
+    // customizeEnd finishes a customization: createEnd alone left the
+    // creator a prototype the script could then drop (and the creator
+    // dropped again, or whatever its zone had made at its address since).
+    run("set c [List customizeBegin: globalZone]");
+    refused("$c createEnd", "tclBridge: createEnd: List_any.Creating");
+    EXPECT_NE(run("set message").find("is being customized: send customizeEnd to finish it"),
+              std::string::npos);
+    run("set c [$c customizeEnd]; [$c create: globalZone] drop");
     // A split class's finished object has no createEnd at all.
     EXPECT_EQ(run("catch {[List create: globalZone] createEnd}"), "1");
 }
