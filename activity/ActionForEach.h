@@ -80,9 +80,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // (null once the action is gone), and whether the walk waits there.
     ForEachActivity_c** keptIn = nullptr;
     bool idle = false;
-    // Members as the last walk of the list met them: a walk asks for the
-    // members (and their links) well ahead, where a list's own links would
-    // let it see only the next one.
+    // Members as the last walk of the list met them, kept when they lie
+    // scattered in memory: a walk asks for the members (and their links)
+    // well ahead, where a list's own links would let it see only the next
+    // one.
     WalkOrder order{};
 
     // A list's common step (see ListIndex_any::stepToNextMember) from `at`

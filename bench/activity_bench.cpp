@@ -1,8 +1,15 @@
 // The engine against hand-written loops: a for-each action over a million
 // agents against a plain virtual-call loop (one class, two classes
-// alternating, and the same in a shuffled order), and a schedule of N actions at N random times
-// against a std::priority_queue event loop (a schedule's runs after its first, and first runs).
-// Allocation counters show that running allocates nothing per action.
+// alternating, and both in a shuffled order), and a schedule of N actions at
+// N random times against a std::priority_queue event loop (a schedule's runs
+// after its first, and first runs). Allocation counters show that running
+// allocates nothing per action.
+//
+// Memory-bound loops vary from run to run on a shared machine; compare a
+// contender with its baseline from repetitions run interleaved:
+//   taskset -c 1 bench/activity_bench --benchmark_repetitions=9
+//     --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
