@@ -19,9 +19,9 @@ class Index_any;
 // Option bits of Collection_any::bits that the collections set.
 enum CollectionBits : uint32_t {
     BitReplaceOnly = 0x02,
-    BitDequeOnly = 0x04,        // lists
+    BitDequeOnly = 0x04, // lists
     BitIndexFromMemberLoc = 0x10,
-    BitInitialValueSet = 0x80,  // lists and arrays
+    BitInitialValueSet = 0x80, // lists and arrays
 };
 
 // The member location is packed into the top twelve bits of `bits`, biased
@@ -102,8 +102,7 @@ class Collection_any : public CreateDrop_s {
 
     // Calls f(member) for each member in traversal order, through a
     // begin: index in scratchZone.
-    template <class F>
-    void walkMembers(F&& f);
+    template <class F> void walkMembers(F&& f);
 };
 
 // Walks the items of an archive pair list: f(index, item) for each, where f
@@ -130,7 +129,13 @@ namespace cohort {
 template <class F> void walkArchiveItems(id pairList, F&& f) {
     id items = pairList && pairList->respondsTo(MSG("begin:")) ? pairList : nullptr;
     if (!items) RAISE(InvalidArgument, "> archive pair list is not a list\n");
-    auto* index = static_cast<Index_any*>(items->perform_with(MSG("begin:"), scratchZone));
+    // Only an index is walked: a probe map being customized answers nil.
+    id made = items->perform_with(MSG("begin:"), scratchZone);
+    auto* index = dynamic_cast<Index_any*>(made);
+    if (!index) {
+        RAISE(InvalidArgument, "> archive pair list is not a list\n");
+        return;
+    }
     for (id item; (item = index->next());)
         f(index, item);
     index->drop();
@@ -152,10 +157,10 @@ void Collection_any::lispOutCollection(id outputStream, Sel memberMessage, Extra
     catC(outputStream, ")");
 }
 
-template <class F>
-void Collection_any::walkMembers(F&& f) {
+template <class F> void Collection_any::walkMembers(F&& f) {
     auto* index = static_cast<Index_any*>(begin(scratchZone));
-    for (id member; (member = index->next());) f(member);
+    for (id member; (member = index->next());)
+        f(member);
     index->drop();
 }
 

@@ -21,6 +21,11 @@ class ProbeMap : public CohortObject {
     void setProbedClass(Class* aClass);
     // Nil (the map dropped) without a class.
     id createEnd() override;
+    // Its table is made by createEnd (a map being customized has none).
+    const char* unusableReason() const override {
+        return probes ? Superclass::unusableReason()
+                      : "is still being created (send createEnd first)";
+    }
 
     // ---- Using phase -------------------------------------------------------
     Class* getProbedClass() const { return probedClass; }
@@ -118,7 +123,7 @@ class CustomProbeMap : public ProbeMap {
                                               const char* const* names);
     // The same for C++ callers, the names as arguments ended by null.
     static CustomProbeMap* create_forClass_withIdentifiers(id aZone, Class* aClass,
-                                                          const char* identifier, ...)
+                                                           const char* identifier, ...)
         __attribute__((sentinel));
 
   protected:
