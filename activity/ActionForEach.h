@@ -184,7 +184,11 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     CAction* nextAction(Symbol_c** status) override { return nextMember(status); }
     CAction* currentAction() override;
     void moveToEnd() override;
-    id plan() override { return collection; }
+    // Nil once the collection is dropped: descriptions and getActionType
+    // would name it from freed memory.
+    id plan() override {
+        return collectionWatch && !collectionWatch->target ? nullptr : collection;
+    }
     void setActivity(Activity_c* a) override { activity = a; }
     void mapAllocations(MapAllocations* record) override;
     // The walk `walk` (this index's) has completed: kept idle for its
