@@ -62,7 +62,7 @@ TEST_F(TextCallTest, InternalMessagesAndWrongArgumentsAreRefusedBeforeTheCall) {
         {"[List create: globalZone] _createIndex_: globalZone forIndexSubclass: List",
          "tclBridge: _createIndex_:forIndexSubclass: is internal"},
         {"[List create: globalZone] perform: getCount", "tclBridge: perform: is internal"},
-        {"[ProbeMap createBegin: globalZone] addProbe: Start",
+        {"[probeLibrary getProbeMapFor: Zone_c] addProbe: Start",
          "tclBridge: addProbe:: argument 1 must be Probe, not Symbol_c"},
         {"[List create: globalZone] addLast: nil",
          "tclBridge: addLast:: argument 1 may not be nil"},
