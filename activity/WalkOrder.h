@@ -27,9 +27,8 @@ namespace cohort {
 
 class WalkOrder {
   public:
-    // The walk has reached `links` (holding `member`) at `position` (0 for
-    // the first member) of a list of `count` members.
-    // Only while following (the walk counts its jumps itself).
+    // The walk, following the order, has reached `links` (holding `member`)
+    // at `position` (0 for the first member) of a list of `count` members.
     void reached(uint32_t position, MemberLinks* links, id member, uint32_t count, Zone_c* zone) {
         if (position >= block_.capacity) [[unlikely]] {
             if (!block_.grow(position, count, zone)) return;

@@ -127,11 +127,11 @@ Zone_c* zoneOf(const Object_s* object);
 namespace cohort {
 
 template <class F> void walkArchiveItems(id pairList, F&& f) {
-    id items = pairList && pairList->respondsTo(MSG("begin:")) ? pairList : nullptr;
-    if (!items) RAISE(InvalidArgument, "> archive pair list is not a list\n");
     // Only an index is walked: a probe map being customized answers nil.
-    id made = items->perform_with(MSG("begin:"), scratchZone);
-    auto* index = dynamic_cast<Index_any*>(made);
+    bool walkable = pairList && pairList->respondsTo(MSG("begin:"));
+    auto* index = walkable
+                      ? dynamic_cast<Index_any*>(pairList->perform_with(MSG("begin:"), scratchZone))
+                      : nullptr;
     if (!index) {
         RAISE(InvalidArgument, "> archive pair list is not a list\n");
         return;

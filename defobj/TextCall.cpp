@@ -105,17 +105,19 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         (method->phase == Phase::Using || method->phase == Phase::UsingOnly))
         if (const char* reason = receiver->unusableReason())
             return std::string(message) + ": " + receiver->isa->name + " " + reason;
-    // customizeEnd finishes it and hands its creator the prototype; finished
-    // by createEnd alone, its creator kept a prototype scripts could drop.
-    if (receiver && method->name == createEndMessage() && !receiver->isClass() &&
-        (receiver->isa->info & ClassIsCustomizing))
-        return std::string(message) + ": " + receiver->name() +
-               " is being customized: send customizeEnd to finish it";
-    // Made again over its live tables, windows and links otherwise.
-    if (receiver && method->name == createEndMessage() && !receiver->isClass() &&
-        !tellsItsPhase(receiver) && !isBegunFromText(receiver))
-        return std::string(message) + ": " + receiver->isa->name +
-               " is created already: createEnd finishes only an object begun with createBegin:";
+    if (receiver && method->name == createEndMessage() && !receiver->isClass()) {
+        // customizeEnd finishes it and hands its creator the prototype;
+        // finished by createEnd alone, its creator kept a prototype scripts
+        // could drop.
+        if (receiver->isa->info & ClassIsCustomizing)
+            return std::string(message) + ": " + receiver->name() +
+                   " is being customized: send customizeEnd to finish it";
+        // Made again over its live tables, windows and links otherwise.
+        if (!tellsItsPhase(receiver) && !isBegunFromText(receiver))
+            return std::string(message) + ": " + receiver->isa->name +
+                   " is created already: createEnd finishes only an object begun with "
+                   "createBegin:";
+    }
     for (size_t i = 0; i < method->argChecks.size() && args; ++i) {
         const ArgCheck& check = method->argChecks[i];
         char code = args[i].type;
