@@ -1,9 +1,8 @@
-// libFuzzer target: the turmites program's command line (the toolkit's
-// standard options and the program's --set, --tape, --output-dir,
-// --png-every, --png-dir) through argp, the option function and the
-// settings' check against the model's parameters, without building or
-// running a model. The input is the words after the program's name,
-// separated by NUL bytes.
+// libFuzzer target: a model program's command line (the toolkit's
+// standard options and the run options every model program takes) through
+// argp, the option function and the run's checks against the turmite
+// model's parameters, without opening a file, building or running a model. The input is the words
+// after the program's name, separated by NUL bytes.
 //
 // A command line that is refused ends the process, as it must in the
 // program: here exit is caught (the last exit handler jumps back to the
@@ -21,12 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "RunOptions.h"
+#include "SymbolCounts.h"
 #include "TurmiteBatchCohort.h"
 #include "TurmiteModelCohort.h"
 #include "defobj/Arguments.h"
 #include "defobj/Zone.h"
 #include "defobj/defobj.h"
+#include "simtools/BatchRun.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -71,11 +71,13 @@ void parse(const std::vector<const char*>& argv, id zone) {
         TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), zone));
     auto* batch = static_cast<TurmiteBatchCohort*>(
         TurmiteBatchCohort::classRecord()->perform_with(MSG("create:"), zone));
-    applySettings(options, {model, batch});
+    BatchRun run(options, "turmite.data");
+    run.setPictures("turmites-", [](const std::string&) { return true; });
+    run.configure({model, batch},
+                  [model](Recorder& recorder) { addSymbolCounts(recorder, model); });
     std::string why = model->parameterRefusal();
     if (!why.empty()) exitWithMessage(2, why);
-    (void)options.pathFor("turmite.data");
-    (void)options.pathFor(options.tapeFile);
+    (void)run.dataPath();
     (void)options.pictureDir();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "defobj/Zone.h"
@@ -273,6 +274,14 @@ unsigned RasterImage::pixelAtX_Y(int x, int y) const {
 
 void RasterImage::save(const char* path) {
     savePngFile(path, pixels, width, height, colorTable, tableSize);
+}
+
+bool RasterImage::writeTo(const char* path) const {
+    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file) return false;
+    bool written =
+        writePng(file, pixels, width, height, colorTable, tableSize) == PngWriteStatus::Ok;
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace cohort

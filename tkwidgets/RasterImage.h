@@ -81,6 +81,9 @@ class RasterImage : public CreateDrop {
     // has fewer than 256 entries and holds every pixel's colour, otherwise
     // RGB.
     void save(const char* path);
+    // The picture as a PNG file at `path`; false, with nothing raised, when
+    // the file could not be written completely (a batch run reports it).
+    bool writeTo(const char* path) const;
 
     void drop() override;
 

@@ -1,30 +1,28 @@
 #include "SymbolCounts.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TapeSpace.h"
+#include "TurmiteModelCohort.h"
+#include "simtools/Recorder.h"
 
 namespace cohort {
 
-bool writeSymbolCountHeader(std::FILE* file, int numSymbols) {
-    std::fputs("time", file);
-    for (int s = 0; s < numSymbols; ++s)
-        std::fprintf(file, ",symbol_%d", s);
-    std::fputc('\n', file);
-    return !std::ferror(file);
-}
-
-bool writeSymbolCountRow(std::FILE* file, unsigned time, TapeSpace* tape, int numSymbols) {
-    unsigned limit = numSymbols < 0     ? 0u
-                     : numSymbols > 256 ? 256u
-                                        : static_cast<unsigned>(numSymbols);
-    const uint64_t* counts = tape->symbolCounts();
-    std::fprintf(file, "%u", time);
-    for (unsigned s = 0; s < limit; ++s)
-        std::fprintf(file, ",%" PRIu64, counts[s]);
-    std::fputc('\n', file);
-    return !std::ferror(file);
+void addSymbolCounts(Recorder& recorder, TurmiteModelCohort* model) {
+    int symbols = std::clamp(model->numTapeStates, 0, 256);
+    std::vector<std::string> names;
+    for (int s = 0; s < symbols; ++s)
+        names.push_back("symbol_" + std::to_string(s));
+    recorder.addColumns(std::move(names), [model, symbols](RecordRow& row) {
+        TapeSpace* tape = model->getTape();
+        if (!tape) return;
+        const uint64_t* counts = tape->symbolCounts();
+        for (int s = 0; s < symbols; ++s)
+            row.put(static_cast<unsigned long long>(counts[s]));
+    });
 }
 
 } // namespace cohort

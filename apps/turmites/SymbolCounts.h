@@ -1,18 +1,16 @@
-// The data a batch run writes: per model step, how many tape cells hold
-// each symbol, as CSV rows "time,count_0,...,count_{k-1}" under the header
-// "time,symbol_0,...,symbol_{k-1}".
+// The data a turmites run records: how many tape cells hold each symbol,
+// in the columns "symbol_0", ..., "symbol_{k-1}".
 #pragma once
-
-#include <cstdio>
 
 namespace cohort {
 
-class TapeSpace;
+class Recorder;
+class TurmiteModelCohort;
 
-// False when the file reports a write error.
-bool writeSymbolCountHeader(std::FILE* file, int numSymbols);
-// The cells of `tape` (the state read) holding 0 ... numSymbols - 1 (at
-// most 256 symbols); cells holding anything else are not counted.
-bool writeSymbolCountRow(std::FILE* file, unsigned time, TapeSpace* tape, int numSymbols);
+// Adds the columns of the model's tape (the state read) to `recorder`, one
+// per symbol the model's parameters give (at most 256); cells holding
+// anything else are not counted. The model's tape is read at each row, so
+// it may be built after this.
+void addSymbolCounts(Recorder& recorder, TurmiteModelCohort* model);
 
 } // namespace cohort

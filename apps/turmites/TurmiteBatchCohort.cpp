@@ -1,9 +1,5 @@
 #include "TurmiteBatchCohort.h"
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -23,7 +19,6 @@ COHORT_DEFINE_CLASS(TurmiteBatchCohort) {
     c.method<&TurmiteBatchCohort::activateIn>("activateIn:").nilOk();
     c.method<&TurmiteBatchCohort::go>("go");
     c.method<&TurmiteBatchCohort::writeData>("writeData");
-    c.method<&TurmiteBatchCohort::writePicture>("writePicture");
     c.method<&TurmiteBatchCohort::stopRunning>("stopRunning");
     c.ivar<&TurmiteBatchCohort::displayFrequency>("displayFrequency");
     c.ivar<&TurmiteBatchCohort::stopTime>("stopTime");
@@ -40,27 +35,6 @@ namespace {
 
 const char* const dataFileName = "turmite.data";
 
-double secondsNow() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<double>(now.tv_sec) + now.tv_usec / 1e6;
-}
-
-std::FILE* openForWriting(const std::string& path, const char* what) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        exitWithMessage(1, std::string("cannot write the ") + what + " \"" + path +
-                               "\": " + std::strerror(errno));
-    return file;
-}
-
-// Two names for one file would write each over the other.
-bool sameFile(std::FILE* a, std::FILE* b) {
-    struct stat sa, sb;
-    return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 } // namespace
 
 id TurmiteBatchCohort::createBegin(Class* self, id aZone) {
@@ -73,6 +47,10 @@ std::string TurmiteBatchCohort::dataPath() const {
     return options ? options->pathFor(dataFileName) : dataFileName;
 }
 
+std::string TurmiteBatchCohort::tapePath() const {
+    return options ? options->pathFor(tapeFile) : tapeFile;
+}
+
 id TurmiteBatchCohort::buildObjects() {
     if (turmiteModelCohort)
         RAISE(InvalidCombination, "> TurmiteBatchCohort: buildObjects was sent before\n");
@@ -81,28 +59,31 @@ id TurmiteBatchCohort::buildObjects() {
     turmiteModelCohort = static_cast<TurmiteModelCohort*>(
         TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), modelZone));
 
-    // The command line's parameters, then every file the run writes, all
-    // before the run starts.
-    if (options) {
-        applySettings(*options, {turmiteModelCohort, this});
-        std::string why = turmiteModelCohort->parameterRefusal();
-        if (!why.empty()) exitWithMessage(2, why);
-        if (!options->makeOutputDir())
-            exitWithMessage(1, "cannot make the output directory \"" + options->outputDir +
-                                   "\": " + std::strerror(errno));
-        if (!options->tapeFile.empty())
-            tapeFile = openForWriting(options->pathFor(options->tapeFile), "tape file");
-        checkPictureDir();
+    // The command line's parameters and every check of the files, all
+    // before the first file of the run is opened.
+    static const RunOptions noOptions;
+    run = std::make_unique<BatchRun>(options ? *options : noOptions, dataFileName);
+    TurmiteModelCohort* model = turmiteModelCohort;
+    run->setPictures("turmites-", [this, model](const std::string& path) {
+        if (!pictures) pictures = TurmitePictures::create(this, model);
+        return pictures->writeTo(path);
+    });
+    run->configure({turmiteModelCohort, this},
+                   [model](Recorder& recorder) { addSymbolCounts(recorder, model); });
+    std::string why = turmiteModelCohort->parameterRefusal();
+    if (!why.empty()) exitWithMessage(2, why);
+    if (tapeFile) {
+        if (run->isDataFile(tapePath()))
+            exitWithMessage(2, std::string("--tape: \"") + tapeFile + "\" is the data file");
+        std::string refusal = BatchRun::writeRefusal(tapePath());
+        if (!refusal.empty())
+            exitWithMessage(1, "cannot write the tape file \"" + tapePath() + "\": " + refusal);
     }
-    outputFile = openForWriting(dataPath(), "data file");
-    if (tapeFile && sameFile(tapeFile, outputFile))
-        exitWithMessage(2, "--tape: \"" + options->tapeFile + "\" is the data file");
-    if (!writeSymbolCountHeader(outputFile, turmiteModelCohort->numTapeStates)) outputFailed = true;
+    run->open(stopTime);
+    if (tapeFile) run->addFile(tapePath());
+    outputFile = run->recorder().getFile();
 
     turmiteModelCohort->buildObjects();
-    if (options && options->pngEvery)
-        pictures = TurmitePictures::create(this, turmiteModelCohort, options->pngEvery,
-                                           options->pictureDir());
     return this;
 }
 
@@ -117,7 +98,6 @@ id TurmiteBatchCohort::buildActions() {
     // After each model step (activated after the model): the data row.
     auto* group = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
     group->createActionTo_message(this, MSG("writeData"));
-    if (pictures) group->createActionTo_message(this, MSG("writePicture"));
     displayActions = group;
     auto* every = static_cast<Schedule_c*>(Schedule->perform_with(MSG("createBegin:"), this));
     every->setRepeatInterval(1);
@@ -127,7 +107,6 @@ id TurmiteBatchCohort::buildActions() {
     auto* stop = static_cast<Schedule_c*>(createWith(Schedule, this));
     stop->at_createActionTo_message(stopTime, this, MSG("stopRunning"));
     stopSchedule = stop;
-    showProgress = isatty(STDERR_FILENO);
     return this;
 }
 
@@ -150,61 +129,31 @@ Symbol_c* TurmiteBatchCohort::go() {
     std::printf("Turmites is running for %u time steps and writing data to %s.\n", stopTime,
                 dataPath().c_str());
     std::fflush(stdout);
-    lastProgress = secondsNow(); // short runs show no progress
     activity->run();
     return activity->getStatus();
 }
 
 id TurmiteBatchCohort::writeData() {
-    if (!outputFile) return this;
-    unsigned now = getCurrentTime();
-    if (!writeSymbolCountRow(outputFile, now, turmiteModelCohort->getTape(),
-                             turmiteModelCohort->numTapeStates))
-        outputFailed = true;
-    if (showProgress) {
-        double t = secondsNow();
-        if (t - lastProgress >= 0.5) {
-            lastProgress = t;
-            progressShown = true;
-            std::fprintf(stderr, "\rturmites: time %u of %u", now, stopTime);
-        }
-    }
+    if (run && outputFile) run->observe(getCurrentTime());
     return this;
 }
 
-id TurmiteBatchCohort::writePicture() {
-    if (pictures && !pictures->writeIfDue(getCurrentTime())) outputFailed = true;
-    return this;
-}
-
-// The pictures' directory is made, and must take files, before the run.
-void TurmiteBatchCohort::checkPictureDir() const {
-    if (!options->pngEvery) {
-        if (!options->pngDir.empty()) exitWithMessage(2, "--png-dir needs --png-every");
-        return;
-    }
-    std::string dir = options->pictureDir();
-    if (!makeDirectories(dir))
-        exitWithMessage(1, "cannot make the picture directory \"" + dir +
-                               "\": " + std::strerror(errno));
-    if (access(dir.c_str(), W_OK | X_OK) != 0)
-        exitWithMessage(1, "cannot write pictures in \"" + dir + "\": " + std::strerror(errno));
+void TurmiteBatchCohort::writeTape() {
+    std::string path = tapePath();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) run->fail("cannot write the tape file \"" + path + "\": " + std::strerror(errno));
+    TapeSpace* tape = turmiteModelCohort->getTape();
+    bool written = writeGreyMap(tape, file, turmiteModelCohort->numTapeStates - 1);
+    if (std::fclose(file) != 0 || !written)
+        run->fail("cannot write the tape file \"" + path + "\"");
 }
 
 id TurmiteBatchCohort::stopRunning() {
     getTopLevelActivity()->terminate();
-    if (tapeFile) {
-        TapeSpace* tape = turmiteModelCohort->getTape();
-        if (!writeGreyMap(tape, tapeFile, turmiteModelCohort->numTapeStates - 1))
-            outputFailed = true;
-        if (std::fclose(tapeFile) != 0) outputFailed = true;
-        tapeFile = nullptr;
-    }
-    if (outputFile) {
-        if (std::fclose(outputFile) != 0) outputFailed = true;
-        outputFile = nullptr;
-    }
-    if (progressShown) std::fprintf(stderr, "\rturmites: time %u of %u\n", stopTime, stopTime);
+    if (!outputFile) return this;
+    outputFile = nullptr;
+    if (tapeFile) writeTape();
+    if (!run->finish()) outputFailed = true;
     return this;
 }
 

@@ -3,17 +3,19 @@
 // cells hold each symbol, and at the end the tape itself when asked.
 //
 // Per-step output: the actions of `displayActions` run after each model step
-// (first writeData, then writePicture when --png-every asks for pictures); a
-// program that writes more per step adds its actions to that group in
-// buildActions.
+// (writeData: the data row, the picture when --png-every asks for one, the
+// progress line); a program that writes more per step adds its actions to
+// that group in buildActions. The run's files are the toolkit's BatchRun.
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "RunOptions.h"
 #include "TurmiteModelCohort.h"
 #include "TurmitePictures.h"
 #include "objectbase/Cohort.h"
+#include "simtools/BatchRun.h"
 
 namespace cohort {
 
@@ -30,27 +32,25 @@ class TurmiteBatchCohort : public Cohort {
     TurmitePictures* pictures = nullptr; // with --png-every
 
     // Not reflected: the command line's choices (none: the defaults), the
-    // final tape's file, and how the run's output went.
+    // final tape's file, the run's files, and how its output went.
     const RunOptions* options = nullptr;
-    std::FILE* tapeFile = nullptr;
+    const char* tapeFile = nullptr; // the program's --tape, or null
+    std::unique_ptr<BatchRun> run;
     bool outputFailed = false;
-    bool showProgress = false; // standard error is a terminal
-    bool progressShown = false;
-    double lastProgress = 0; // seconds
 
     static id createBegin(Class* self, id aZone);
 
-    // C++ only: the command line's settings and files, before buildObjects.
+    // C++ only: the command line's settings and files, and the file of the
+    // final tape (null: none), before buildObjects.
     void setRunOptions(const RunOptions* someOptions) { options = someOptions; }
+    void setTapeFile(const char* path) { tapeFile = path; }
 
     id buildObjects() override;
     id buildActions() override;
     Activity_c* activateIn(id context) override;
     Symbol_c* go();
+    // The row of the current time, and the picture when one is due.
     id writeData();
-    // The picture of the tape and the turmites, at times that are multiples
-    // of --png-every.
-    id writePicture();
     id stopRunning();
 
     // The data file's name as the run announces it.
@@ -59,7 +59,8 @@ class TurmiteBatchCohort : public Cohort {
     bool getOutputFailed() const { return outputFailed; }
 
   private:
-    void checkPictureDir() const;
+    std::string tapePath() const;
+    void writeTape();
 };
 
 } // namespace cohort

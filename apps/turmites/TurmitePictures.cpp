@@ -17,13 +17,9 @@ namespace cohort {
 // Nothing reachable from text: the pictures are the batch run's own.
 COHORT_DEFINE_CLASS(TurmitePictures) {}
 
-TurmitePictures* TurmitePictures::create(id aZone, TurmiteModelCohort* model, unsigned every,
-                                         const std::string& dir) {
+TurmitePictures* TurmitePictures::create(id aZone, TurmiteModelCohort* model) {
     auto* self = ::cohort::create<TurmitePictures>(aZone);
     Zone_c* zone = self->getZone();
-    self->every = every ? every : 1;
-    self->directory = static_cast<char*>(zone->alloc(dir.size() + 1));
-    std::memcpy(self->directory, dir.c_str(), dir.size() + 1);
 
     self->colormap = ::cohort::create<Colormap>(zone);
     setTurmiteColors(self->colormap);
@@ -46,24 +42,11 @@ TurmitePictures* TurmitePictures::create(id aZone, TurmiteModelCohort* model, un
     return self;
 }
 
-std::string TurmitePictures::pathAt(unsigned time) const {
-    char name[40];
-    std::snprintf(name, sizeof name, "turmites-%06u.png", time);
-    std::string dir = directory;
-    return dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
-}
-
-bool TurmitePictures::writeIfDue(unsigned time) {
-    if (!raster || time % every) return true;
+bool TurmitePictures::writeTo(const std::string& path) {
+    if (!raster) return false;
     tapeDisplay->display();
     turmiteDisplay->display();
-    RasterImage* picture = raster->getRasterImage();
-    std::string path = pathAt(time);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool written = writePng(file, picture->getPixels(), picture->getWidth(), picture->getHeight(),
-                            picture->colorTable, picture->getTableSize()) == PngWriteStatus::Ok;
-    return std::fclose(file) == 0 && written;
+    return raster->getRasterImage()->writeTo(path.c_str());
 }
 
 void TurmitePictures::drop() {
@@ -71,7 +54,6 @@ void TurmitePictures::drop() {
     if (tapeDisplay) tapeDisplay->drop();
     if (raster) raster->drop();
     if (colormap) colormap->drop();
-    if (directory) getZone()->free(directory);
     CreateDrop::drop();
 }
 

@@ -1,7 +1,6 @@
 // TurmitePictures: the tape and the turmites drawn as the observer shows
-// them (its colours, one pixel per cell), written as
-// DIR/turmites-TTTTTT.png at every time that is a multiple of `every`.
-// Batch runs draw into a raster without a window.
+// them (its colours, one pixel per cell), written as PNG files. Batch runs
+// draw into a raster without a window.
 #pragma once
 
 #include <string>
@@ -23,18 +22,13 @@ class TurmitePictures : public CreateDrop {
     Raster* raster = nullptr;
     Value2dDisplay* tapeDisplay = nullptr;
     Object2dDisplay* turmiteDisplay = nullptr;
-    unsigned every = 1;
-    char* directory = nullptr; // in the object's zone
 
-    // C++ only: pictures of `model` (built) in `dir`, which must exist.
-    static TurmitePictures* create(id aZone, TurmiteModelCohort* model, unsigned every,
-                                   const std::string& dir);
+    // C++ only: pictures of `model` (built).
+    static TurmitePictures* create(id aZone, TurmiteModelCohort* model);
 
-    // The file of the picture at `time`.
-    std::string pathAt(unsigned time) const;
-    // Draws and writes the picture when `time` is due; false when the file
-    // could not be written completely.
-    bool writeIfDue(unsigned time);
+    // Draws and writes the picture to `path`; false when the file could
+    // not be written completely.
+    bool writeTo(const std::string& path);
 
     void drop() override;
 };

@@ -1,8 +1,8 @@
 #include "AntBatchCohort.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ModelCohort.h"
 #include "SortSpace.h"
@@ -12,7 +12,6 @@
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
-#include "simtoolsgui/ZoneText.h"
 #include "tkwidgets/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
@@ -27,7 +26,6 @@ COHORT_DEFINE_CLASS(AntBatchCohort) {
     c.method<&AntBatchCohort::getModelCohort>("getModelCohort");
     c.method<&AntBatchCohort::getOutputFailed>("getOutputFailed");
     c.ivar<&AntBatchCohort::stopTime>("stopTime");
-    c.ivar<&AntBatchCohort::pngEvery>("pngEvery");
     c.readOnlyIvars();
     c.ivar<&AntBatchCohort::modelCohort>("modelCohort");
     c.ivar<&AntBatchCohort::batchSchedule>("batchSchedule");
@@ -50,19 +48,38 @@ void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes) {
     }
 }
 
-void AntBatchCohort::setDataPath(const char* path) {
-    dataPath = replaceZoneText(getZone(), dataPath, path);
-}
-
-void AntBatchCohort::setPngDirectory(const char* directory) {
-    pngDirectory = replaceZoneText(getZone(), pngDirectory, directory);
-}
-
 id AntBatchCohort::buildObjects() {
     Cohort::buildObjects();
     if (modelCohort) return this;
     modelCohort = cohort::create<ModelCohort>(this);
     return this;
+}
+
+void AntBatchCohort::startRun(const RunOptions& options) {
+    if (!modelCohort) RAISE(InvalidCombination, "> startRun needs buildObjects first\n");
+    if (run) RAISE(InvalidCombination, "> startRun was sent before\n");
+    run = std::make_unique<BatchRun>(options, "zezudod.data");
+    ModelCohort* model = modelCohort;
+    run->setPictures("zezudod-", [model](const std::string& path) {
+        model->drawWorld();
+        return model->getRaster()->getRasterImage()->writeTo(path.c_str());
+    });
+    run->configure({modelCohort, this}, [model](Recorder& recorder) {
+        // The model refuses other numbers of types before the run starts.
+        long numTypes = std::clamp<long>(model->numTypes, 1, 253);
+        std::vector<std::string> names;
+        for (long type = 1; type <= numTypes; ++type)
+            names.push_back("pairs" + std::to_string(type));
+        recorder.addColumns(std::move(names), [model, numTypes](RecordRow& row) {
+            long pairs[256];
+            likeNeighbourPairs(model->getSortSpace(), pairs, numTypes);
+            for (long type = 1; type <= numTypes; ++type)
+                row.put(pairs[type]);
+        });
+    });
+    std::string why = modelCohort->parameterRefusal();
+    if (!why.empty()) exitWithMessage(2, why);
+    run->open(stopTime);
 }
 
 id AntBatchCohort::buildActions() {
@@ -90,63 +107,19 @@ Activity_c* AntBatchCohort::activateIn(id context) {
     return getActivity();
 }
 
-long AntBatchCohort::columns() const {
-    // The model refuses other numbers at buildObjects; a probe may still
-    // change the variable later.
-    return std::clamp<long>(modelCohort->numTypes, 1, 253);
-}
-
 void AntBatchCohort::observe() {
     if (!batchSchedule) RAISE(InvalidCombination, "> observe needs buildActions first\n");
     unsigned long t = getCurrentTime();
-    if (dataFile) {
-        long numTypes = columns();
-        long pairs[256];
-        likeNeighbourPairs(modelCohort->getSortSpace(), pairs, numTypes);
-        std::fprintf(dataFile, "%lu", t);
-        for (long type = 1; type <= numTypes; ++type)
-            std::fprintf(dataFile, ",%ld", pairs[type]);
-        std::fputc('\n', dataFile);
-    }
-    if (pngEvery && t % pngEvery == 0) {
-        modelCohort->drawWorld();
-        char name[48];
-        std::snprintf(name, sizeof name, "zezudod-%06lu.png", t);
-        std::string path = pngDirectory ? std::string(pngDirectory) + "/" + name : name;
-        modelCohort->getRaster()->getRasterImage()->save(path.c_str());
-    }
+    if (run) run->observe(t);
     if (t >= stopTime) getTopLevelActivity()->terminate();
 }
 
 id AntBatchCohort::go() {
     Activity_c* activity = getActivity();
     if (!activity) RAISE(InvalidCombination, "> go needs activateIn: first\n");
-    if (dataPath) {
-        dataFile = std::fopen(dataPath, "w");
-        if (!dataFile) {
-            outputFailed = true;
-            return this;
-        }
-        std::fputs("time", dataFile);
-        for (long type = 1; type <= columns(); ++type)
-            std::fprintf(dataFile, ",pairs%ld", type);
-        std::fputc('\n', dataFile);
-    }
     activity->run();
-    if (dataFile) {
-        if (std::ferror(dataFile)) outputFailed = true;
-        if (std::fclose(dataFile) != 0) outputFailed = true;
-        dataFile = nullptr;
-    }
+    if (run && !run->finish()) outputFailed = true;
     return this;
-}
-
-void AntBatchCohort::drop() {
-    if (dataFile) std::fclose(dataFile);
-    dataFile = nullptr;
-    setDataPath(nullptr);
-    setPngDirectory(nullptr);
-    Cohort::drop();
 }
 
 } // namespace cohort

@@ -3,13 +3,15 @@
 // stopTime, how clustered the objects are: for each object type the number
 // of like-neighbour pairs (cells side by side, wrapping at the edges, that
 // hold that type) in "zezudod.data" as CSV; optionally a PNG picture of the
-// world every pngEvery steps.
+// world every --png-every steps. The run's files are the toolkit's
+// BatchRun.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 
 #include "objectbase/Cohort.h"
+#include "simtools/BatchRun.h"
 
 namespace cohort {
 
@@ -23,20 +25,16 @@ class AntBatchCohort : public Cohort {
     ModelCohort* modelCohort = nullptr;
     Schedule_c* batchSchedule = nullptr;
     uint32_t stopTime = 1000; // time steps run
-    uint32_t pngEvery = 0;    // 0: no pictures
-    // Not reflected: where the files go (our own copies), the open data
-    // file, and whether writing any of them failed.
-    char* dataPath = nullptr;
-    char* pngDirectory = nullptr;
-    std::FILE* dataFile = nullptr;
+    // Not reflected: the run's files, and whether writing any failed.
+    std::unique_ptr<BatchRun> run;
     bool outputFailed = false;
 
-    // Before buildObjects.
-    void setDataPath(const char* path);
-    void setPngEvery(uint32_t every) { pngEvery = every; }
-    void setPngDirectory(const char* directory);
-
     id buildObjects() override;
+    // C++ only, after buildObjects: the command line's settings, checked
+    // against the model and the files, then the data file opened. Every
+    // refusal ends the program (status 2, or 1 for a file that cannot be
+    // made) before anything is written.
+    void startRun(const RunOptions& options);
     id buildActions() override;
     Activity_c* activateIn(id context) override;
     // Runs the whole batch; the data file is complete when it returns.
@@ -47,11 +45,6 @@ class AntBatchCohort : public Cohort {
 
     ModelCohort* getModelCohort() const { return modelCohort; }
     bool getOutputFailed() const { return outputFailed; }
-
-    void drop() override;
-
-  private:
-    long columns() const; // the data file's columns of pairs
 };
 
 // Like-neighbour pairs on the wrapped lattice, each cell paired with its

@@ -14,6 +14,7 @@
 #include "space/Object2dDisplay.h"
 #include "tkwidgets/Colormap.h"
 #include "tkwidgets/Pixmap.h"
+#include "tkwidgets/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {
@@ -72,12 +73,24 @@ std::string antPictureDirectory() {
     return data; // the pictures' absence is reported by the Pixmap
 }
 
+// An ant is a few dozen bytes and its list link; ten million of them is
+// more than any picture or world here can show.
+constexpr int32_t maxAnts = 10000000;
+
+std::string ModelCohort::parameterRefusal() const {
+    if (numAnts < 0 || numAnts > maxAnts)
+        return "numAnts must be from 0 to " + std::to_string(maxAnts);
+    if (worldSize < 1 || worldSize > 4096) return "worldSize must be from 1 to 4096";
+    if (numTypes < 1 || numTypes > 253) return "numTypes must be from 1 to 253";
+    if (!(density >= 0 && density <= 1)) return "density must be from 0 to 1";
+    return "";
+}
+
 id ModelCohort::buildObjects() {
     Cohort::buildObjects();
-    // Parameters a probe or --set could make unusable are refused here.
-    if (numAnts < 0 || worldSize < 1 || worldSize > 4096 || numTypes < 1 || numTypes > 253)
-        RAISE(InvalidArgument,
-              "> ModelCohort: numAnts must be 0 or more, worldSize 1 to 4096, numTypes 1 to 253\n");
+    // Parameters a probe could make unusable are refused here.
+    std::string why = parameterRefusal();
+    if (!why.empty()) RAISE(InvalidArgument, "> ModelCohort: %s\n", why.c_str());
     if (sortSpace) return this; // built already
 
     colormap = cohort::create<Colormap>(globalZone);
@@ -91,7 +104,12 @@ id ModelCohort::buildObjects() {
     auto side = static_cast<unsigned>(worldSize);
     z = cohort::create<ZoomRaster>(globalZone);
     z->setColormap(colormap);
-    z->setZoomFactor(8);
+    // Zoom 8 while the picture stays within a raster's size: large worlds
+    // are drawn smaller.
+    unsigned zoom = 8;
+    while (zoom > 1 && !RasterImage::sizeAllowed(uint64_t{side} * zoom, uint64_t{side} * zoom))
+        --zoom;
+    z->setZoomFactor(zoom);
     z->setWidth_Height(side, side);
     // A batch run's raster has no window to title or pack.
     if (!z->isWindowless()) {

@@ -34,6 +34,9 @@ class ModelCohort : public Cohort {
     int32_t numTypes = 2;
     float density = 0.15f;
 
+    // Why the parameters cannot make a model (sizes and counts out of range,
+    // memory that could not exist), or the empty text.
+    std::string parameterRefusal() const;
     id buildObjects() override;
     id buildActions() override;
     Activity_c* activateIn(id context) override;

@@ -1,17 +1,19 @@
 // Random walkers warm the cells of a wrapped DblBuffer2d, and the heat
 // spreads by diffusion. The model is a container: the walkers and the
 // lattice live in it, and its schedule steps them at every time.
+// ModelProgram gives the program the run options of every model program:
+//   random-walk --set walkers=100 --seed 7 --output-dir run1 --plot heat.svg
 #include <cstdio>
 
 #include "activity/activity.h"
 #include "objectbase/objectbase.h"
 #include "random/random.h"
-#include "simtools/toolkitInit.h"
+#include "simtools/ModelProgram.h"
 #include "space/space.h"
 
 using namespace cohort;
 
-constexpr unsigned side = 40, walkers = 25, steps = 200;
+constexpr unsigned side = 40;
 
 class Walker : public CohortObject {
     COHORT_CLASS(Walker, CohortObject)
@@ -33,6 +35,7 @@ COHORT_DEFINE_CLASS(Walker) {
 class RandomWalk : public Cohort {
     COHORT_CLASS(RandomWalk, Cohort)
 
+    int walkers = 25; // a parameter: --set walkers=N
     DblBuffer2d* heat = nullptr;
     List_any* crowd = nullptr;
     Schedule_c* stepSchedule = nullptr;
@@ -43,23 +46,25 @@ class RandomWalk : public Cohort {
         heat->setSizeX_Y(side, side);
         heat = cohort::createEnd(heat);
         crowd = static_cast<List_any*>(createWith(List, this));
-        for (unsigned i = 0; i < walkers; ++i) {
+        for (int i = 0; i < walkers; ++i) {
             auto* w = cohort::create<Walker>(this);
             w->x = (i * 7) % side, w->y = (i * 13) % side;
             crowd->addLast(w);
         }
         return this;
     }
-    // Walkers move, their warmth becomes the state read, then it spreads.
+    // Walkers move, their warmth becomes the state read, then it spreads:
+    // once every time unit, for as long as the run goes on.
     id buildActions() override {
         Cohort::buildActions();
         auto* step = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
         step->createActionForEach_message_(crowd, MSG("stepOn:"), heat);
         step->createActionTo_message(heat, MSG("updateLattice"));
         step->createActionTo_message(this, MSG("diffuse"));
-        stepSchedule = static_cast<Schedule_c*>(createWith(Schedule, this));
-        for (unsigned t = 0; t < steps; ++t)
-            stepSchedule->at_createAction(t, step);
+        stepSchedule = cohort::createBegin<Schedule_c>(this);
+        stepSchedule->setRepeatInterval(1);
+        stepSchedule = cohort::createEnd(stepSchedule);
+        stepSchedule->at_createAction(0, step);
         return this;
     }
     Activity_c* activateIn(id context) override {
@@ -77,24 +82,39 @@ class RandomWalk : public Cohort {
         heat->updateLattice();
     }
     long at(unsigned x, unsigned y) { return heat->getValueAtX_Y(x % side, y % side); }
+
+    // The series the run records.
+    long totalHeat() {
+        long total = 0;
+        for (unsigned cell = 0; cell < side * side; ++cell)
+            total += at(cell % side, cell / side);
+        return total;
+    }
+    long hottest() {
+        long most = 0;
+        for (unsigned cell = 0; cell < side * side; ++cell)
+            most = at(cell % side, cell / side) > most ? at(cell % side, cell / side) : most;
+        return most;
+    }
 };
 
 COHORT_DEFINE_CLASS(RandomWalk) {
     c.method<&RandomWalk::diffuse>("diffuse");
+    c.ivar<&RandomWalk::walkers>("walkers");
 }
 
 int main(int argc, const char** argv) {
-    toolkitInitBatch(argc, argv);
-    auto* model = create<RandomWalk>(globalZone);
-    model->buildObjects();
-    model->buildActions();
-    model->activateIn(nullptr)->run();
-    long total = 0, hottest = 0;
-    for (unsigned cell = 0; cell < side * side; ++cell) {
-        long value = model->at(cell % side, cell / side);
-        total += value, hottest = value > hottest ? value : hottest;
-    }
-    std::printf("random-walk: %u walkers, %u steps on %ux%u\n", walkers, steps, side, side);
-    std::printf("heat: total %ld, hottest cell %ld\n", total, hottest);
-    return 0;
+    return ModelProgram<RandomWalk>("random-walk")
+        .stopTime(200)
+        .record("totalHeat", &RandomWalk::totalHeat)
+        .record("hottest", &RandomWalk::hottest)
+        .refuse([](RandomWalk& m) {
+            return m.walkers >= 0 && m.walkers <= 1000000 ? ""
+                                                          : "walkers must be from 0 to 1000000";
+        })
+        .atEnd([](RandomWalk& m) {
+            std::printf("random-walk: %d walkers, 200 steps on %ux%u\n", m.walkers, side, side);
+            std::printf("heat: total %ld, hottest cell %ld\n", m.totalHeat(), m.hottest());
+        })
+        .run(argc, argv);
 }

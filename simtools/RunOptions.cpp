@@ -1,4 +1,4 @@
-#include "RunOptions.h"
+#include "simtools/RunOptions.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "collections/Index_any.h"
 #include "defobj/Arguments.h"
@@ -18,26 +19,45 @@ namespace cohort {
 
 namespace {
 
-enum : int { keySet = 0x100, keyTape, keyOutputDir, keyPngEvery, keyPngDir };
-
-struct argp_option optionTable[] = {
-    {"set", keySet, "NAME=VALUE", 0,
-     "Set a parameter of the model (numMites, numStates, numTapeStates, numMoves, worldXSize, "
-     "worldYSize) or of the run (stopTime) before the model is built; repeatable",
-     5},
-    {"tape", keyTape, "FILE", 0, "Write the final tape to FILE as a plain grey map", 5},
-    {"output-dir", keyOutputDir, "DIR", 0, "Write every file of the run in DIR", 5},
-    {"png-every", keyPngEvery, "N", 0,
-     "Write the tape and the turmites as turmites-TTTTTT.png at every time that is a multiple "
-     "of N",
-     5},
-    {"png-dir", keyPngDir, "DIR", 0, "Write the pictures of --png-every in DIR", 5},
-    {nullptr, 0, nullptr, 0, nullptr, 0},
+enum : int {
+    keySet = 0x100,
+    keyOutputDir,
+    keyPngEvery,
+    keyPngDir,
+    keyRecord,
+    keyRecordEvery,
+    keyPlot,
+    keyQuiet
 };
 
-const char* programName() {
-    return arguments && arguments->getAppName() ? arguments->getAppName() : "turmites";
+const argp_option runTable[] = {
+    {"set", keySet, "NAME=VALUE", 0,
+     "Set a parameter of the model or of the run (stopTime) before the model is built; "
+     "repeatable (--help lists them)",
+     5},
+    {"output-dir", keyOutputDir, "DIR", 0, "Write every file of the run in DIR", 5},
+    {"record", keyRecord, "NAME", 0,
+     "Record the model's variable NAME in the data file as well; repeatable", 5},
+    {"record-every", keyRecordEvery, "N", 0,
+     "Write a data row at every time that is a multiple of N (default 1)", 5},
+    {"png-every", keyPngEvery, "N", 0,
+     "Write a picture of the model's display at every time that is a multiple of N", 5},
+    {"png-dir", keyPngDir, "DIR", 0, "Write the pictures of --png-every in DIR", 5},
+    {"plot", keyPlot, "FILE", 0, "Draw the recorded series in FILE (SVG) at the end of the run", 5},
+    {"quiet", keyQuiet, nullptr, 0, "Show no progress line", 5},
+};
+
+// The run options, then the program's own, then the end marker.
+std::vector<argp_option>& optionTable() {
+    static std::vector<argp_option> table = [] {
+        std::vector<argp_option> t(std::begin(runTable), std::end(runTable));
+        t.push_back({});
+        return t;
+    }();
+    return table;
 }
+
+int (*programParse)(int, const char*) = nullptr;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -59,8 +79,23 @@ bool scanWhole(const std::string& text, bool isSigned, long long* out) {
     return true;
 }
 
-// Checks `text` against the variable's type code; answers why it does not
-// fit, or the empty text when it does.
+unsigned wholeFromOne(const char* option, const std::string& text, const char* unit) {
+    long long n = 0;
+    if (!scanWhole(text, false, &n) || n < 1 || n > UINT_MAX)
+        exitWithMessage(2, std::string(option) + " " + quoted(text) + ": expected a whole number" +
+                               unit + " from 1 to " + std::to_string(UINT_MAX));
+    return static_cast<unsigned>(n);
+}
+
+std::string variableNames(std::initializer_list<Object*> targets) {
+    std::string names;
+    for (const auto& [owner, probe] : variableProbes(targets))
+        names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
+    return names;
+}
+
+} // namespace
+
 std::string valueRefusal(const char* typeCode, const std::string& text) {
     struct Range {
         char code;
@@ -94,37 +129,34 @@ std::string valueRefusal(const char* typeCode, const std::string& text) {
     return "it cannot be set from the command line";
 }
 
-// The variable probe named `name` in the probe map of `object`'s class, or
-// null; the map is searched quietly (a miss is the caller's to report).
 VarProbe* variableProbe(Object* object, const std::string& name) {
-    ProbeMap* map = theProbeLibrary()->getProbeMapFor(object->getClass());
-    if (!map) return nullptr;
-    VarProbe* found = nullptr;
-    auto* index = static_cast<Index_any*>(map->begin(scratchZone));
-    for (id p; (p = index->next());)
-        if (auto* probe = dynamic_cast<VarProbe*>(static_cast<Object*>(p));
-            probe && name == probe->getProbedVariable()) {
-            found = probe;
-            break;
-        }
-    index->drop();
+    for (const auto& [owner, probe] : variableProbes({object}))
+        if (name == probe->getProbedVariable()) return probe;
+    return nullptr;
+}
+
+std::vector<std::pair<Object*, VarProbe*>> variableProbes(std::initializer_list<Object*> targets) {
+    std::vector<std::pair<Object*, VarProbe*>> found;
+    for (Object* target : targets) {
+        ProbeMap* map = theProbeLibrary()->getProbeMapFor(target->getClass());
+        if (!map) continue;
+        auto* index = static_cast<Index_any*>(map->begin(scratchZone));
+        for (id p; (p = index->next());)
+            if (auto* probe = dynamic_cast<VarProbe*>(static_cast<Object*>(p)))
+                found.emplace_back(target, probe);
+        index->drop();
+    }
     return found;
 }
 
-std::string variableNames(std::initializer_list<Object*> targets) {
-    std::string names;
-    for (Object* target : targets) {
-        auto* index = static_cast<Index_any*>(
-            theProbeLibrary()->getProbeMapFor(target->getClass())->begin(scratchZone));
-        for (id p; (p = index->next());)
-            if (auto* probe = dynamic_cast<VarProbe*>(static_cast<Object*>(p)))
-                names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
-        index->drop();
-    }
-    return names;
+const char* programName() {
+    // Set from argv[0] before the command line is parsed, so option errors
+    // are signed by the program that made them.
+    if (arguments && arguments->getAppName()) return arguments->getAppName();
+    return program_invocation_short_name && *program_invocation_short_name
+               ? program_invocation_short_name
+               : "cohort";
 }
-
-} // namespace
 
 RunOptions& runOptions() {
     static RunOptions options;
@@ -141,7 +173,13 @@ bool RunOptions::makeOutputDir() const {
 }
 
 std::string RunOptions::pictureDir() const {
-    return pathFor(pngDir.empty() ? "." : pngDir);
+    if (pngDir.empty()) return outputDir.empty() ? "." : outputDir;
+    return pathFor(pngDir);
+}
+
+bool RunOptions::anyGiven() const {
+    return !settings.empty() || !records.empty() || !outputDir.empty() || recordEvery != 1 ||
+           pngEvery || !pngDir.empty() || !plotFile.empty() || quiet;
 }
 
 bool makeDirectories(const std::string& path) {
@@ -163,7 +201,25 @@ bool makeDirectories(const std::string& path) {
 }
 
 struct argp_option* runOptionTable() {
-    return optionTable;
+    return optionTable().data();
+}
+
+void addProgramOptions(const struct argp_option* options, int (*parse)(int, const char*)) {
+    std::vector<argp_option>& table = optionTable();
+    table.pop_back(); // the end marker
+    for (const argp_option* o = options; o && (o->name || o->key || o->doc); ++o)
+        table.push_back(*o);
+    table.push_back({});
+    programParse = parse;
+}
+
+bool helpRequested(int argc, const char** argv) {
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        std::string word = argv[i];
+        if (word == "--") return false;
+        if (word == "--help" || word == "-?") return true;
+    }
+    return false;
 }
 
 void exitWithMessage(int status, const std::string& text) {
@@ -183,29 +239,39 @@ int parseRunOption(int key, const char* arg) {
         options.settings.emplace_back(text.substr(0, equals), text.substr(equals + 1));
         return 0;
     }
-    case keyTape:
-        if (text.empty()) exitWithMessage(2, "--tape: the file name is empty");
-        options.tapeFile = text;
-        return 0;
     case keyOutputDir:
         if (text.empty()) exitWithMessage(2, "--output-dir: the directory name is empty");
         options.outputDir = text;
         return 0;
-    case keyPngEvery: {
-        long long every = 0;
-        if (!scanWhole(text, false, &every) || every < 1 || every > UINT_MAX)
-            exitWithMessage(2, "--png-every " + quoted(text) +
-                                   ": expected a whole number of time steps from 1 to " +
-                                   std::to_string(UINT_MAX));
-        options.pngEvery = static_cast<unsigned>(every);
+    case keyPngEvery:
+        options.pngEvery = wholeFromOne("--png-every", text, " of time steps");
         return 0;
-    }
     case keyPngDir:
         if (text.empty()) exitWithMessage(2, "--png-dir: the directory name is empty");
         options.pngDir = text;
         return 0;
+    case keyRecord:
+        if (text.empty()) exitWithMessage(2, "--record: the variable name is empty");
+        options.records.push_back(text);
+        return 0;
+    case keyRecordEvery:
+        options.recordEvery = wholeFromOne("--record-every", text, " of time steps");
+        return 0;
+    case keyPlot: {
+        size_t dot = text.rfind('.');
+        if (dot == std::string::npos || text.substr(dot) != ".svg" || text.size() == 4 ||
+            text.back() == '/')
+            exitWithMessage(2, "--plot " + quoted(text) +
+                                   ": the plot is an SVG file: give a "
+                                   "name ending in .svg");
+        options.plotFile = text;
+        return 0;
+    }
+    case keyQuiet:
+        options.quiet = true;
+        return 0;
     default:
-        return ARGP_ERR_UNKNOWN;
+        return programParse ? programParse(key, arg) : ARGP_ERR_UNKNOWN;
     }
 }
 

@@ -1,0 +1,82 @@
+#include "simtools/ModelProgram.h"
+
+#include <argp.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "activity/Activity.h"
+#include "defobj/Arguments.h"
+#include "defobj/Zone.h"
+#include "objectbase/Probe.h"
+#include "simtools/RunCohort.h"
+#include "simtools/toolkitInit.h"
+
+namespace cohort {
+
+void ModelProgramBase::printHelp(Cohort* model, Object* container) {
+    std::fflush(stdout);
+    argp_help(arguments->argp, stdout, ARGP_HELP_STD_HELP, const_cast<char*>(name.c_str()));
+    std::printf("\nParameters (--set NAME=VALUE), with their defaults:\n");
+    for (const auto& [owner, probe] : variableProbes({model, container})) {
+        if (probe->readOnlyField || !valueRefusal(probe->getProbedType(), "0").empty()) continue;
+        char text[256];
+        probe->probeAsString(owner, text, sizeof text, true);
+        std::printf("  %-24s %s\n", probe->getProbedVariable(), text);
+    }
+    std::exit(0);
+}
+
+int ModelProgramBase::run(int argc, const char** argv) {
+    argp_err_exit_status = CommandLineErrorStatus;
+    // --help lists the parameters, which needs the model: the toolkit
+    // starts without it (and without a display), and help comes after.
+    const bool help = helpRequested(argc, argv);
+    std::vector<const char*> words(argv, argv + argc);
+    if (help)
+        std::erase_if(words, [](const char* w) {
+            return std::strcmp(w, "--help") == 0 || std::strcmp(w, "-?") == 0;
+        });
+    words.push_back(nullptr);
+    toolkitInitAppOptionsBatch(static_cast<int>(words.size() - 1), words.data(),
+                               versionText.c_str(), nullptr, runOptionTable(), &parseRunOption);
+
+    auto* container = create<RunCohort>(globalZone);
+    container->stopTime = defaultStopTime;
+    container->setRecordAfterStep(afterStep);
+    id modelZone = Zone->perform_with(MSG("create:"), container);
+    Cohort* model = makeModel(modelZone);
+    if (help) printHelp(model, container);
+
+    const RunOptions& options = runOptions();
+    BatchRun batch(options, dataName.empty() ? name + ".csv" : dataName);
+    if (pictureMaker) {
+        // Made at the first picture, once the model is built.
+        auto writer = std::make_shared<BatchRun::PictureWriter>();
+        batch.setPictures(picturePrefix.empty() ? name + "-" : picturePrefix,
+                          [this, model, writer](const std::string& path) {
+                              if (!*writer) *writer = pictureMaker(model);
+                              return *writer && (*writer)(path);
+                          });
+    }
+    batch.configure({model, container}, [&](Recorder& recorder) {
+        for (auto& declare : series)
+            declare(model, recorder);
+    });
+    if (check) {
+        std::string why = check(model);
+        if (!why.empty()) exitWithMessage(2, why);
+    }
+    batch.open(container->stopTime);
+
+    model->buildObjects();
+    container->setModel_run(model, &batch);
+    container->buildActions();
+    container->activateIn(nullptr)->run();
+    bool written = batch.finish();
+    if (finale) finale(model);
+    return written ? 0 : 1;
+}
+
+} // namespace cohort
