@@ -29,8 +29,8 @@ bool sameFile(const std::string& a, const std::string& b) {
     if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ea, eb;
-    auto ca = std::filesystem::weakly_canonical(a, ea),
-         cb = std::filesystem::weakly_canonical(b, eb);
+    auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
     return !ea && !eb && ca == cb;
 }
 
@@ -97,7 +97,7 @@ bool BatchRun::isDataFile(const std::string& path) const {
     return sameFile(path, dataPath());
 }
 
-std::string BatchRun::writeRefusal(const std::string& path) {
+std::string BatchRun::writeRefusal(const std::string& path) const {
     struct stat s;
     if (stat(path.c_str(), &s) == 0) {
         if (S_ISDIR(s.st_mode)) return std::strerror(EISDIR);
@@ -106,8 +106,14 @@ std::string BatchRun::writeRefusal(const std::string& path) {
     if (errno != ENOENT) return std::strerror(errno);
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    // The output directory is made later: a missing one will be there.
-    if (stat(dir.c_str(), &s) != 0) return "";
+    if (stat(dir.c_str(), &s) != 0) {
+        // The output directory is made when the run opens its files.
+        std::string made = opts.outputDir;
+        while (made.size() > 1 && made.back() == '/')
+            made.pop_back();
+        return errno == ENOENT && !made.empty() && sameFile(dir, made) ? ""
+                                                                      : std::strerror(errno);
+    }
     if (!S_ISDIR(s.st_mode)) return std::strerror(ENOTDIR);
     return access(dir.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
 }

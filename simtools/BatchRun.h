@@ -58,7 +58,7 @@ class BatchRun {
     bool isDataFile(const std::string& path) const;
     // Why a file could not be written at `path` (checked without opening
     // it), or the empty text.
-    static std::string writeRefusal(const std::string& path);
+    std::string writeRefusal(const std::string& path) const;
     // A file the program writes itself, for run.json.
     void addFile(const std::string& path) { record.files.push_back(path); }
 

@@ -75,7 +75,7 @@ id TurmiteBatchCohort::buildObjects() {
     if (tapeFile) {
         if (run->isDataFile(tapePath()))
             exitWithMessage(2, std::string("--tape: \"") + tapeFile + "\" is the data file");
-        std::string refusal = BatchRun::writeRefusal(tapePath());
+        std::string refusal = run->writeRefusal(tapePath());
         if (!refusal.empty())
             exitWithMessage(1, "cannot write the tape file \"" + tapePath() + "\": " + refusal);
     }

@@ -22,7 +22,8 @@ std::string probeNames(Class* aClass) {
     auto* index =
         static_cast<Index_any*>(theProbeLibrary()->getProbeMapFor(aClass)->begin(scratchZone));
     for (id p; (p = index->next());) {
-        out += (out.empty() ? "" : " ") + std::string(ProbeMap::probeName(static_cast<Probe*>(p)));
+        if (!out.empty()) out += ' ';
+        out += ProbeMap::probeName(static_cast<Probe*>(p));
         if (auto* m = dynamic_cast<MessageProbe*>(static_cast<Object*>(p)); m && m->getHideResult())
             out += "(hidden)";
     }
@@ -65,7 +66,6 @@ TEST_F(TurmiteTest, BatchRunEndsAtStopTimeWithTheTapeWritten) {
     std::string dir = pattern;
     RunOptions options;
     options.outputDir = dir;
-    options.tapeFile = "end.pgm";
     options.settings = {{"stopTime", "12"}, {"numMites", "25"}};
 
     auto* batch = static_cast<TurmiteBatchCohort*>(
@@ -74,6 +74,7 @@ TEST_F(TurmiteTest, BatchRunEndsAtStopTimeWithTheTapeWritten) {
     EXPECT_EQ(batch->stopTime, 250u);
     EXPECT_EQ(batch->displayFrequency, 1);
     batch->setRunOptions(&options);
+    batch->setTapeFile("end.pgm");
     batch->buildObjects();
     EXPECT_EQ(batch->stopTime, 12u);
     EXPECT_EQ(batch->turmiteModelCohort->numMites, 25);

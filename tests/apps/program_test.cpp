@@ -370,8 +370,8 @@ TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
                                "--png-every 2", "--png-dir d"}) {
         run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES + " " + option);
         EXPECT_EQ(run.status, 2) << option;
-        EXPECT_EQ(run.err, "turmites: --set, --tape, --output-dir, --png-every and --png-dir "
-                           "need -b\n")
+        EXPECT_EQ(run.err, "turmites: --set, --tape, --output-dir, --record, --record-every, "
+                           "--png-every, --png-dir, --plot and --quiet need -b\n")
             << option;
     }
 }
@@ -478,10 +478,46 @@ TEST_F(TurmitesProgramTest, PicturesGoWhereAskedAndOnlyWhenAsked) {
         fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         run = turmites("-b --png-every 5 --png-dir locked");
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("cannot write pictures in \"locked\": Permission denied"),
+        EXPECT_NE(run.err.find("cannot write in the picture directory \"locked\": Permission "
+                               "denied"),
                   std::string::npos)
             << run.err;
         fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+}
+
+// A picture that cannot be written ends the run with a message and status
+// 1, keeping the data rows made before it; a run refused before it starts
+// leaves every file of an earlier run as it was.
+TEST_F(TurmitesProgramTest, OutputErrorsKeepWhatWasMade) {
+    fs::create_directories(dir / "turmites-000004.png");
+    Outcome run = turmites("-b --set stopTime=10 --png-every 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("turmites: cannot write the picture \"./turmites-000004.png\""),
+              std::string::npos)
+        << run.err;
+    auto data = rows(dir / "turmite.data");
+    ASSERT_EQ(data.size(), 6u); // the header, then times 0 to 4
+    EXPECT_EQ(data[5].at(0), "4");
+    EXPECT_NE(slurp(dir / "run.json").find("\"status\": 1,"), std::string::npos);
+
+    fs::remove_all(dir / "turmites-000004.png");
+    ASSERT_EQ(turmites("-b --set stopTime=3 --tape t.pgm").status, 0);
+    std::ofstream(dir / "plain") << "x";
+    auto snapshot = [&] {
+        std::string all;
+        for (const char* name : {"turmite.data", "run.json", "t.pgm", "plain"})
+            all += slurp(dir / name) + "|";
+        return all;
+    };
+    const std::string before = snapshot();
+    for (const char* refused : {"--tape turmite.data", "--tape ./turmite.data --set stopTime=1",
+                                "--set numMites=-1 --tape t.pgm", "--png-every 5 --png-dir plain",
+                                "--plot p.png", "--record nothing", "--output-dir plain"}) {
+        SCOPED_TRACE(refused);
+        run = turmites(std::string("-b ") + refused);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(snapshot(), before);
     }
 }
 

@@ -83,6 +83,15 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
         {"-b --set numAnts=lots", "is not a whole number"},
         {"-b --png-every 0", "--png-every \"0\""},
         {"-b --png-every -3", "--png-every \"-3\""},
+        // Values that scan but cannot make a model, refused before it is built.
+        {"-b --set numAnts=2147483647", "numAnts must be from 0 to 10000000"},
+        {"-b --set numAnts=-1", "numAnts must be from 0 to 10000000"},
+        {"-b --set worldSize=0", "worldSize must be from 1 to 4096"},
+        {"-b --set worldSize=4097", "worldSize must be from 1 to 4096"},
+        {"-b --set numTypes=0", "numTypes must be from 1 to 253"},
+        {"-b --set numTypes=254", "numTypes must be from 1 to 253"},
+        {"-b --set density=1.5", "density must be from 0 to 1"},
+        {"-b --set density=-0.1", "density must be from 0 to 1"},
         {"--set stopTime=5", "need -b"},
         // argp's own refusals end the same way.
         {"-b --no-such-option", "unrecognized option '--no-such-option'"},
@@ -93,6 +102,46 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
             runShell(std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + ZEZUDOD + " " + c.options);
         EXPECT_EQ(r.status, 2) << c.options;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.options << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("zezudod: ", 0), 0u) << c.options << ": " << r.err;
+    }
+}
+
+// Every size the model takes runs in batch: the world's picture is drawn
+// at a smaller zoom where zoom 8 would be beyond a raster's size.
+TEST(ZezudodProgram, LargeWorldsRunInBatch) {
+    for (const char* size : {"725", "4096"}) {
+        std::string dir = scratchDirectory(std::string("large") + size);
+        RunResult r =
+            runShell(batch(std::string("--set stopTime=1 --set numAnts=5 --set worldSize=") + size +
+                           " --output-dir " + dir));
+        EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+        EXPECT_EQ(lines(readText(dir + "/zezudod.data")).size(), 3u) << size;
+    }
+}
+
+// A picture that cannot be written ends the run with a message and status
+// 1, and the rows of the times before it are in the data file; a refused run
+// leaves the files of an earlier one as they were.
+TEST(ZezudodProgram, OutputErrorsKeepWhatWasMade) {
+    std::string dir = scratchDirectory("keep");
+    std::system(("mkdir -p " + dir + "/zezudod-000004.png").c_str());
+    RunResult r =
+        runShell(batch("--set stopTime=10 --set worldSize=20 --png-every 2 --output-dir " + dir));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("zezudod: cannot write the picture \"" + dir + "/zezudod-000004.png\""),
+              std::string::npos)
+        << r.err;
+    std::vector<std::string> rows = lines(readText(dir + "/zezudod.data"));
+    ASSERT_EQ(rows.size(), 6u); // the header, then times 0 to 4
+    EXPECT_EQ(rows[5].rfind("4,", 0), 0u);
+
+    std::string data = readText(dir + "/zezudod.data"), record = readText(dir + "/run.json");
+    for (const char* refused :
+         {"--png-dir elsewhere", "--set worldSize=0", "--plot x.png", "--record nothing"}) {
+        r = runShell(batch(std::string(refused) + " --output-dir " + dir));
+        EXPECT_EQ(r.status, 2) << refused << ": " << r.err;
+        EXPECT_EQ(readText(dir + "/zezudod.data"), data) << refused;
+        EXPECT_EQ(readText(dir + "/run.json"), record) << refused;
     }
 }
 
