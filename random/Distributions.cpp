@@ -351,7 +351,9 @@ void UniformIntegerDist::setIntegerMin_setMax(int minValue, int maxValue) {
 }
 
 void UniformIntegerDist::notSet() const {
-    RAISE(InvalidCombination, "%s: getIntegerSample: parameters have not been set\n", distName);
+    RAISE(InvalidCombination, "%s: getIntegerSample: parameters have not been set\n"
+          "> give a range with setIntegerMin:setMax: first, or draw with getIntegerWithMin:withMax:\n",
+          distName);
     __builtin_unreachable();
 }
 
@@ -444,7 +446,9 @@ void UniformUnsignedDist::setUnsignedMin_setMax(uint32_t minValue, uint32_t maxV
 }
 
 void UniformUnsignedDist::notSet() const {
-    RAISE(InvalidCombination, "%s: getUnsignedSample: parameters have not been set\n", distName);
+    RAISE(InvalidCombination, "%s: getUnsignedSample: parameters have not been set\n"
+          "> give a range with setUnsignedMin:setMax: first, or draw with getUnsignedWithMin:withMax:\n",
+          distName);
     __builtin_unreachable();
 }
 
@@ -538,7 +542,9 @@ void UniformDoubleDist::setDoubleMin_setMax(double minValue, double maxValue) {
 
 double UniformDoubleDist::getDoubleSample() {
     if (!optionsInitialized)
-        RAISE(InvalidCombination, "%s: getDoubleSample: parameters have not been set\n", distName);
+        RAISE(InvalidCombination, "%s: getDoubleSample: parameters have not been set\n"
+          "> give a range with setDoubleMin:setMax: first, or draw with getDoubleWithMin:withMax:\n",
+          distName);
     ++currentCount;
     if (bSingular) return doubleMin;
     return belowMax(doubleMin + doubleRange * drawDouble(), doubleMin, doubleMax);

@@ -321,6 +321,8 @@ TEST_F(DistributionTest, RangeErrors) {
     EXPECT_DEATH(i->getIntegerSample(), literal("UniformIntegerDist: getIntegerSample: parameters have not been set\n"));
     EXPECT_DEATH(u->getUnsignedSample(), literal("UniformUnsignedDist: getUnsignedSample: parameters have not been set\n"));
     EXPECT_DEATH(x->getDoubleSample(), literal("UniformDoubleDist: getDoubleSample: parameters have not been set\n"));
+    // ... and what to set.
+    EXPECT_DEATH(x->getDoubleSample(), literal("\n> give a range with setDoubleMin:setMax: first, or draw with getDoubleWithMin:withMax:\n"));
     for (Object_s* o : std::initializer_list<Object_s*>{i, u, small, x, g, t}) o->drop();
 }
 
