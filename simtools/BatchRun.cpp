@@ -86,7 +86,7 @@ void BatchRun::configure(std::initializer_list<Object*> targets,
     // give, as the run starts.
     record.parameters.clear();
     for (const auto& [owner, probe] : variableProbes(targets)) {
-        if (probe->readOnlyField || !valueRefusal(probe->getProbedType(), "0").empty()) continue;
+        if (!isSettable(probe)) continue;
         char text[256];
         probe->probeAsString(owner, text, sizeof text, true);
         record.parameters.emplace_back(probe->getProbedVariable(), text);
@@ -111,8 +111,7 @@ std::string BatchRun::writeRefusal(const std::string& path) const {
         std::string made = opts.outputDir;
         while (made.size() > 1 && made.back() == '/')
             made.pop_back();
-        return errno == ENOENT && !made.empty() && sameFile(dir, made) ? ""
-                                                                      : std::strerror(errno);
+        return errno == ENOENT && !made.empty() && sameFile(dir, made) ? "" : std::strerror(errno);
     }
     if (!S_ISDIR(s.st_mode)) return std::strerror(ENOTDIR);
     return access(dir.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);

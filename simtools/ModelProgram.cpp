@@ -20,7 +20,7 @@ void ModelProgramBase::printHelp(Cohort* model, Object* container) {
     argp_help(arguments->argp, stdout, ARGP_HELP_STD_HELP, const_cast<char*>(name.c_str()));
     std::printf("\nParameters (--set NAME=VALUE), with their defaults:\n");
     for (const auto& [owner, probe] : variableProbes({model, container})) {
-        if (probe->readOnlyField || !valueRefusal(probe->getProbedType(), "0").empty()) continue;
+        if (!isSettable(probe)) continue;
         char text[256];
         probe->probeAsString(owner, text, sizeof text, true);
         std::printf("  %-24s %s\n", probe->getProbedVariable(), text);

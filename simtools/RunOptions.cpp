@@ -87,10 +87,12 @@ unsigned wholeFromOne(const char* option, const std::string& text, const char* u
     return static_cast<unsigned>(n);
 }
 
+// The parameters --set can give, for its refusals.
 std::string variableNames(std::initializer_list<Object*> targets) {
     std::string names;
     for (const auto& [owner, probe] : variableProbes(targets))
-        names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
+        if (isSettable(probe))
+            names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
     return names;
 }
 
@@ -127,6 +129,10 @@ std::string valueRefusal(const char* typeCode, const std::string& text) {
         return "";
     }
     return "it cannot be set from the command line";
+}
+
+bool isSettable(const VarProbe* probe) {
+    return !probe->readOnlyField && valueRefusal(probe->getProbedType(), "0").empty();
 }
 
 VarProbe* variableProbe(Object* object, const std::string& name) {

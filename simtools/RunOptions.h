@@ -76,6 +76,10 @@ VarProbe* variableProbe(Object* object, const std::string& name);
 // each belongs to.
 std::vector<std::pair<Object*, VarProbe*>> variableProbes(std::initializer_list<Object*> targets);
 
+// True when --set can give the variable a value: not the class's own
+// bookkeeping, and of a type a value can be scanned as.
+bool isSettable(const VarProbe* probe);
+
 // Sets every --set parameter on the first of `targets` whose probe map has
 // a variable of that name, through its probe. An unknown name, a value that
 // does not scan as the variable's type (or overflows it) ends the program
