@@ -47,8 +47,9 @@ void ModelObserver::setModel_series_title(Cohort* aModel, Recorder&& series, std
 
 id ModelObserver::buildObjects() {
     GUICohort::buildObjects();
-    if (seriesGraph || observeSchedule) return this; // built once
+    if (objectsBuilt) return this; // built once
     if (!model) RAISE(InvalidCombination, "> ModelObserver: buildObjects needs a model\n");
+    objectsBuilt = true;
     model->buildObjects();
     if (probeDisplayManager) probeDisplayManager->createProbeDisplayFor(model);
 

@@ -30,11 +30,13 @@ class ModelObserver : public GUICohort {
     ActionGroup_c* displayActions = nullptr;
     Schedule_c* displaySchedule = nullptr;
     // Not reflected: when the points are taken, the series until the graph
-    // takes them, its title, and the notice that a script dropped it.
+    // takes them, its title, the notice that a script dropped it, and
+    // whether buildObjects ran.
     bool recordAfterStep = false;
     std::unique_ptr<Recorder> pendingSeries;
     std::string graphTitle;
     RefRecord* graphRef = nullptr;
+    bool objectsBuilt = false;
 
     // C++ only, before buildObjects: the model (built by buildObjects), the
     // series its graph shows and the graph window's title.

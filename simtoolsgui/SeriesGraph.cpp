@@ -81,7 +81,9 @@ void SeriesGraph::makeLines() {
     TkInterp* t = tk();
     if (!t) return;
     std::string graph = word();
-    std::string order; // the legend's, as the columns are declared
+    // The legend lists the display list from its end: the first column
+    // goes last, so that the legend reads as the columns are declared.
+    std::string order;
     for (; lineCount < names.size(); ++lineCount) {
         // Element names are the columns' own; a repeated one gets a number.
         std::string label = names[lineCount];
@@ -95,7 +97,7 @@ void SeriesGraph::makeLines() {
         t->eval("%s element create %s -xdata %s -ydata %s -symbol none -linewidth 2 -color %s",
                 graph.c_str(), tclQuote(label.c_str()).c_str(), timeVectorName().c_str(),
                 vector.c_str(), lineColors[lineCount % std::size(lineColors)]);
-        order += " " + tclQuote(label.c_str());
+        order = " " + tclQuote(label.c_str()) + order;
     }
     t->eval("%s element show [list%s]", graph.c_str(), order.c_str());
 }
@@ -113,6 +115,8 @@ void SeriesGraph::update() {
 void SeriesGraph::appendPointAt(double time) {
     TkInterp* t = globalTkInterpWithTk();
     if (!t || appendFailed || vectorPrefix.empty()) return;
+    // A graph whose window the user closed is not kept up any more.
+    if (!tkWindow()) return;
     makeLines();
     series.values(row);
     // One evaluation for the whole point; the text's room is kept.

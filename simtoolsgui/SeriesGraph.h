@@ -5,7 +5,8 @@
 // time and every column's value to BLT vectors in one Tcl evaluation; the
 // graph redraws itself when Tk is next idle (the observer's doTkEvents).
 // The points are kept for the whole run, so memory grows with the data
-// alone. Shift-click on a line shows the nearest point's coordinates.
+// alone; once the user closes the window no more are taken. Shift-click on
+// a line shows the nearest point's coordinates.
 #pragma once
 
 #include <string>

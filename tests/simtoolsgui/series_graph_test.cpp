@@ -84,8 +84,9 @@ TEST_F(SeriesGraphTest, ALinePerColumnGrowsByAPointAtEachUpdate) {
     std::string name = graph->getWidgetName();
     EXPECT_EQ(tcl("winfo class " + name), "Graph");
     EXPECT_EQ(tcl("wm title " + std::string(graph->getTopLevel()->getWidgetName())), "Counts");
-    // In the legend as declared.
-    EXPECT_EQ(tcl(name + " element show"), "single twice negated");
+    EXPECT_EQ(tcl("lsort [" + name + " element names]"), "negated single twice");
+    // The legend (the display list from its end) as the columns are declared.
+    EXPECT_EQ(tcl("lreverse [" + name + " element show]"), "single twice negated");
     ASSERT_EQ(graph->getLineCount(), 3u);
     // Each element draws its own vector against the common time vector.
     EXPECT_EQ(tcl(name + " element cget twice -ydata"), "::" + graph->lineVectorName(1));
@@ -111,7 +112,7 @@ TEST_F(SeriesGraphTest, MisfitValuesAndLateColumnsAreWarnedAndTheVectorsGoWithTh
         r.add("v", [&] { return 7; }); // the same name twice
     });
     std::string name = graph->getWidgetName();
-    EXPECT_EQ(tcl(name + " element show"), "v {v (2)}");
+    EXPECT_EQ(tcl("lsort [" + name + " element names]"), "v {v (2)}");
     graph->appendPointAt(0);
     testing::internal::CaptureStderr();
     value = std::numeric_limits<double>::quiet_NaN();
