@@ -3,6 +3,7 @@
 #include <argp.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,33 @@
 #include "simtools/toolkitInit.h"
 
 namespace cohort {
+
+int (*modelProgramDisplayRunner)(const DisplayRun& run) = nullptr;
+
+namespace {
+
+// A terminal without X runs the model in batch: only a display that is
+// named opens windows (one that is named but cannot be opened is said so).
+bool displayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+} // namespace
+
+int ModelProgramBase::runWithDisplay() {
+    DisplayRun display;
+    display.programName = name;
+    display.stopTime = defaultStopTime;
+    display.recordAfterStep = afterStep;
+    display.makeModel = [this](id zone) { return makeModel(zone); };
+    display.declareSeries = [this](Cohort* model, Recorder& recorder) {
+        for (auto& declare : series)
+            declare(model, recorder);
+    };
+    display.refusal = check;
+    return modelProgramDisplayRunner(display);
+}
 
 void ModelProgramBase::printHelp(Cohort* model, Object* container) {
     std::fflush(stdout);
@@ -39,8 +67,12 @@ int ModelProgramBase::run(int argc, const char** argv) {
             return std::strcmp(w, "--help") == 0 || std::strcmp(w, "-?") == 0;
         });
     words.push_back(nullptr);
+    // Started without the GUI layer either way: a run with a display checks
+    // its command line against the model before any window opens.
     toolkitInitAppOptionsBatch(static_cast<int>(words.size() - 1), words.data(),
                                versionText.c_str(), nullptr, runOptionTable(), &parseRunOption);
+    if (!help && modelProgramDisplayRunner && !arguments->getBatchModeFlag() && displayNamed())
+        return runWithDisplay();
 
     auto* container = create<RunCohort>(globalZone);
     container->stopTime = defaultStopTime;

@@ -17,6 +17,12 @@
 // probes reach. The model's own buildObjects, buildActions and activateIn:
 // make and schedule it as always (a schedule repeating every time unit
 // runs it one step per time); ModelProgram ends the run.
+//
+// With a display (DISPLAY set) and without -b, the model runs under the
+// control panel instead, with a probe display of it and a live graph of its
+// series (--set, --seed and --record apply as in batch; the options that
+// make files are refused); it stops at stopTime, and Start goes on. atEnd
+// belongs to batch runs.
 #pragma once
 
 #include <functional>
@@ -28,6 +34,22 @@
 #include "simtools/BatchRun.h"
 
 namespace cohort {
+
+// A model program's run with a display, as ModelProgram hands it to the
+// GUI layer: the toolkit knows no windows, so the GUI layer installs the
+// runner (at load time) and ModelProgram calls it when a display is there.
+struct DisplayRun {
+    std::string programName;
+    unsigned stopTime = 100;
+    bool recordAfterStep = false;
+    std::function<Cohort*(id zone)> makeModel;
+    std::function<void(Cohort*, Recorder&)> declareSeries; // after the settings
+    std::function<std::string(Cohort*)> refusal;           // may be empty
+};
+// The runner: checks the command line against the model, then runs it
+// under the control panel; answers the exit status. Null without the GUI
+// layer.
+extern int (*modelProgramDisplayRunner)(const DisplayRun& run);
 
 class ModelProgramBase {
   public:
@@ -53,6 +75,7 @@ class ModelProgramBase {
 
   private:
     [[noreturn]] void printHelp(Cohort* model, Object* container);
+    int runWithDisplay();
 };
 
 template <class Model> class ModelProgram : public ModelProgramBase {

@@ -5,35 +5,39 @@
 #include <cstring>
 
 #include "objectbase/Probe.h"
+#include "simtools/RunOptions.h"
 
 namespace cohort {
 
 void RecordRow::field() {
-    text->push_back(',');
+    if (text) text->push_back(',');
     ++columns;
 }
 
 void RecordRow::put(long long value) {
     field();
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text->append(digits, end);
+    if (text) {
+        char digits[24];
+        text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
     if (kept) kept->push_back(static_cast<double>(value));
 }
 
 void RecordRow::put(unsigned long long value) {
     field();
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text->append(digits, end);
+    if (text) {
+        char digits[24];
+        text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
     if (kept) kept->push_back(static_cast<double>(value));
 }
 
 void RecordRow::put(double value) {
     field();
-    char digits[32];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text->append(digits, end);
+    if (text) {
+        char digits[32];
+        text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
     if (kept) kept->push_back(value);
 }
 
@@ -136,6 +140,30 @@ bool Recorder::writeRow(unsigned long time) {
     }
     row += '\n';
     return std::fwrite(row.data(), 1, row.size(), file) == row.size() && std::fflush(file) == 0;
+}
+
+void Recorder::values(std::vector<double>& out) {
+    out.clear();
+    RecordRow row;
+    row.kept = &out;
+    for (Series& s : series) {
+        size_t before = row.columns;
+        s.write(row);
+        while (row.columns < before + s.columns) {
+            row.field();
+            out.push_back(0);
+        }
+    }
+}
+
+std::string Recorder::addVariableNamed(const std::string& name,
+                                       std::initializer_list<Object*> targets) {
+    for (const auto& [owner, probe] : variableProbes(targets))
+        if (name == probe->getProbedVariable()) return addVariable(owner, probe);
+    std::string names;
+    for (const auto& [owner, probe] : variableProbes(targets))
+        names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
+    return "no variable \"" + name + "\" (the variables are " + names + ")";
 }
 
 bool Recorder::finish() {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class RecordRow {
 
   private:
     friend class Recorder;
-    std::string* text = nullptr;         // the row so far
+    std::string* text = nullptr;         // the row so far (null: values only)
     std::vector<double>* kept = nullptr; // the values, when a plot is drawn
     size_t columns = 0;                  // values put into this row
     void field();
@@ -51,6 +52,10 @@ class Recorder {
     // it cannot be.
     std::string addVariable(Object* target, VarProbe* probe);
 
+    // The variable `name` of the first of `targets` whose probes reach it,
+    // as --record adds it: the empty text, else why it cannot be added.
+    std::string addVariableNamed(const std::string& name, std::initializer_list<Object*> targets);
+
     const std::vector<std::string>& columnNames() const { return names; }
     bool hasColumn(const std::string& name) const;
 
@@ -59,6 +64,11 @@ class Recorder {
     const std::vector<double>& keptValues() const {
         return kept;
     } // time, then the columns, row by row
+
+    // The values of a row as they are now, the columns in order (no time),
+    // into `out`, without a file: a live graph reads the series this way.
+    // `out` keeps its capacity, so a row allocates nothing once made.
+    void values(std::vector<double>& out);
 
     // Writes the header to `file` (owned from then on); false when it
     // could not be written.

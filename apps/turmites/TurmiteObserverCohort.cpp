@@ -1,6 +1,7 @@
 #include "TurmiteObserverCohort.h"
 
 #include "ParameterProbeMap.h"
+#include "SymbolCounts.h"
 #include "TurmiteColors.h"
 #include "TurmiteModelCohort.h"
 #include "activity/activity.h"
@@ -10,6 +11,7 @@
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ControlPanel.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/SeriesGraph.h"
 #include "space/Object2dDisplay.h"
 #include "space/ProbeDisplayHook.h"
 #include "space/Value2dDisplay.h"
@@ -29,6 +31,7 @@ COHORT_DEFINE_CLASS(TurmiteObserverCohort) {
     c.method<&TurmiteObserverCohort::makeProbeAtX_Y>("makeProbeAtX:Y:");
     c.method<&TurmiteObserverCohort::getTurmiteModelCohort>("getTurmiteModelCohort");
     c.method<&TurmiteObserverCohort::getWorldRaster>("getWorldRaster");
+    c.method<&TurmiteObserverCohort::getCountsGraph>("getCountsGraph");
     c.ivar<&TurmiteObserverCohort::displayFrequency>("displayFrequency");
     c.readOnlyIvars(); // made by the build hooks
     c.ivar<&TurmiteObserverCohort::displayActions>("displayActions");
@@ -38,6 +41,7 @@ COHORT_DEFINE_CLASS(TurmiteObserverCohort) {
     c.ivar<&TurmiteObserverCohort::worldRaster>("worldRaster");
     c.ivar<&TurmiteObserverCohort::tapeDisplay>("tapeDisplay");
     c.ivar<&TurmiteObserverCohort::turmiteDisplay>("turmiteDisplay");
+    c.ivar<&TurmiteObserverCohort::countsGraph>("countsGraph");
 }
 
 namespace {
@@ -118,6 +122,13 @@ id TurmiteObserverCohort::buildObjects() {
     turmiteDisplay = cohort::createEnd(objects);
 
     worldRaster->setButton_Client_Message(3, this, MSG("makeProbeAtX:Y:"));
+
+    // The columns of turmite.data, drawn as the model runs.
+    auto* graph = cohort::createBegin<SeriesGraph>(this);
+    setWindowGeometryRecordNameForComponent_widget("countsGraph", graph);
+    addSymbolCounts(graph->getSeries(), turmiteModelCohort);
+    countsGraph = cohort::createEnd(graph);
+    countsGraph->setWindowTitle("Symbol counts");
     return this;
 }
 
@@ -132,6 +143,8 @@ id TurmiteObserverCohort::buildActions() {
     displayActions->createActionTo_message(tapeDisplay, MSG("display"));
     displayActions->createActionTo_message(turmiteDisplay, MSG("display"));
     displayActions->createActionTo_message(worldRaster, MSG("drawSelf"));
+    // After the model's step of the time, as turmite.data's rows.
+    displayActions->createActionTo_message(countsGraph, MSG("update"));
     if (probeDisplayManager)
         displayActions->createActionTo_message(probeDisplayManager, MSG("update"));
     displayActions->createActionTo_message(getActionCache(), MSG("doTkEvents"));

@@ -1,7 +1,9 @@
 // TurmiteObserverCohort: the turmite model under the control panel. The
 // tape and the turmites share one zoom raster; probe displays on the model
 // and the observer let the user edit the parameters before the model is
-// built (the observer waits for Start first) and watch them while it runs.
+// built (the observer waits for Start first) and watch them while it runs;
+// a graph shows the tape's symbol counts (the batch run's data) as they
+// change.
 #pragma once
 
 #include <string>
@@ -14,6 +16,7 @@ class ActionGroup_c;
 class Colormap;
 class Object2dDisplay;
 class Schedule_c;
+class SeriesGraph;
 class TurmiteModelCohort;
 class Value2dDisplay;
 class ZoomRaster;
@@ -29,6 +32,7 @@ class TurmiteObserverCohort : public GUICohort {
     ZoomRaster* worldRaster = nullptr;
     Value2dDisplay* tapeDisplay = nullptr;
     Object2dDisplay* turmiteDisplay = nullptr;
+    SeriesGraph* countsGraph = nullptr; // the tape's symbol counts as they change
 
     // Gives the class its probe map (displayFrequency only).
     static id createBegin(Class* self, id aZone);
@@ -44,6 +48,7 @@ class TurmiteObserverCohort : public GUICohort {
 
     TurmiteModelCohort* getTurmiteModelCohort() const { return turmiteModelCohort; }
     ZoomRaster* getWorldRaster() const { return worldRaster; }
+    SeriesGraph* getCountsGraph() const { return countsGraph; }
 
     // The largest zoom up to 4 at which a tape of w x h cells fits a raster
     // window, or 0 when none does.

@@ -48,6 +48,20 @@ void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes) {
     }
 }
 
+void addLikeNeighbourPairs(Recorder& recorder, ModelCohort* model) {
+    // The model refuses other numbers of types before the run starts.
+    long numTypes = std::clamp<long>(model->numTypes, 1, 253);
+    std::vector<std::string> names;
+    for (long type = 1; type <= numTypes; ++type)
+        names.push_back("pairs" + std::to_string(type));
+    recorder.addColumns(std::move(names), [model, numTypes](RecordRow& row) {
+        long pairs[256];
+        likeNeighbourPairs(model->getSortSpace(), pairs, numTypes);
+        for (long type = 1; type <= numTypes; ++type)
+            row.put(pairs[type]);
+    });
+}
+
 id AntBatchCohort::buildObjects() {
     Cohort::buildObjects();
     if (modelCohort) return this;
@@ -64,19 +78,8 @@ void AntBatchCohort::startRun(const RunOptions& options) {
         model->drawWorld();
         return model->getRaster()->getRasterImage()->writeTo(path.c_str());
     });
-    run->configure({modelCohort, this}, [model](Recorder& recorder) {
-        // The model refuses other numbers of types before the run starts.
-        long numTypes = std::clamp<long>(model->numTypes, 1, 253);
-        std::vector<std::string> names;
-        for (long type = 1; type <= numTypes; ++type)
-            names.push_back("pairs" + std::to_string(type));
-        recorder.addColumns(std::move(names), [model, numTypes](RecordRow& row) {
-            long pairs[256];
-            likeNeighbourPairs(model->getSortSpace(), pairs, numTypes);
-            for (long type = 1; type <= numTypes; ++type)
-                row.put(pairs[type]);
-        });
-    });
+    run->configure({modelCohort, this},
+                   [model](Recorder& recorder) { addLikeNeighbourPairs(recorder, model); });
     std::string why = modelCohort->parameterRefusal();
     if (!why.empty()) exitWithMessage(2, why);
     run->open(stopTime);

@@ -52,4 +52,9 @@ class AntBatchCohort : public Cohort {
 // numTypes (pairs has numTypes + 1 entries), in one pass over the cells.
 void likeNeighbourPairs(const SortSpace* space, long* pairs, long numTypes);
 
+// The columns "pairs1" to "pairsN" of the model's like-neighbour pairs per
+// type (N its numTypes), read from its lattice at each row: the batch run's
+// data and the observer's graph.
+void addLikeNeighbourPairs(Recorder& recorder, ModelCohort* model);
+
 } // namespace cohort

@@ -1,5 +1,6 @@
 #include "ObserverCohort.h"
 
+#include "AntBatchCohort.h"
 #include "ModelCohort.h"
 #include "activity/ActionGroup.h"
 #include "activity/CohortActivity.h"
@@ -7,6 +8,7 @@
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/SeriesGraph.h"
 
 namespace cohort {
 
@@ -16,10 +18,12 @@ COHORT_DEFINE_CLASS(ObserverCohort) {
     c.method<&ObserverCohort::buildActions>("buildActions");
     c.method<&ObserverCohort::activateIn>("activateIn:").nilOk();
     c.method<&ObserverCohort::getModelCohort>("getModelCohort");
+    c.method<&ObserverCohort::getPairsGraph>("getPairsGraph");
     c.readOnlyIvars(); // made by the build hooks
     c.ivar<&ObserverCohort::modelCohort>("modelCohort");
     c.ivar<&ObserverCohort::displayActions>("displayActions");
     c.ivar<&ObserverCohort::displaySchedule>("displaySchedule");
+    c.ivar<&ObserverCohort::pairsGraph>("pairsGraph");
 }
 
 id ObserverCohort::buildObjects() {
@@ -28,6 +32,13 @@ id ObserverCohort::buildObjects() {
     // The observer is the model's zone.
     modelCohort = cohort::create<ModelCohort>(this);
     modelCohort->buildObjects();
+
+    // The clustering measure of zezudod.data, drawn as the ants work.
+    auto* graph = cohort::createBegin<SeriesGraph>(this);
+    setWindowGeometryRecordNameForComponent_widget("pairsGraph", graph);
+    addLikeNeighbourPairs(graph->getSeries(), modelCohort);
+    pairsGraph = cohort::createEnd(graph);
+    pairsGraph->setWindowTitle("Like-neighbour pairs");
     return this;
 }
 
@@ -38,6 +49,9 @@ id ObserverCohort::buildActions() {
     // The model's own schedule is not built: the ants move through
     // updateDisplay, once per time unit.
     displayActions = cohort::create<ActionGroup_c>(this);
+    // First: the point of time t is the state before the ants' moves of t,
+    // as the data file's row of t.
+    displayActions->createActionTo_message(pairsGraph, MSG("update"));
     displayActions->createActionTo_message(modelCohort, MSG("updateDisplay"));
     if (probeDisplayManager)
         displayActions->createActionTo_message(probeDisplayManager, MSG("update"));

@@ -1,5 +1,6 @@
 // ObserverCohort: zezudod's observer: the sorting-ant model under the
-// control panel, moved and redrawn once per time unit.
+// control panel, moved and redrawn once per time unit, with a graph of its
+// like-neighbour pairs per type (the batch run's data) that follows it.
 #pragma once
 
 #include "simtoolsgui/GUICohort.h"
@@ -9,6 +10,7 @@ namespace cohort {
 class ActionGroup_c;
 class ModelCohort;
 class Schedule_c;
+class SeriesGraph;
 
 class ObserverCohort : public GUICohort {
     COHORT_CLASS(ObserverCohort, GUICohort)
@@ -16,12 +18,14 @@ class ObserverCohort : public GUICohort {
     ModelCohort* modelCohort = nullptr;
     ActionGroup_c* displayActions = nullptr;
     Schedule_c* displaySchedule = nullptr;
+    SeriesGraph* pairsGraph = nullptr; // the like-neighbour pairs as they grow
 
     id buildObjects() override;
     id buildActions() override;
     Activity_c* activateIn(id context) override;
 
     ModelCohort* getModelCohort() const { return modelCohort; }
+    SeriesGraph* getPairsGraph() const { return pairsGraph; }
 };
 
 } // namespace cohort

@@ -14,8 +14,10 @@ function(step)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# Without a display, as in a terminal: the model program runs in batch (with
+# one it would open its windows and wait for the user).
 function(expect_result program)
-  step(${program})
+  step(${CMAKE_COMMAND} -E env --unset=DISPLAY ${program})
   if(NOT out MATCHES "random-walk: 25 walkers, 200 steps on 40x40\nheat: total [0-9]+")
     message(FATAL_ERROR "${program} printed:\n${out}")
   endif()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/MessageProbeWidget.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "simtoolsgui/SeriesGraph.h"
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "simtoolsgui/VarProbeWidget.h"
 #include "tclbridge/TclBridge.h"
@@ -280,6 +282,44 @@ TEST_F(TurmiteObserverTest, ARightClickOffTheTurmitesOpensNothing) {
     EXPECT_EQ(probeDisplayManager->getCount(), before);
     press("Quit");
     observer->go();
+}
+
+// The graph window shows turmite.data's columns: each point's counts add
+// up to the tape's cells, a point per display step.
+TEST_F(TurmiteObserverTest, TheGraphFollowsTheSymbolCounts) {
+    buildWithDefaults();
+    SeriesGraph* graph = observer->getCountsGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(tcl("wm title " + std::string(graph->getTopLevel()->getWidgetName())),
+              "Symbol counts");
+    EXPECT_EQ(tcl("lsort [" + std::string(graph->getWidgetName()) + " element names]"),
+              "symbol_0 symbol_1 symbol_2 symbol_3");
+    std::vector<std::vector<double>> lines;
+    std::vector<double> times;
+    auto numbers = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<double> values;
+        for (double v; in >> v;)
+            values.push_back(v);
+        return values;
+    };
+    script.push_back([&] {
+        times = numbers(tcl(graph->timeVectorName() + " range 0 end"));
+        for (unsigned i = 0; i < 4; ++i)
+            lines.push_back(numbers(tcl(graph->lineVectorName(i) + " range 0 end")));
+        press("Quit");
+        return true;
+    });
+    later(400);
+    observer->go();
+    ASSERT_GE(times.size(), 2u);
+    for (size_t t = 0; t < times.size(); ++t) {
+        EXPECT_EQ(times[t], static_cast<double>(t));
+        double cells = 0;
+        for (const auto& line : lines)
+            cells += t < line.size() ? line[t] : 0;
+        EXPECT_EQ(cells, 100.0 * 100.0) << "at time " << t;
+    }
 }
 
 } // namespace

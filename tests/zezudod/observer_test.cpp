@@ -3,8 +3,11 @@
 // conserved and the window shows ants and objects.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "AntBatchCohort.h"
 #include "ModelCohort.h"
 #include "ObserverCohort.h"
 #include "SortSpace.h"
@@ -15,6 +18,7 @@
 #include "defobj/ClassBuilder.h"
 #include "random/random.h"
 #include "simtoolsgui/ActionCache.h"
+#include "simtoolsgui/SeriesGraph.h"
 #include "tclbridge/TclBridge.h"
 #include "tclbridge/TclInterp.h"
 #include "tkwidgets/ButtonPanel.h"
@@ -146,6 +150,44 @@ TEST_F(ObserverTest, OneTimeUnitMovesEveryAntOnce) {
     auto draws = defaultUniformIntegerDist->getCurrentCount();
     model->updateDisplay();
     EXPECT_EQ(defaultUniformIntegerDist->getCurrentCount() - draws, 2u * 100u);
+}
+
+std::vector<double> numbers(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<double> values;
+    for (double v; in >> v;)
+        values.push_back(v);
+    return values;
+}
+
+// The graph window shows zezudod.data's columns as the ants work: a point
+// per time step from the initial state on.
+TEST_F(ObserverTest, TheGraphFollowsTheLikeNeighbourPairs) {
+    ModelCohort* model = observer->getModelCohort();
+    SeriesGraph* graph = observer->getPairsGraph();
+    ASSERT_NE(graph, nullptr);
+    std::string name = graph->getWidgetName();
+    EXPECT_EQ(tcl("wm title " + std::string(graph->getTopLevel()->getWidgetName())),
+              "Like-neighbour pairs");
+    EXPECT_EQ(tcl("lsort [" + name + " element names]"), "pairs1 pairs2");
+    long initial[3];
+    likeNeighbourPairs(model->getSortSpace(), initial, 2);
+
+    std::string read = "set ::xs [" + graph->timeVectorName() + " range 0 end]; set ::p1 [" +
+                       graph->lineVectorName(0) + " range 0 end]; set ::p2 [" +
+                       graph->lineVectorName(1) + " range 0 end]";
+    tcl(press("Start"));
+    tcl("after 400 {" + read + "; " + press("Quit") + "}");
+    observer->go();
+    std::vector<double> xs = numbers(tcl("set ::xs")), p1 = numbers(tcl("set ::p1")),
+                        p2 = numbers(tcl("set ::p2"));
+    ASSERT_GE(xs.size(), 3u);
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_EQ(xs[i], static_cast<double>(i));
+    EXPECT_EQ(p1.size(), xs.size());
+    EXPECT_EQ(p2.size(), xs.size());
+    EXPECT_EQ(p1[0], initial[1]);
+    EXPECT_EQ(p2[0], initial[2]);
 }
 
 } // namespace
