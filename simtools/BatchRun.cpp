@@ -59,21 +59,7 @@ void BatchRun::configure(std::initializer_list<Object*> targets,
     applySettings(opts, targets);
     if (declare) declare(data);
     for (const std::string& name : opts.records) {
-        VarProbe* probe = nullptr;
-        Object* owner = nullptr;
-        for (Object* target : targets)
-            if ((probe = variableProbe(target, name))) {
-                owner = target;
-                break;
-            }
-        if (!probe) {
-            std::string names;
-            for (const auto& [o, p] : variableProbes(targets))
-                names += (names.empty() ? "" : ", ") + std::string(p->getProbedVariable());
-            exitWithMessage(2, "--record " + name + ": no variable " + inQuotes(name) +
-                                   " (the variables are " + names + ")");
-        }
-        std::string why = data.addVariable(owner, probe);
+        std::string why = data.addVariableNamed(name, targets);
         if (!why.empty()) exitWithMessage(2, "--record " + name + ": " + why);
     }
     if (opts.pngEvery && !writePicture)

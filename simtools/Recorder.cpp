@@ -129,15 +129,7 @@ bool Recorder::writeRow(unsigned long time) {
     RecordRow values;
     values.text = &row;
     values.kept = keeping ? &kept : nullptr;
-    for (Series& s : series) {
-        size_t before = values.columns;
-        s.write(values);
-        // A series that put too few values still fills its columns.
-        while (values.columns < before + s.columns) {
-            values.field();
-            if (keeping) kept.push_back(0);
-        }
-    }
+    fill(values);
     row += '\n';
     return std::fwrite(row.data(), 1, row.size(), file) == row.size() && std::fflush(file) == 0;
 }
@@ -146,12 +138,17 @@ void Recorder::values(std::vector<double>& out) {
     out.clear();
     RecordRow row;
     row.kept = &out;
+    fill(row);
+}
+
+void Recorder::fill(RecordRow& row) {
     for (Series& s : series) {
         size_t before = row.columns;
         s.write(row);
+        // A series that put too few values still fills its columns.
         while (row.columns < before + s.columns) {
             row.field();
-            out.push_back(0);
+            if (row.kept) row.kept->push_back(0);
         }
     }
 }

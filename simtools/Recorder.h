@@ -91,6 +91,9 @@ class Recorder {
     std::string row;
     std::vector<double> kept;
     bool keeping = false;
+
+    // Every series' values into `row`, each series' columns filled.
+    void fill(RecordRow& row);
 };
 
 } // namespace cohort
