@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "activity/Activity.h"
 #include "activity/ActionGroup.h"
+#include "activity/Activity.h"
 #include "activity/ActivityModule.h"
 #include "activity/CohortActivity.h"
 #include "activity/Schedule.h"

@@ -9,6 +9,7 @@
 #include "activity/Activity.h"
 #include "activity/ActivityModule.h"
 #include "defobj/ClassBuilder.h"
+#include "tclbridge/TclBridge.h"
 #include "tkwidgets/TclQuote.h"
 #include "tkwidgets/TkInterp.h"
 
@@ -19,6 +20,7 @@ COHORT_DEFINE_CLASS(SeriesGraph) {
     c.method<&SeriesGraph::createEnd>("createEnd");
     c.using_();
     c.method<&SeriesGraph::update>("update");
+    c.method<&SeriesGraph::refresh>("refresh");
     c.method<&SeriesGraph::getPointCount>("getPointCount");
     c.method<&SeriesGraph::getLineCount>("getLineCount");
     c.method<&SeriesGraph::drop>("drop");
@@ -30,8 +32,8 @@ COHORT_DEFINE_CLASS(SeriesGraph) {
 namespace {
 
 // Told apart on white, in this order; a ninth line starts again.
-const char* const lineColors[] = {"blue3",   "red3",   "green4", "DarkOrange2",
-                                  "purple3", "cyan4",  "black",  "goldenrod3"};
+const char* const lineColors[] = {"blue3",   "red3",  "green4", "DarkOrange2",
+                                  "purple3", "cyan4", "black",  "goldenrod3"};
 
 void appendNumber(std::string& text, double value) {
     char digits[32];
@@ -59,7 +61,9 @@ id SeriesGraph::createEnd() {
     char prefix[48];
     std::snprintf(prefix, sizeof prefix, "cohortSeries%p", static_cast<void*>(this));
     vectorPrefix = prefix;
-    t->globalEval("vector create %s", timeVectorName().c_str());
+    // The graph hears of new points only through refresh (see there).
+    t->globalEval("vector create %s; %s notify never", timeVectorName().c_str(),
+                  timeVectorName().c_str());
     makeLines();
     return this;
 }
@@ -81,25 +85,32 @@ void SeriesGraph::makeLines() {
     TkInterp* t = tk();
     if (!t) return;
     std::string graph = word();
+    for (; lineCount < names.size(); ++lineCount) {
+        std::string vector = lineVectorName(lineCount);
+        t->globalEval("vector create %s; %s notify never", vector.c_str(), vector.c_str());
+        t->eval("%s element create %s -xdata %s -ydata %s -symbol none -linewidth 2 -color %s",
+                graph.c_str(), tclQuote(lineLabel(lineCount).c_str()).c_str(),
+                timeVectorName().c_str(), vector.c_str(),
+                lineColors[lineCount % std::size(lineColors)]);
+    }
     // The legend lists the display list from its end: the first column
     // goes last, so that the legend reads as the columns are declared.
     std::string order;
-    for (; lineCount < names.size(); ++lineCount) {
-        // Element names are the columns' own; a repeated one gets a number.
-        std::string label = names[lineCount];
-        for (unsigned earlier = 0; earlier < lineCount; ++earlier)
-            if (names[earlier] == names[lineCount]) {
-                label += " (" + std::to_string(lineCount + 1) + ")";
-                break;
-            }
-        std::string vector = lineVectorName(lineCount);
-        t->globalEval("vector create %s", vector.c_str());
-        t->eval("%s element create %s -xdata %s -ydata %s -symbol none -linewidth 2 -color %s",
-                graph.c_str(), tclQuote(label.c_str()).c_str(), timeVectorName().c_str(),
-                vector.c_str(), lineColors[lineCount % std::size(lineColors)]);
-        order = " " + tclQuote(label.c_str()) + order;
-    }
+    for (unsigned line = lineCount; line-- > 0;)
+        order.append(" ").append(tclQuote(lineLabel(line).c_str()));
     t->eval("%s element show [list%s]", graph.c_str(), order.c_str());
+}
+
+std::string SeriesGraph::lineLabel(unsigned index) const {
+    // Element names are the columns' own; a repeated one gets a number.
+    const std::vector<std::string>& names = series.columnNames();
+    std::string label = names[index];
+    for (unsigned earlier = 0; earlier < index; ++earlier)
+        if (names[earlier] == names[index]) {
+            label.append(" (").append(std::to_string(index + 1)).append(")");
+            break;
+        }
+    return label;
 }
 
 void SeriesGraph::update() {
@@ -155,14 +166,39 @@ void SeriesGraph::appendPointAt(double time) {
         return;
     }
     ++pointCount;
+    // A redraw costs far more than a point (milliseconds for thousands of
+    // points): the graph is told of new points a tenth of a second after
+    // the first of them, from the event loop, so a fast run redraws it a
+    // few times a second and a stopped one shows its last point.
+    if (!refreshDue) {
+        refreshDue = true;
+        t->eval("after 100 {%s refresh}", objectTclName(this));
+        refreshTimer = t->result();
+    }
+}
+
+void SeriesGraph::refresh() {
+    refreshDue = false;
+    refreshTimer.clear();
+    TkInterp* t = globalTkInterpWithTk();
+    if (!t || vectorPrefix.empty()) return;
+    std::string script = "foreach v {";
+    script.append(timeVectorName());
+    for (unsigned i = 0; i < lineCount; ++i)
+        script.append(" ").append(lineVectorName(i));
+    script += "} {if {[info commands $v] ne {}} {$v notify now}}";
+    t->globalEvalText(script.c_str());
 }
 
 void SeriesGraph::drop() {
+    if (TkInterp* t = globalTkInterpWithTk(); t && !refreshTimer.empty())
+        t->eval("after cancel %s", tclQuote(refreshTimer.c_str()).c_str());
     if (TkInterp* t = globalTkInterpWithTk(); t && !vectorPrefix.empty()) {
         // Those a script destroyed already are passed over.
-        std::string script = "foreach v {" + timeVectorName();
+        std::string script = "foreach v {";
+        script.append(timeVectorName());
         for (unsigned i = 0; i < lineCount; ++i)
-            script += " " + lineVectorName(i);
+            script.append(" ").append(lineVectorName(i));
         script += "} {if {[info commands $v] ne {}} {vector destroy $v}}";
         t->globalEvalText(script.c_str());
     }

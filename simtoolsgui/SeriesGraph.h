@@ -3,7 +3,8 @@
 // declared on the graph's Recorder as for a data file (a column each, or
 // several computed together, or a probed variable). Each point appends the
 // time and every column's value to BLT vectors in one Tcl evaluation; the
-// graph redraws itself when Tk is next idle (the observer's doTkEvents).
+// graph redraws them at most ten times a second, from Tk's event loop (the
+// observer's doTkEvents, or the control panel's wait).
 // The points are kept for the whole run, so memory grows with the data
 // alone; once the user closes the window no more are taken. Shift-click on
 // a line shows the nearest point's coordinates.
@@ -32,6 +33,8 @@ class SeriesGraph : public ArchivedGeometryWidget {
     bool appendFailed = false;
     bool lateColumnsWarned = false;
     bool nonFiniteWarned = false;
+    bool refreshDue = false;  // a refresh is set to come
+    std::string refreshTimer; // its Tcl timer, cancelled by drop
 
     id createEnd() override;
 
@@ -44,6 +47,9 @@ class SeriesGraph : public ArchivedGeometryWidget {
     void update();
     // A point on every line at `time` (C++ only).
     void appendPointAt(double time);
+    // Tells the graph of the points appended since the last refresh, so
+    // that it redraws them when Tk is next idle.
+    void refresh();
 
     unsigned getPointCount() const { return pointCount; }
     unsigned getLineCount() const { return lineCount; }
@@ -57,6 +63,8 @@ class SeriesGraph : public ArchivedGeometryWidget {
     // Lines (element and vector) for the columns declared since the last
     // call, while no point is made yet.
     void makeLines();
+    // The legend's name of line `index`.
+    std::string lineLabel(unsigned index) const;
 };
 
 } // namespace cohort

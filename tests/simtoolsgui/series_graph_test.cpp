@@ -128,8 +128,7 @@ TEST_F(SeriesGraphTest, MisfitValuesAndLateColumnsAreWarnedAndTheVectorsGoWithTh
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("v is not a finite number at time 1"), std::string::npos) << err;
     EXPECT_EQ(err.find("at time 2"), std::string::npos) << err; // warned once
-    EXPECT_NE(err.find("columns declared after the first point are not drawn"),
-              std::string::npos)
+    EXPECT_NE(err.find("columns declared after the first point are not drawn"), std::string::npos)
         << err;
     EXPECT_NE(err.find("no activity runs"), std::string::npos) << err;
     EXPECT_EQ(values(graph->lineVectorName(0)), "1.0 1.0 1.0 1.0 1.0");
@@ -148,6 +147,10 @@ TEST_F(SeriesGraphTest, MisfitValuesAndLateColumnsAreWarnedAndTheVectorsGoWithTh
 
     graph->drop();
     graph = nullptr;
+    // Its refresh, due a tenth of a second after the points, went with it.
+    testing::internal::CaptureStderr();
+    tcl("after 250 {set ::waited 1}; vwait ::waited");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(tcl("info commands " + x), "");
     EXPECT_EQ(tcl("winfo exists " + name), "0");
 }
@@ -194,9 +197,8 @@ TEST_F(SeriesGraphTest, TheModelObserverFollowsTheRunAndStopsAtStopTime) {
     unsigned lineColour = 0;
     for (unsigned y = 0; y < image->height; ++y)
         for (unsigned x = 0; x < image->width; ++x)
-            lineColour +=
-                (image->pixelAtX_Y(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF) ==
-                0x0000CD; // blue3
+            lineColour += (image->pixelAtX_Y(static_cast<int>(x), static_cast<int>(y)) &
+                           0xFFFFFF) == 0x0000CD; // blue3
     EXPECT_GT(lineColour, 200u);
     capture->drop();
 }
@@ -209,8 +211,8 @@ struct ProgramCase {
 };
 
 std::string scratch(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "model_program_" + std::to_string(getpid()) + "_" +
-                      name;
+    std::string dir =
+        ::testing::TempDir() + "model_program_" + std::to_string(getpid()) + "_" + name;
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
     return dir;
 }
@@ -238,8 +240,8 @@ TEST(ModelProgramWithDisplay, OptionsThatMakeFilesAndBadSettingsAreRefusedBefore
 
 TEST(ModelProgramWithDisplay, WithoutADisplayTheProgramRunsInBatch) {
     std::string dir = scratch("batch");
-    Outcome run = runCommand("cd '" + dir + "' && env -u DISPLAY timeout 60 " TINY_MODEL
-                             " --set step=2 --quiet");
+    Outcome run = runCommand("cd '" + dir +
+                             "' && env -u DISPLAY timeout 60 " TINY_MODEL " --set step=2 --quiet");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string data = runCommand("cat '" + dir + "/tiny-model.csv'").out;
     EXPECT_EQ(data.substr(0, data.find('\n')), "time,count,half");
@@ -248,7 +250,8 @@ TEST(ModelProgramWithDisplay, WithoutADisplayTheProgramRunsInBatch) {
 
 TEST(ModelProgramWithDisplay, WithADisplayItOpensTheControlWindowAndTheGraph) {
     std::string dir = scratch("display");
-    Outcome run = runCommand("cd '" + dir + "' && timeout 120 " RUN_MODEL_PROGRAM " " TINY_MODEL
+    Outcome run = runCommand("cd '" + dir +
+                             "' && timeout 120 " RUN_MODEL_PROGRAM " " TINY_MODEL
                              " 'tiny-model series' " PRESS_BUTTON " --set step=3 --record step");
     EXPECT_EQ(run.out, "control window\ngraph window\nstatus 0\n") << run.err;
     // No files: a display run writes none.
