@@ -118,6 +118,11 @@ id TurmiteObserverCohort::buildObjects() {
     turmiteDisplay = cohort::createEnd(objects);
 
     worldRaster->setButton_Client_Message(3, this, MSG("makeProbeAtX:Y:"));
+    // The window shows the starting tape and turmites when it opens (its
+    // expose copies the picture), not an empty picture until Start.
+    tapeDisplay->display();
+    turmiteDisplay->display();
+    worldRaster->drawSelf();
     return this;
 }
 

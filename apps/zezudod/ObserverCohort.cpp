@@ -7,6 +7,7 @@
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
+#include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {
 
@@ -28,6 +29,10 @@ id ObserverCohort::buildObjects() {
     // The observer is the model's zone.
     modelCohort = cohort::create<ModelCohort>(this);
     modelCohort->buildObjects();
+    // The window shows the starting world when it opens (its expose
+    // copies the picture), not an empty picture until the first step.
+    modelCohort->drawWorld();
+    modelCohort->getRaster()->drawSelf();
     return this;
 }
 
