@@ -21,7 +21,7 @@ COHORT_DEFINE_CLASS(ActionGroup_c) {
     c.method<&ActionGroup_c::getDefaultOrder>("getDefaultOrder");
     COHORT_ACTION_CREATING_REGS(ActionGroup_c)
     c.method<&ActionGroup_c::activate>("activate");
-    c.method<&ActionGroup_c::activateIn>("activateIn:");
+    c.method<&ActionGroup_c::activateIn>("activateIn:").nilOk(); // nil: a top-level activity
     c.method<&ActionGroup_c::_activateIn_>("_activateIn_:::");
     c.method<&ActionGroup_c::_createActivity_>("_createActivity_:::");
     c.method<&ActionGroup_c::_activateUnderCohort_>("_activateUnderCohort_:::");

@@ -47,7 +47,7 @@ COHORT_DEFINE_CLASS(Schedule_c) {
     c.method<&Schedule_c::at_createAction>("at:createAction:");
     c.method<&Schedule_c::insertGroup>("insertGroup:");
     c.method<&Schedule_c::activate>("activate");
-    c.method<&Schedule_c::activateIn>("activateIn:");
+    c.method<&Schedule_c::activateIn>("activateIn:").nilOk(); // nil: a top-level activity
     c.method<&Schedule_c::_activateIn_>("_activateIn_:::");
     c.method<&Schedule_c::_createActivity_>("_createActivity_:::");
     c.method<&Schedule_c::_activateUnderCohort_>("_activateUnderCohort_:::");

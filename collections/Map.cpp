@@ -50,6 +50,16 @@ COHORT_DEFINE_CLASS(Map_c) {
 
 // ---- Compare functions --------------------------------------------------------------
 
+const char* Map_c::textRefusal(Sel message) const {
+    if (!privateKeys() || !walkableKeys) return nullptr;
+    // Read-only: walked and counted, never given a key (text cannot make
+    // one of the owner's kind) nor changed under its owner.
+    if (message == MSG("begin:") || message == MSG("getCount") || message == MSG("getFirst") ||
+        message == MSG("getLast"))
+        return nullptr;
+    return "is read-only for text (its owner keeps its keys): walk it with begin:";
+}
+
 namespace {
 
 template <class T> int threeWay(T a, T b) {

@@ -69,10 +69,16 @@ class Map_c : public Collection_any {
         return compareFunc && compareFunc != compareIDs && compareFunc != compareIntegers &&
                compareFunc != compareUnsignedIntegers && compareFunc != compareCStrings;
     }
+    // Set by an owner whose keys are live objects of the toolkit (a probe
+    // map's names): text may then walk the map, read-only.
+    bool walkableKeys = false;
+    void setWalkableFromText() { walkableKeys = true; }
     const char* unusableReason() const override {
-        if (privateKeys()) return "keeps keys of its owner's own kind: only its owner uses it";
+        if (privateKeys() && !walkableKeys)
+            return "keeps keys of its owner's own kind: only its owner uses it";
         return Superclass::unusableReason();
     }
+    const char* textRefusal(Sel message) const override;
     id at(id key);
     bool at_insert(id key, id anObject);
     id at_replace(id key, id anObject);

@@ -17,6 +17,17 @@ COHORT_DEFINE_CLASS(MapIndex_c) {
     c.ivar<&MapIndex_c::listIndex>("listIndex");
 }
 
+const char* MapIndex_c::textRefusal(Sel message) const {
+    if (!collection || !map()->privateKeys() || !map()->walkableKeys) return nullptr;
+    static const Sel walk[] = {MSG("next"),     MSG("prev"),       MSG("get"),
+                               MSG("getKey"),   MSG("getLoc"),     MSG("setLoc:"),
+                               MSG("getOffset"), MSG("setOffset:"), MSG("findNext:"),
+                               MSG("findPrev:"), MSG("getCollection"), MSG("drop")};
+    for (Sel allowed : walk)
+        if (message == allowed) return nullptr;
+    return "walks a map its owner keys: text may move it and read, not change the map";
+}
+
 namespace {
 id memberOf(id e) { return e ? MapIndex_c::entryOf(e)->member : nullptr; }
 id storeKey(id e, id* key) {

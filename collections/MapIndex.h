@@ -14,10 +14,12 @@ class MapIndex_c : public Index_any {
     // As its walk of the entries is.
     const char* unusableReason() const override {
         if (const char* why = Superclass::unusableReason()) return why;
-        if (collection && map()->privateKeys())
+        if (collection && map()->privateKeys() && !map()->walkableKeys)
             return "walks a map whose keys are of its owner's own kind: only its owner uses it";
         return listIndex ? static_cast<const Object_s*>(listIndex)->unusableReason() : nullptr;
     }
+
+    const char* textRefusal(Sel message) const override;
 
     id next() override;
     id prev() override;

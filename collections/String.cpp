@@ -6,6 +6,7 @@
 #include "collections/List.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/LispOut.h"
+#include "defobj/OwnedParts.h"
 
 namespace cohort {
 
@@ -41,6 +42,14 @@ COHORT_DEFINE_CLASS(String_c) {
 char* String_c::sharedEmptyText() {
     static char empty[1] = {'\0'};
     return empty;
+}
+
+const char* String_c::textRefusal(Sel message) const {
+    if (!isKeptPart(const_cast<String_c*>(this))) return nullptr;
+    if (message == MSG("setC:") || message == MSG("catC:") || message == MSG("lispIn:") ||
+        message == MSG("hdf5In:") || message == MSG("setLiteralFlag:"))
+        return "is a name its owner keeps: text may read it, not change it";
+    return nullptr;
 }
 
 id String_c::create_setC(Class* type, id aZone, const char* text) {

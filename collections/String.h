@@ -9,6 +9,8 @@ namespace cohort {
 
 class String_c : public CreateDrop_s {
     COHORT_CLASS(String_c, CreateDrop_s)
+    // A name its owner keeps (a map's key): read from text, never changed.
+    const char* textRefusal(Sel message) const override;
 
     char* string = sharedEmptyText(); // ivar "string"
     int count_ = 0;                   // ivar "count"

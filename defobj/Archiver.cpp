@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,13 +209,77 @@ id Archiver_c::createEnd() {
             std::fclose(file);
         }
     } reading{file};
-    ArchiveSourceScope source(path);
-    reading.zone = static_cast<Zone_c*>(
-        CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
-    auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
-        creationClass(InputStream_c::classRecord()), reading.zone, file));
-    lispLoadArchiver(stream->getExpr());
+    std::optional<ArchiveSourceScope> source(std::in_place, path);
+    auto load = [&] {
+        reading.zone = static_cast<Zone_c*>(
+            CreateDrop_s::create(static_cast<Class*>(Zone), fullZoneOf(scratchZone)));
+        auto* stream = static_cast<InputStream_c*>(InputStream_c::create_setFileStream(
+            creationClass(InputStream_c::classRecord()), reading.zone, file));
+        lispLoadArchiver(stream->getExpr());
+    };
+    if (!warnOnBadFileFlag) {
+        load();
+        return this;
+    }
+    // One bad file in the home directory must not stop every start of every
+    // program: the run goes on without it, and the file stays as it is.
+    std::string report;
+    if (callFromText(load, &report)) return this;
+    std::string place = archiveSourcePlace();
+    source.reset();
+    forgetLoaded();
+    unreadFileFlag = true;
+    std::string reason;
+    for (size_t at = 0; at < report.size();) {
+        size_t end = report.find('\n', at);
+        end = end == std::string::npos ? report.size() : end + 1;
+        if (report.compare(at, 4, "*** ") != 0 && report.compare(at, 5, "> in ") != 0 &&
+            end > at + 1) {
+            if (report[at] != '>') reason += "> ";
+            reason.append(report, at, end - at);
+        }
+        at = end;
+    }
+    if (!reason.empty() && reason.back() != '\n') reason += '\n';
+    RAISE(WarningMessage,
+          "> %s cannot be read; this run goes on without it:\n%s"
+          "> the file is left as it is (a save keeps its text next to it, in %s.unread)\n",
+          place.c_str(), reason.c_str(), path);
     return this;
+}
+
+void Archiver_c::forgetLoaded() {
+    std::vector<std::pair<id, id>> loaded;
+    applicationMap->entries()->forEachMember([&](id e) {
+        auto* entry = reinterpret_cast<MapEntry*>(e);
+        loaded.emplace_back(entry->key, entry->member);
+    });
+    Zone_c* zone = getZone();
+    for (auto [key, member] : loaded) {
+        applicationMap->removeKey(key);
+        if (releasePartOf(applicationMap, key)) static_cast<Object_s*>(key)->drop();
+        Application* app = applicationIn(member);
+        if (app && isKeptPart(app) && app->getZone() == zone) {
+            releasePart(app);
+            app->drop();
+        }
+    }
+}
+
+void Archiver_c::keepUnreadFile(const std::string& target) {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0 || st.st_size == 0) return;
+    // link() never replaces a file: the first free name is taken.
+    std::string kept = target + ".unread";
+    for (int n = 2; link(target.c_str(), kept.c_str()) != 0; ++n) {
+        if (errno != EEXIST || n > 1000)
+            RAISE(SaveError,
+                  "> could not keep the unread archive %s aside (%s): it is not overwritten\n",
+                  target.c_str(), std::strerror(errno));
+        kept = target + ".unread-" + std::to_string(n);
+    }
+    RAISE(WarningMessage, "> the archive %s that this run could not read is kept in %s\n",
+          target.c_str(), kept.c_str());
 }
 
 // ---- Loading ---------------------------------------------------------------------------
@@ -567,6 +632,7 @@ void Archiver_c::save() {
     if (exists && !S_ISREG(st.st_mode))
         RAISE(SaveError, "> %s is not a regular file: the archive is not written there\n",
               target.c_str());
+    if (exists && unreadFileFlag) keepUnreadFile(target);
     std::string& temporary = pending.temporary;
     temporary = target + ".XXXXXX";
     pending.fd = mkstemp(temporary.data());
@@ -592,6 +658,7 @@ void Archiver_c::save() {
         RAISE(SaveError, "> could not write lisp archive %s: %s\n", path, std::strerror(error));
     }
     temporary.clear(); // it is the archive now
+    unreadFileFlag = false;
 }
 
 void Archiver_c::mapAllocations(MapAllocations* record) {

@@ -33,6 +33,9 @@ class Archiver_c : public CreateDrop_s {
     void setHDF5Flag(bool flag) { hdf5Flag = flag; }
     void setDefaultLispPath();
     void setDefaultHDF5Path();
+    // The start-up archive: a file that cannot be read is warned about and
+    // left out of the run instead of ending it (set by the toolkit start-up).
+    void setWarnOnBadFileFlag(bool flag) { warnOnBadFileFlag = flag; }
     id createEnd() override;
 
     // ---- Using -----------------------------------------------------------
@@ -57,8 +60,18 @@ class Archiver_c : public CreateDrop_s {
     void lispLoadArchiver(id expression);
     // Writes the whole archive in the file format to `stream`.
     void lispOutArchiver(id stream);
+    // Whether the file was there but could not be read (the run goes on
+    // without it; the first save keeps its text aside).
+    bool getUnreadFileFlag() const { return unreadFileFlag; }
 
   private:
+    bool warnOnBadFileFlag = false;
+    bool unreadFileFlag = false;
+    // Drops what a load that failed half way had put in the tables.
+    void forgetLoaded();
+    // Before the first save over an unread file: its text under a new name
+    // next to it, never over another file.
+    void keepUnreadFile(const std::string& target);
     // The application map and client lists, made once: by createBegin:, or
     // by createEnd for an archiver begun without it (customizeBegin:).
     void makeTables();

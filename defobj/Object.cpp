@@ -140,6 +140,8 @@ void Object::error(const char* format, ...) {
     std::abort();
 }
 
+const char* Object::textRefusal(Sel) const { return nullptr; }
+
 const char* Object::unusableReason() const {
     if (isa && (isa->info & ClassIsCreatingPhase))
         return "is still being created (send createEnd first)";

@@ -91,6 +91,10 @@ class Object {
     // it can. Calls from text are refused with this reason, and so are such
     // objects as arguments; C++ callers keep their contract.
     virtual const char* unusableReason() const;
+    // Why text may not send `message` to this usable object (given as an
+    // argument when `message` is null), or null when it may: a read-only
+    // view, such as a walk of a table its owner keys, refuses the rest.
+    virtual const char* textRefusal(Sel message) const;
 
   private:
     friend class SendSite;

@@ -99,6 +99,9 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
     // text would corrupt the zone, or drop the objects with it.
     if (receiver && isZonePopulation(receiver))
         return std::string(message) + ": " + receiver->name() + populationRefusal;
+    if (receiver && !receiver->isClass())
+        if (const char* reason = receiver->textRefusal(method->name))
+            return std::string(message) + ": " + receiver->isa->name + " " + reason;
     // An object still being created, or whose file or collection is gone,
     // has none of its using-phase state.
     if (receiver && !receiver->isClass() &&
@@ -139,6 +142,9 @@ std::string checkTextCall(id receiver, const Method* method, const TypedValue* a
         // The method will use it as a finished object.
         if (!object->isClass())
             if (const char* reason = object->unusableReason())
+                return argument + " (" + object->isa->name + ") " + reason;
+        if (!object->isClass())
+            if (const char* reason = object->textRefusal(nullptr))
                 return argument + " (" + object->isa->name + ") " + reason;
     }
     return {};

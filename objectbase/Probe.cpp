@@ -20,7 +20,7 @@ COHORT_DEFINE_CLASS(Probe) {
     c.method<&Probe::setSafety>("setSafety");
     c.method<&Probe::unsetSafety>("unsetSafety");
     c.method<&Probe::getSafety>("getSafety");
-    c.method<&Probe::setObjectToNotify>("setObjectToNotify:");
+    c.method<&Probe::setObjectToNotify>("setObjectToNotify:").nilOk(); // nil adds no target
     c.method<&Probe::getObjectToNotify>("getObjectToNotify");
     c.method<&Probe::setFloatFormat>("setFloatFormat:");
     c.method<&Probe::clone>("clone:");

@@ -19,7 +19,7 @@ COHORT_DEFINE_CLASS(ProbeLibrary) {
     c.method<&ProbeLibrary::getDisplayPrecision>("getDisplayPrecision");
     c.method<&ProbeLibrary::setSavedPrecision>("setSavedPrecision:");
     c.method<&ProbeLibrary::getSavedPrecision>("getSavedPrecision");
-    c.method<&ProbeLibrary::setObjectToNotify>("setObjectToNotify:");
+    c.method<&ProbeLibrary::setObjectToNotify>("setObjectToNotify:").nilOk(); // nil: no target
     c.method<&ProbeLibrary::getObjectToNotify>("getObjectToNotify");
     c.method<&ProbeLibrary::isProbeMapDefinedFor>("isProbeMapDefinedFor:");
     c.method<&ProbeLibrary::getProbeMapFor>("getProbeMapFor:");

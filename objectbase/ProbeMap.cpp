@@ -7,6 +7,7 @@
 
 #include "collections/collections.h"
 #include "collections/String.h"
+#include "defobj/OwnedParts.h"
 #include "objectbase/ProbeLibrary.h"
 #include "objectbase/ProbeSupport.h"
 
@@ -21,7 +22,7 @@ COHORT_DEFINE_CLASS(ProbeMap) {
     c.method<&ProbeMap::createEnd>("createEnd");
     c.using_();
     c.method<&ProbeMap::getProbedClass>("getProbedClass");
-    c.method<&ProbeMap::setObjectToNotify>("setObjectToNotify:");
+    c.method<&ProbeMap::setObjectToNotify>("setObjectToNotify:").nilOk(); // nil adds no target
     c.method<&ProbeMap::getObjectToNotify>("getObjectToNotify");
     c.method<&ProbeMap::getNumEntries>("getNumEntries");
     c.method<&ProbeMap::begin>("begin:");
@@ -108,6 +109,9 @@ void ProbeMap::makeTable() {
         CreateDrop_s::createBegin(static_cast<Class*>(Map), componentZoneOf(getZone())));
     map->setCompareFunction(&compareProbeNames);
     probes = map->createEnd();
+    // A script lists a class's probes by walking the map; the names stay
+    // the map's (kept parts: text may read them, not drop or change them).
+    static_cast<Map_c*>(probes)->setWalkableFromText();
     zbits |= ZoneBitAllocations;
 }
 
@@ -142,6 +146,7 @@ void ProbeMap::mapAllocations(MapAllocations* record) {
     // The names are the map's own; the probes are not.
     walk(probes, [&](MapEntry* e) {
         static_cast<Probe*>(e->member)->removeRefTo(&probeDropped, this);
+        releasePart(e->key);
         mapComponent(record, e->key);
         return false;
     });
@@ -187,6 +192,7 @@ bool ProbeMap::insert(Probe* aProbe) {
     const char* name = probeName(aProbe);
     if (!name || !probes || find(name)) return false;
     id key = String_c::create_setC(static_cast<Class*>(String), componentZoneOf(getZone()), name);
+    keepAsPart(key);
     table(probes)->at_insert(key, aProbe);
     aProbe->addRef_withArgument(&probeDropped, this);
     ++numEntries;
@@ -199,6 +205,7 @@ void ProbeMap::forgetProbe(Probe* aProbe) {
     for (id member; (member = index->next(&key));) {
         if (member != aProbe) continue;
         index->remove();
+        releasePart(key);
         static_cast<String_c*>(key)->drop();
         --numEntries;
         break;
@@ -224,7 +231,8 @@ void ProbeMap::remove(const char* aName, Class* kind) {
         if (std::strcmp(static_cast<String_c*>(key)->getC(), aName) != 0) continue;
         if (!kind || member->isKindOf(kind)) {
             index->remove();
-            static_cast<String_c*>(key)->drop();
+            releasePart(key);
+        static_cast<String_c*>(key)->drop();
             static_cast<Probe*>(member)->removeRefTo(&probeDropped, this);
             --numEntries;
         }

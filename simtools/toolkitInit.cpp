@@ -45,6 +45,7 @@ void defobjInit(int argc, const char** argv, const char* version, const char* bu
         Archiver_c::createBegin(creationClass(Archiver_c::classRecord()), globalZone));
     begun->setDefaultLispPath();
     begun->setInhibitLoadFlag(inhibitArchiverLoad);
+    begun->setWarnOnBadFileFlag(true);
     archiver = static_cast<Archiver_c*>(begun->createEnd());
     // Widgets and saves reach it through the global: scripts cannot drop it.
     keepForRun(archiver);

@@ -62,7 +62,30 @@ COHORT_DEFINE_CLASS(ClassDisplayWidget) {
     c.ivar<&ClassDisplayWidget::parent>("parent");
 }
 
+bool ClassDisplayWidget::refusedAfterCreation(const char* what) {
+    if (!frame) return false;
+    RAISE(InvalidCombination, "> %s: a class panel keeps the %s it was made with\n", name(), what);
+    return true;
+}
+
+void ClassDisplayWidget::setOwner(CompleteProbeDisplay* aDisplay) {
+    if (!refusedAfterCreation("display")) owner = aDisplay;
+}
+
+void ClassDisplayWidget::setMySuperclass(ClassDisplayWidget* aPanel) {
+    if (!refusedAfterCreation("panel above")) mySuperclass = aPanel;
+}
+
+void ClassDisplayWidget::setClassToDisplay(Class* aClass) {
+    if (!refusedAfterCreation("class")) theClass = aClass;
+}
+
+void ClassDisplayWidget::setParent(Widget* aWidget) {
+    if (!refusedAfterCreation("parent")) parent = aWidget;
+}
+
 void ClassDisplayWidget::setProbedObject(id anObject) {
+    if (refusedAfterCreation("object")) return;
     probedObject = anObject;
     objectIdentity = liveIdentity(anObject);
 }

@@ -46,12 +46,14 @@ class ClassDisplayWidget : public CohortObject {
     uint64_t objectIdentity = 0;
 
     // ---- Creating ---------------------------------------------------------
-    void setOwner(CompleteProbeDisplay* aDisplay) { owner = aDisplay; }
-    void setMySuperclass(ClassDisplayWidget* aPanel) { mySuperclass = aPanel; }
+    // Each refused once the panel is made: its rows, buttons and links are
+    // those of what it was made with.
+    void setOwner(CompleteProbeDisplay* aDisplay);
+    void setMySuperclass(ClassDisplayWidget* aPanel);
     void setProbedObject(id anObject);
     void setMaxLabelWidth(int width) { maxLabelWidth = width; }
-    void setClassToDisplay(Class* aClass) { theClass = aClass; }
-    void setParent(Widget* aWidget) { parent = aWidget; }
+    void setClassToDisplay(Class* aClass);
+    void setParent(Widget* aWidget);
     id createEnd() override;
 
     // ---- Using ------------------------------------------------------------
@@ -69,6 +71,7 @@ class ClassDisplayWidget : public CohortObject {
     void drop() override;
 
   private:
+    bool refusedAfterCreation(const char* what);
     bool objectAlive() const;
 };
 

@@ -25,7 +25,8 @@ COHORT_DEFINE_CLASS(GUIComposite) {
         "setWindowGeometryRecordNameForComponent:widget:");
     c.method<&GUIComposite::getComponent>("getComponent:");
     c.method<&GUIComposite::enableDestroyNotification_notificationMethod>(
-        "enableDestroyNotification:notificationMethod:");
+        "enableDestroyNotification:notificationMethod:")
+        .nilOk(0); // a nil target changes nothing
     c.method<&GUIComposite::disableDestroyNotification>("disableDestroyNotification");
     c.method<&GUIComposite::drop>("drop");
     c.readOnlyIvars(); // our own copies and map

@@ -31,6 +31,12 @@ COHORT_DEFINE_CLASS(SimpleProbeDisplay) {
 }
 
 void SimpleProbeDisplay::setProbeMap(ProbeMap* aMap) {
+    // Its rows are the first map's.
+    if (topLevel) {
+        RAISE(InvalidCombination, "> %s: a probe display keeps the probe map it was made with\n",
+              name());
+        return;
+    }
     probeMap = aMap;
     mapIdentity = liveIdentity(aMap);
 }

@@ -32,6 +32,14 @@ void SingleProbeDisplay::setProbedObject(id anObject) {
               anObject->name());
         return;
     }
+    // Its window, rows and drop watch are the first object's: a display
+    // shows one object for its whole life (open another for another).
+    if (topLevel) {
+        RAISE(InvalidCombination,
+              "> %s shows %s: a probe display keeps the object it was made for\n", name(),
+              objectAlive() ? displayNameOf(probedObject) : "a dropped object");
+        return;
+    }
     probedObject = anObject;
     objectIdentity = liveIdentity(anObject);
 }

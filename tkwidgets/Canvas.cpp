@@ -45,11 +45,14 @@ void Canvas::checkGeometry(id aWidget) {
     Widget* w = asWidget(aWidget, "checkGeometry:");
     if (!t || !w) return;
     std::string name = w->word(), canvas = word();
-    t->eval("tkwait visibility %s ;set width [winfo width %s] ;set height [winfo height %s] ;"
+    // The requested size, once the geometry managers have run: waiting
+    // for the widget to become visible never ends for one that is never
+    // shown (withdrawn, off the screen, covered) or that is shown already.
+    t->eval("update idletasks ;set width [winfo reqwidth %s] ;set height [winfo reqheight %s] ;"
             "%s configure -scrollregion [list 0 0 $width $height] ;"
             "if {$height > 500} {set height 500} ;if {$width > 809} {set width 809} ;"
             "%s configure -width $width -height $height",
-            name.c_str(), name.c_str(), name.c_str(), canvas.c_str(), canvas.c_str());
+            name.c_str(), name.c_str(), canvas.c_str(), canvas.c_str());
 }
 
 } // namespace cohort

@@ -14,7 +14,8 @@ class Canvas : public ArchivedGeometryWidget {
     // centerFlag is set, else on its top-left corner.
     void addWidget_X_Y_centerFlag(id aWidget, int x, int y, bool centerFlag);
     void removeWidget(id aWidget);
-    // Waits until aWidget is visible, then sizes the canvas to it.
+    // Sizes the canvas to aWidget's requested size (never waits: the
+    // widget may never be shown).
     void checkGeometry(id aWidget);
 };
 

@@ -145,9 +145,12 @@ Colormap* Raster::getColormap() const {
 void Raster::registerColormap() {
     Colormap* cm = liveColormap();
     if (!cm) {
-        RAISE(WarningMessage, "colormap is nil");
+        // Once per raster: every resize and expose comes here.
+        if (!warnedNoColormap) RAISE(WarningMessage, "colormap is nil");
+        warnedNoColormap = true;
         return;
     }
+    warnedNoColormap = false;
     if (eraseColor == -1) {
         // The first free index of the program's colours becomes black.
         int index = cm->nextFreeColor();

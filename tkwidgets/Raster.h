@@ -35,6 +35,7 @@ class Raster : public ArchivedGeometryWidget {
     // dropped one is never reached; the X side; whether there is a window.
     uint64_t clientIdentity[3] = {};
     uint64_t colormapIdentity = 0;
+    bool warnedNoColormap = false; // "colormap is nil" was reported
     RasterWindow xside;
     bool windowless = false;
 

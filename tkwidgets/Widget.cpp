@@ -49,7 +49,8 @@ COHORT_DEFINE_CLASS(Widget) {
     c.method<&Widget::unpack>("unpack");
     c.method<&Widget::setActiveFlag>("setActiveFlag:");
     c.method<&Widget::enableDestroyNotification_notificationMethod>(
-        "enableDestroyNotification:notificationMethod:");
+        "enableDestroyNotification:notificationMethod:")
+        .nilOk(0); // a nil target changes nothing
     c.method<&Widget::disableDestroyNotification>("disableDestroyNotification");
     c.method<&Widget::getDestroyedFlag>("getDestroyedFlag");
     c.method<&Widget::drop>("drop");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "defobj/ClassBuilder.h"
@@ -27,6 +28,8 @@ COHORT_DEFINE_CLASS(ZoomRaster) {
     c.method<&ZoomRaster::increaseZoom>("increaseZoom");
     c.method<&ZoomRaster::decreaseZoom>("decreaseZoom");
     c.method<&ZoomRaster::handleConfigureWidth_Height>("handleConfigureWidth:Height:");
+    c.method<&ZoomRaster::handleConfigureWindow_Width_Height>(
+        "handleConfigureWindow:Width:Height:");
     c.method<&ZoomRaster::handleExposeWidth_Height>("handleExposeWidth:Height:");
     c.method<&ZoomRaster::drawPointX_Y_Color>("drawPointX:Y:Color:");
     c.method<&ZoomRaster::fillRectangleX0_Y0_X1_Y1_Color>("fillRectangleX0:Y0:X1:Y1:Color:");
@@ -56,9 +59,10 @@ id ZoomRaster::createEnd() {
         RAISE(WarningMessage, "Warning: ZoomRaster created as child of non toplevel.\nResize "
                               "code probably\nwill not work.\n");
     std::string top = parent->word(), self = tclQuote(objectTclName(this));
-    for (const char* event : {"Configure", "Expose"})
-        t->eval("bind %s <%s> { %s handle%sWidth: %s Height: %s }", top.c_str(), event,
-                self.c_str(), event, "%w", "%h");
+    t->eval("bind %s <Configure> { %s handleConfigureWindow: %s Width: %s Height: %s }",
+            top.c_str(), self.c_str(), "%W", "%w", "%h");
+    t->eval("bind %s <Expose> { %s handleExposeWidth: %s Height: %s }", top.c_str(),
+            self.c_str(), "%w", "%h");
     return this;
 }
 
@@ -115,6 +119,19 @@ void ZoomRaster::decreaseZoom() {
 // and within the picture's size limit.
 void ZoomRaster::handleConfigureWidth_Height(int w, int h) {
     if (w <= 0 || h <= 0 || !logicalWidth || !logicalHeight) return;
+    // Only the room left to the picture counts: what the window's other
+    // widgets ask for does not grow with the zoom. Counted in, a gridded
+    // window a few steps wide chose a large zoom, whose window chose a
+    // small one, and so on for ever.
+    // (A window that does not take its size from its contents asks for
+    // its own.)
+    Tk_Window top = !windowless && parent ? parent->tkWindow() : nullptr;
+    TkInterp* t = top ? globalTkInterpWithTk() : nullptr;
+    if (t && (t->eval("pack propagate %s", parent->word().c_str()), t->result()[0] == '1')) {
+        w = std::max(1, w - std::max(0, Tk_ReqWidth(top) - static_cast<int>(width)));
+        h = std::max(1, h - std::max(0, Tk_ReqHeight(top) - static_cast<int>(height)));
+    }
+
     unsigned nz =
         std::min(static_cast<unsigned>(w) / logicalWidth, static_cast<unsigned>(h) / logicalHeight);
     unsigned largest = RasterImage::maxSide / std::max(logicalWidth, logicalHeight);
@@ -123,6 +140,14 @@ void ZoomRaster::handleConfigureWidth_Height(int w, int h) {
     largest = std::min(largest, static_cast<unsigned>(byArea));
     nz = std::clamp(nz, 1u, std::max(largest, 1u));
     if (nz != zoomFactor) setZoomFactor(nz);
+}
+
+void ZoomRaster::handleConfigureWindow_Width_Height(const char* window, int w, int h) {
+    // The binding on the top-level also hears its children: only the
+    // top-level's own size counts (another raster in the same window chose
+    // a zoom whose resize chose another, for ever).
+    if (!window || !parent || std::strcmp(window, parent->getWidgetName()) != 0) return;
+    handleConfigureWidth_Height(w, h);
 }
 
 void ZoomRaster::handleExposeWidth_Height(int w, int h) {

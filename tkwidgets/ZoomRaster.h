@@ -26,6 +26,9 @@ class ZoomRaster : public Raster {
     void decreaseZoom();
 
     // The top-level window's new size (screen pixels).
+    // The top-level's <Configure> binding: `window` is the window the
+    // event is for (the binding hears the children's too).
+    void handleConfigureWindow_Width_Height(const char* window, int w, int h);
     void handleConfigureWidth_Height(int w, int h);
     void handleExposeWidth_Height(int w, int h);
 

@@ -129,6 +129,12 @@ id TurmiteObserverCohort::buildObjects() {
     addSymbolCounts(graph->getSeries(), turmiteModelCohort);
     countsGraph = cohort::createEnd(graph);
     countsGraph->setWindowTitle("Symbol counts");
+
+    // The window shows the starting tape and turmites when it opens (its
+    // expose copies the picture), not an empty picture until Start.
+    tapeDisplay->display();
+    turmiteDisplay->display();
+    worldRaster->drawSelf();
     return this;
 }
 

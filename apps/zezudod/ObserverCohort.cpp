@@ -9,6 +9,7 @@
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/SeriesGraph.h"
+#include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {
 
@@ -39,6 +40,11 @@ id ObserverCohort::buildObjects() {
     addLikeNeighbourPairs(graph->getSeries(), modelCohort);
     pairsGraph = cohort::createEnd(graph);
     pairsGraph->setWindowTitle("Like-neighbour pairs");
+
+    // The window shows the starting world when it opens (its expose
+    // copies the picture), not an empty picture until the first step.
+    modelCohort->drawWorld();
+    modelCohort->getRaster()->drawSelf();
     return this;
 }
 

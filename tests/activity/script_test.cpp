@@ -43,6 +43,40 @@ Outcome runScript(const std::string& text) {
     return o;
 }
 
+// activateIn: nil from a script makes a top-level activity of any plan, as
+// activate does: the script runs it and drops it.
+TEST(EngineScriptTest, APlanActivatedInNilIsATopLevelActivity) {
+    for (const char* plan :
+         {"ActionGroup create: $z]; $p createActionTo: $l message: removeFirst",
+          "Schedule create: $z]; $p at: 4 createActionTo: $l message: removeFirst",
+          "ConcurrentGroup create: $z]; $p createActionTo: $l message: removeFirst"}) {
+        Outcome o = runScript(std::string(R"(
+set z [Zone create: globalZone]
+set l [List create: $z]
+foreach i {1 2 3} { $l addLast: $l }
+set p [)") + plan + R"(
+set a [$p activateIn: nil]
+puts "[[$a getStatus] getName] [$a getOwnerActivity] [$a getTopLevelActivity] $a"
+puts "[[$a run] getName] [$l getCount]"
+puts [catch {$p activateIn: $l} m]
+$a drop
+$p drop
+)");
+        SCOPED_TRACE(plan);
+        EXPECT_EQ(o.status, 0) << o.err;
+        std::istringstream lines(o.out);
+        std::string status, owner, top, self;
+        lines >> status >> owner >> top >> self;
+        EXPECT_EQ(status, "Initialized");
+        EXPECT_EQ(owner, "nil");
+        EXPECT_EQ(top, self);
+        std::string ran, count, refused;
+        lines >> ran >> count >> refused;
+        EXPECT_EQ(ran + " " + count, "Completed 2");
+        EXPECT_EQ(refused, "1"); // a context must still be nil or a model container
+    }
+}
+
 TEST(EngineScriptTest, ScriptMakesRunsStopsStepsAndTerminatesASchedule) {
     Outcome o = runScript(R"(
 set l [List create: globalZone]

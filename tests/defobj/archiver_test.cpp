@@ -475,18 +475,73 @@ TEST_F(ArchiverDeathTest, StartUpLoadsTheArchiveUnlessInhibited) {
     EXPECT_EXIT(startUp(nullptr, true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(startUp("--no-init-file", false), ::testing::ExitedWithCode(0), "");
 
-    // A broken file ends the start; an entry that cannot be built only
-    // warns.
-    test::writeFile(dir.file(".cohortArchiver"),
-                    "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
-                    "'Params #:count 1.5)))))");
-    EXPECT_DEATH(startUp(nullptr, false), "unexpected EOF\n> in archive file .*/.cohortArchiver");
+    // An entry that cannot be built only warns (a broken file too: below).
     test::writeFile(dir.file(".cohortArchiver"),
                     "(archiver (list\n(cons '(zezudod default)\n(list (cons 'k\n(make-instance "
                     "'Params #:count 1.5))))))");
     EXPECT_EXIT(startUp(nullptr, false), ::testing::ExitedWithCode(0),
                 "archive file .*/.cohortArchiver, line 4: the object under `k' of "
                 "zezudod/default cannot be loaded.*\n.*does not fit ivar `count'");
+}
+
+// A start-up archive that cannot be read at all does not stop the program:
+// a warning names the file and the line, the run goes on without it, and
+// the file stays as it was. A save keeps its text next to it, under a name
+// no other file has, and then writes the new archive.
+TEST_F(ArchiverDeathTest, ABrokenStartUpArchiveIsWarnedAboutAndKeptAside) {
+    const std::string file = dir.file(".cohortArchiver");
+    const std::string good = "(cons 'k\n(make-instance 'Params #:count 8))";
+    struct Case {
+        std::string text, report;
+    } cases[] = {
+        {"", "line 1 cannot be read; this run goes on without it:\n> argument to Archiver lispIn not a list"},
+        {"(archiver\n (list\n  (cons '(zezudod default) (list " + good,
+         "line 4 cannot be read.*\n> unexpected EOF"},
+        {"abc", "line 1 cannot be read; this run goes on without it:\n> argument to Archiver lispIn not a list"},
+        {"(archiver (list (cons '(zezudod default)\n(list " + good + "\n" + good + "))))",
+         "line 4 cannot be read.*\n> Duplicate object key `k'"},
+        {"(archiver (list (cons '(zezudod default)\n(list " + good + "\n(cons 'j nope)))))",
+         "line 4 cannot be read.*\n> expecting nil or Nil"},
+    };
+    // Each start is a child process (a death test): it checks the files
+    // itself and answers by its exit status.
+    auto startUp = [&](const std::string& text, int earlierKept) {
+        for (int n = 1; n <= 9; ++n)
+            std::filesystem::remove(file + (n > 1 ? ".unread-" + std::to_string(n) : ".unread"));
+        test::writeFile(file, text);
+        for (int n = 0; n < earlierKept; ++n)
+            test::writeFile(file + (n ? ".unread-" + std::to_string(n + 1) : ".unread"), "old");
+        setenv("HOME", dir.path().c_str(), 1);
+        unsetenv("COHORT_INHIBIT_ARCHIVER_LOAD");
+        const char* argv[] = {"/bin/zezudod", nullptr};
+        toolkitInitBatch(1, argv);
+        // Nothing of it is loaded, even what came before the fault.
+        if (archiver->getObject("k") || !archiver->getUnreadFileFlag()) std::exit(3);
+        if (test::readFile(file) != text) std::exit(4);
+        archiver->putDeep_object("fresh", params(5));
+        archiver->save();
+        archiver->save(); // the text is kept once
+        if (test::readFile(file).find("(cons 'fresh") == std::string::npos) std::exit(5);
+        std::string kept = file + (earlierKept ? ".unread-" + std::to_string(earlierKept + 1)
+                                               : ".unread");
+        if (text.empty()) std::exit(std::filesystem::exists(kept) ? 6 : 0);
+        if (test::readFile(kept) != text) std::exit(7);
+        for (int n = 0; n < earlierKept; ++n)
+            if (test::readFile(file + (n ? ".unread-" + std::to_string(n + 1) : ".unread")) !=
+                "old")
+                std::exit(8);
+        if (std::filesystem::exists(file + ".unread-" + std::to_string(earlierKept + 2)))
+            std::exit(9);
+        std::exit(0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EXIT(startUp(c.text, 0), ::testing::ExitedWithCode(0),
+                    "> archive file .*/.cohortArchiver, " + c.report);
+        if (c.text.empty()) continue;
+        // A kept text of an earlier run is never replaced.
+        EXPECT_EXIT(startUp(c.text, 2), ::testing::ExitedWithCode(0), "is kept in .*unread-3");
+    }
 }
 
 } // namespace

@@ -335,6 +335,38 @@ TEST_F(ProbeDisplayTest, CompleteDisplayRevealsSuperclassPanelsOneAtATime) {
     hunter->drop();
 }
 
+// The superclass button answers wherever the window is: off the screen,
+// 1x1, or covered by another window (refitting used to wait for the
+// contents to become visible, for ever).
+TEST_F(ProbeDisplayTest, TheSuperclassButtonAnswersOnAWindowOffScreenCoveredOrTiny) {
+    auto* hunter = create<Hunter>(globalZone);
+    for (const char* place : {"+5000+5000", "1x1", "covered"}) {
+        SCOPED_TRACE(place);
+        auto* display = dynamic_cast<CompleteProbeDisplay*>(
+            probeDisplayManager->createCompleteProbeDisplayFor(hunter));
+        ASSERT_NE(display, nullptr);
+        settle();
+        const std::string top = display->getTopLevel()->getWidgetName();
+        if (std::string(place) == "covered")
+            tcl("toplevel .cover; wm geometry .cover 3000x3000+0+0; raise .cover");
+        else
+            tcl("wm geometry " + top + " " + place);
+        settle();
+        int n = display->getPanelCount();
+        ASSERT_GE(n, 2);
+        tcl(std::string(display->getPanel(n - 1)->superB->getWidgetName()) + " invoke");
+        settle();
+        EXPECT_EQ(tcl(std::string("winfo manager ") + display->getPanel(n - 2)->getWidgetName()),
+                  "pack");
+        tcl(std::string(display->getPanel(n - 2)->hideB->getWidgetName()) + " invoke");
+        settle();
+        if (std::string(place) == "covered") tcl("destroy .cover");
+        closeWindow(display);
+    }
+    EXPECT_EQ(probeDisplayManager->getCount(), 0);
+    hunter->drop();
+}
+
 TEST_F(ProbeDisplayTest, AnObjectWithNothingToShowSaysSo) {
     auto* bare = create<CohortObject>(globalZone);
     SimpleProbeDisplay* display = openSimple(bare);
@@ -362,6 +394,49 @@ TEST_F(ProbeDisplayTest, ScriptsCannotDropADisplaysPartsOrMisuseTheBuilder) {
     EXPECT_EQ(tcl(other + " update; " + other + " getCount"), "0");
     tcl(other + " drop");
     critter->drop();
+}
+
+// A made display keeps what it was made for: text that gives it another
+// object, map, class or owner is refused (its rows and its drop watch are
+// the first object's), and closing its window afterwards is sound.
+TEST_F(ProbeDisplayTest, AMadeDisplayRefusesAnotherObjectAndClosesSoundly) {
+    auto* hunter = create<Hunter>(globalZone);
+    auto* other = create<Critter>(globalZone);
+    const std::string otherName = objectTclName(other);
+    auto* complete = dynamic_cast<CompleteProbeDisplay*>(
+        probeDisplayManager->createCompleteProbeDisplayFor(hunter));
+    ASSERT_NE(complete, nullptr);
+    SimpleProbeDisplay* simple = openSimple(hunter);
+    settle();
+    const std::string panel = objectTclName(complete->getPanel(0));
+    const std::string map = objectTclName(probeLibrary->getProbeMapFor(Critter::classRecord()));
+    const struct {
+        std::string script, report;
+    } table[] = {
+        {std::string(objectTclName(simple)) + " setProbedObject: " + otherName,
+         "keeps the object it was made for"},
+        {std::string(objectTclName(complete)) + " setProbedObject: " + otherName,
+         "keeps the object it was made for"},
+        {std::string(objectTclName(simple)) + " setProbeMap: " + map,
+         "keeps the probe map it was made with"},
+        {panel + " setProbedObject: " + otherName, "a class panel keeps the object"},
+        {panel + " setClassToDisplay: Critter", "a class panel keeps the class"},
+        {panel + " setOwner: " + objectTclName(complete), "a class panel keeps the display"},
+        {panel + " setParent: " + objectTclName(simple->getTopLevel()),
+         "a class panel keeps the parent"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.script);
+        EXPECT_EQ(tcl("catch {" + row.script + "} m"), "1");
+        EXPECT_NE(tcl("set m").find(row.report), std::string::npos) << tcl("set m");
+    }
+    EXPECT_EQ(simple->getProbedObject(), hunter);
+    closeWindow(simple);
+    closeWindow(complete);
+    settle();
+    EXPECT_EQ(probeDisplayManager->getCount(), 0);
+    other->drop();
+    hunter->drop();
 }
 
 using ProbeDisplayDeathTest = ProbeDisplayTest;

@@ -71,6 +71,50 @@ TEST_F(TextCallTest, InternalMessagesAndWrongArgumentsAreRefusedBeforeTheCall) {
         refused(row.script, row.error);
 }
 
+// Where nil means something, text may give it: nil adds no notification
+// target (a plan activated in nil: the engine's script tests).
+TEST_F(TextCallTest, NilIsTakenWhereItMeansSomething) {
+    run("set m [probeLibrary getProbeMapFor: Zone_c]");
+    for (const char* script : {"$m setObjectToNotify: nil", "probeLibrary setObjectToNotify: nil",
+                               "[$m getProbeForVariable: population] setObjectToNotify: nil"})
+        EXPECT_EQ(run(script), "") << script;
+    EXPECT_EQ(run("$m getObjectToNotify"), "nil");
+}
+
+// A script lists a class's probes by walking its probe map, and reads the
+// names; the map's table, its names and the walk refuse every change, and
+// the table still takes no key from text.
+TEST_F(TextCallTest, AProbeMapIsWalkedReadOnly) {
+    run("set m [probeLibrary getProbeMapFor: Zone_c]; set i [$m begin: globalZone]");
+    run("set names {}; while {[$i next] ne \"nil\"} { lappend names [[$i getKey] getC] }");
+    EXPECT_EQ(run("llength $names"), run("$m getNumEntries"));
+    EXPECT_NE(run("lsearch $names population"), "-1");
+    EXPECT_EQ(run("[$i getLoc] getName"), "End");
+    run("$i setLoc: Start; $i next; set k [$i getKey]; set t [$i getCollection]");
+    const std::string walk = " walks a map its owner keys: text may move it and read";
+    const std::string table = " is read-only for text (its owner keeps its keys)";
+    const struct {
+        std::string script, error;
+    } refusals[] = {
+        {"$i remove", "tclBridge: remove: MapIndex_c" + walk},
+        {"$i setKey: $k", "tclBridge: setKey:: MapIndex_c" + walk},
+        {"$i replace: $k", "tclBridge: replace:: MapIndex_c" + walk},
+        {"$t at: $k", "tclBridge: at:: Map_c" + table},
+        {"$t at: globalZone insert: $k", "tclBridge: at:insert:: Map_c" + table},
+        {"$t removeKey: $k", "tclBridge: removeKey:: Map_c" + table},
+        {"$t drop", "tclBridge: drop: Map_c" + table},
+        {"[List create: globalZone] addLast: $t", "tclBridge: addLast:: argument 1 (Map_c)" + table},
+        {"$k drop", "tclBridge: drop: String_c belongs to the object that made it"},
+        {"$k setC: other", "tclBridge: setC:: String_c is a name its owner keeps"},
+        {"$k catC: other", "tclBridge: catC:: String_c is a name its owner keeps"},
+    };
+    for (const auto& row : refusals)
+        refused(row.script, row.error);
+    EXPECT_EQ(run("$k getC"), run("lindex $names 0"));
+    EXPECT_EQ(run("$t getCount"), run("$m getNumEntries"));
+    EXPECT_EQ(run("$i drop"), "");
+}
+
 TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) {
     refused("[Set createBegin: globalZone] xprint",
             "tclBridge: xprint: Set_c.Creating is still being created (send createEnd first)");

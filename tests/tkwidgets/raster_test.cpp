@@ -4,6 +4,9 @@
 // and the refusals of bad sizes, zooms and clients.
 #include <unistd.h>
 
+#include <tcl.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -283,6 +286,45 @@ TEST_F(RasterTest, ZoomFollowsTheResizedWindow) {
     tcl("wm geometry " + frameName + " 300x200");
     settle();
     frame->drop();
+}
+
+// A window holding a raster and a zoom raster settles at every size, a
+// sliver too: the zoom follows the window's own size, never the other
+// raster's, and a raster without a colormap says so once, not at every
+// event.
+TEST_F(RasterTest, ARasterBesideAZoomRasterSettlesAtEverySize) {
+    testing::internal::CaptureStderr();
+    auto* frame = createEnd(createBegin<Frame>(globalZone));
+    auto* plain =
+        static_cast<Raster*>(Widget::createParent(creationClass(Raster::classRecord()), frame));
+    auto* zoom = static_cast<ZoomRaster*>(
+        Widget::createParent(creationClass(ZoomRaster::classRecord()), frame));
+    const std::string top = frame->getWidgetName();
+    plain->setWidth_Height(50, 40);
+    zoom->setWidth_Height(10, 10); // gridded: the window resizes in zoom steps
+    zoom->setZoomFactor(2);
+    tcl("pack " + std::string(plain->getWidgetName()) + " " + zoom->getWidgetName() +
+        " -side left");
+    for (const char* size : {"1x1", "2x300", "300x2", "400x400", "1x1"}) {
+        SCOPED_TRACE(size);
+        tcl("wm geometry " + top + " " + size);
+        // Half a second of events: a feedback loop would run thousands.
+        int events = 0;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+             std::chrono::steady_clock::now() < end && events < 5000;)
+            if (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) ++events;
+            else usleep(2000);
+        EXPECT_LT(events, 500);
+    }
+    zoom->drop();
+    plain->drop();
+    frame->drop();
+    const std::string err = testing::internal::GetCapturedStderr();
+    size_t warnings = 0;
+    for (size_t at = err.find("colormap is nil"); at != std::string::npos;
+         at = err.find("colormap is nil", at + 1))
+        ++warnings;
+    EXPECT_LE(warnings, 2u) << err.substr(0, 2000);
 }
 
 TEST_F(RasterTest, ResizingKeepsTheTopLeftAndFillsWithTheEraseColour) {

@@ -81,6 +81,29 @@ TEST_F(TkTest, CanvasFitsALargeWidgetAndScrollsBeyond) {
     canvas->drop();
 }
 
+// Fitting never waits for the widget to be shown: in a window withdrawn,
+// off the screen or 1x1, or in a canvas never packed, it answers at once
+// with the widget's own size.
+TEST_F(TkTest, CanvasFitsAWidgetThatIsNeverShown) {
+    for (const char* place : {"withdraw", "+5000+5000", "1x1", "unpacked"}) {
+        SCOPED_TRACE(place);
+        auto* frame = create<Frame>(globalZone);
+        auto* canvas =
+            static_cast<Canvas*>(Canvas::createParent(creationClass(Canvas::classRecord()), frame));
+        if (std::string(place) != "unpacked") canvas->pack();
+        if (std::string(place) == "withdraw") frame->withdraw();
+        else if (place[0] == '+' || place[0] == '1')
+            tcl("wm geometry " + nameOf(frame) + " " + place);
+        auto* content = child<Frame>(canvas);
+        content->setWidth_Height(300, 200);
+        canvas->addWidget_X_Y_centerFlag(content, 0, 0, false);
+        canvas->checkGeometry(content);
+        EXPECT_EQ(tcl(nameOf(canvas) + " cget -scrollregion"), "0 0 300 200");
+        EXPECT_EQ(tcl(nameOf(canvas) + " cget -width"), "300");
+        frame->drop();
+    }
+}
+
 TEST_F(TkTest, EntryEditsWriteIntoTheLinkedVariableUntilDropped) {
     auto* frame = create<Frame>(globalZone);
     auto* entry = child<Entry>(frame);

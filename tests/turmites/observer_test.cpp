@@ -28,6 +28,8 @@
 #include "tclbridge/TclBridge.h"
 #include "tclbridge/TclInterp.h"
 #include "tkwidgets/ButtonPanel.h"
+#include "tkwidgets/Pixmap.h"
+#include "tkwidgets/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort::test {
@@ -180,6 +182,20 @@ TEST_F(TurmiteObserverTest, WaitsForStartSoThatTheEditedParametersMakeTheModel) 
     EXPECT_EQ(world->getWidth(), 30u);
     std::string top = world->getParent()->getWidgetName();
     EXPECT_EQ(tcl("wm title " + top), "Turmite World");
+    // The window shows the starting tape and turmites as soon as it opens,
+    // not an empty (black) picture until the first step.
+    tcl("update");
+    auto* capture = createBegin<Pixmap>(globalZone);
+    capture->setWidget(world);
+    capture = createEnd(capture);
+    ASSERT_NE(capture->getImage(), nullptr);
+    RasterImage* image = capture->getImage();
+    unsigned lit = 0;
+    for (unsigned y = 0; y < image->height; ++y)
+        for (unsigned x = 0; x < image->width; ++x)
+            lit += (image->pixelAtX_Y(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 0u);
+    capture->drop();
 
     // The display repeats every 3 time units; the model steps every unit.
     observer->buildActions();

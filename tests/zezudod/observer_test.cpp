@@ -145,6 +145,29 @@ TEST_F(ObserverTest, TheWindowShowsAntsAndBothObjectTypes) {
     EXPECT_TRUE(antBody);
 }
 
+// The world window shows the starting world as soon as it opens: objects
+// of both types and ants, before Start.
+TEST_F(ObserverTest, TheWindowShowsTheStartingWorldBeforeStart) {
+    tcl("update");
+    auto* capture = createBegin<Pixmap>(globalZone);
+    capture->setWidget(observer->getModelCohort()->getRaster());
+    capture = createEnd(capture);
+    RasterImage* image = capture->getImage();
+    ASSERT_NE(image, nullptr);
+    bool firebrick = false, forestgreen = false, antBody = false;
+    for (unsigned y = 0; y < image->height; ++y)
+        for (unsigned x = 0; x < image->width; ++x) {
+            unsigned p = image->pixelAtX_Y(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
+            firebrick |= p == 0xB22222;
+            forestgreen |= p == 0x228B22;
+            antBody |= p == 0xD04020;
+        }
+    EXPECT_TRUE(firebrick);
+    EXPECT_TRUE(forestgreen);
+    EXPECT_TRUE(antBody);
+    capture->drop();
+}
+
 TEST_F(ObserverTest, OneTimeUnitMovesEveryAntOnce) {
     ModelCohort* model = observer->getModelCohort();
     auto draws = defaultUniformIntegerDist->getCurrentCount();
