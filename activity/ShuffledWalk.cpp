@@ -79,8 +79,7 @@ ShuffleDraws::ShuffleDraws(id distribution)
         RAISE(InvalidArgument, "ListShuffler: need a UniformUnsigned distribution object!\n");
 }
 
-uint32_t ShuffleDraws::upTo(uint32_t n) {
-    if (direct_) return direct_->getUnsignedWithMin_withMax(0, n);
+uint32_t ShuffleDraws::byMessage(uint32_t n) {
     id k = dist_->perform_with_with(drawMessage(), nullptr, reinterpret_cast<id>(uintptr_t{n}));
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(k));
 }
@@ -106,6 +105,13 @@ void ShuffledIndex_c::fill() {
         RAISE(InvalidAllocSize, "> a walk in random order over %u members is too long\n", n);
     count = n;
     id* slot = order.steps;
+    if (list && !entries && !list->memberLinked()) {
+        // The common case: a list's own records, each holding its member.
+        MemberLinks* links = list->firstLink;
+        for (uint32_t i = 0; i < n; ++i, links = links->next)
+            slot[i] = reinterpret_cast<LinkedRecord*>(links)->member;
+        return;
+    }
     if (list) {
         MemberLinks* links = list->firstLink;
         for (uint32_t i = 0; i < n; ++i, links = links->next) {
@@ -130,13 +136,19 @@ void ShuffledIndex_c::deal(ShuffleDraws& draws) {
     position = 0;
     id* slot = order.steps;
     // As ListShuffler shuffles: the top member changes places with a drawn one.
-    for (uint32_t n = count; n > 1;) {
-        --n;
-        uint32_t k = draws.upTo(n);
-        id top = slot[n];
-        slot[n] = slot[k];
-        slot[k] = top;
-    }
+    auto shuffle = [&](auto draw) {
+        for (uint32_t n = count; n > 1;) {
+            --n;
+            uint32_t k = draw(n);
+            id top = slot[n];
+            slot[n] = slot[k];
+            slot[k] = top;
+        }
+    };
+    if (UniformUnsignedDist* direct = draws.direct())
+        shuffle([direct](uint32_t n) { return direct->getUnsignedUpTo(n); });
+    else
+        shuffle([&draws](uint32_t n) { return draws.upTo(n); });
 }
 
 namespace {

@@ -20,11 +20,11 @@
 #include "activity/StepBlock.h"
 #include "activity/TargetWatch.h"
 #include "collections/Index_any.h"
+#include "random/Distributions.h"
 
 namespace cohort {
 
 class List_any;
-class UniformUnsignedDist;
 
 // The shuffler a for-each action or an action group was given.
 struct ShufflerChoice {
@@ -49,12 +49,18 @@ class ShuffleDraws {
   public:
     explicit ShuffleDraws(id distribution);
     // k in [0, n].
-    uint32_t upTo(uint32_t n);
+    uint32_t upTo(uint32_t n) {
+        if (direct_) [[likely]]
+            return direct_->getUnsignedUpTo(n);
+        return byMessage(n);
+    }
     id distribution() const { return dist_; }
+    UniformUnsignedDist* direct() const { return direct_; }
 
   private:
     id dist_;
     UniformUnsignedDist* direct_;
+    uint32_t byMessage(uint32_t n);
 };
 
 class ShuffledIndex_c : public Index_any {

@@ -142,7 +142,9 @@ void walkPairs() {
 // place at every step (Fisher-Yates from the top, with the same draws from
 // the same distribution as the engine's walk), then the same virtual step
 // through it.
-void PlainShuffledLoop(benchmark::State& state) {
+// (UpTo: with the draw the engine's walk uses, getUnsignedUpTo, which
+// answers the same.)
+template <bool UpTo> void PlainShuffledLoop(benchmark::State& state) {
     Population& p = population(TwoClasses, state.range(0));
     auto* dist = static_cast<UniformUnsignedDist*>(defaultUniformUnsignedDist);
     std::vector<uint32_t> order(p.agents.size());
@@ -151,7 +153,8 @@ void PlainShuffledLoop(benchmark::State& state) {
     for (auto _ : state) {
         for (uint32_t n = static_cast<uint32_t>(order.size()); n > 1;) {
             --n;
-            std::swap(order[n], order[dist->getUnsignedWithMin_withMax(0, n)]);
+            uint32_t k = UpTo ? dist->getUnsignedUpTo(n) : dist->getUnsignedWithMin_withMax(0, n);
+            std::swap(order[n], order[k]);
         }
         for (uint32_t i : order)
             p.agents[i]->step();
@@ -180,7 +183,12 @@ void ForEachRandomized(benchmark::State& state) {
 void randomWalkPairs() {
     for (int64_t n : {1000, 10000, 1000000}) {
         benchmark::TimeUnit unit = n >= 1000000 ? benchmark::kMillisecond : benchmark::kMicrosecond;
-        benchmark::RegisterBenchmark("PlainShuffledLoop", PlainShuffledLoop)->Arg(n)->Unit(unit);
+        benchmark::RegisterBenchmark("PlainShuffledLoop", PlainShuffledLoop<false>)
+            ->Arg(n)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark("PlainShuffledLoopUpTo", PlainShuffledLoop<true>)
+            ->Arg(n)
+            ->Unit(unit);
         benchmark::RegisterBenchmark("ForEachRandomized", ForEachRandomized)->Arg(n)->Unit(unit);
     }
 }

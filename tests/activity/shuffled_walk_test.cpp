@@ -50,6 +50,19 @@ class ShuffledWalkTest : public ActivityTest {
     int made = 0;
 };
 
+// The draw the walks shuffle with answers what getUnsignedWithMin: 0
+// withMax: n answers, word for word, whatever the range.
+TEST_F(ShuffledWalkTest, ShuffleDrawsMatchTheDistributionsOwn) {
+    UniformUnsignedDist* mine = stream(99);
+    UniformUnsignedDist* twin = stream(99);
+    for (uint32_t n : {0u, 1u, 2u, 3u, 7u, 1000u, 0x7fffffffu, 0x80000000u, 0xc0000001u,
+                       0xfffffffdu}) {
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(mine->getUnsignedUpTo(n), twin->getUnsignedWithMin_withMax(0, n)) << n;
+        EXPECT_EQ(mine->getCurrentCount(), twin->getCurrentCount());
+    }
+}
+
 // The list between performs: each edit is applied before the next perform.
 TEST_F(ShuffledWalkTest, ForEachWalksInTheOrderOfAFreshPermutation) {
     List_any* agents = newList();
