@@ -1,23 +1,36 @@
 #include "activity/ActionForEach.h"
 
+#include <optional>
+
 #include "collections/Collection_any.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
 #include "collections/ListIndex.h"
+#include "collections/Map.h"
+#include "collections/Permutation.h"
+#include "collections/Set.h"
 
 namespace cohort {
 
 COHORT_DEFINE_CLASS(ActionForEach_0) {
     c.method<&ActionForEach_0::setDefaultOrder>("setDefaultOrder:");
+    c.method<&ActionForEach_0::setShuffler>("setShuffler:").nilOk(); // nil: the default
+    c.method<&ActionForEach_0::getShuffler>("getShuffler");
 }
 COHORT_DEFINE_CLASS(ActionForEach_1) {
     c.method<&ActionForEach_1::setDefaultOrder>("setDefaultOrder:");
+    c.method<&ActionForEach_1::setShuffler>("setShuffler:").nilOk(); // nil: the default
+    c.method<&ActionForEach_1::getShuffler>("getShuffler");
 }
 COHORT_DEFINE_CLASS(ActionForEach_2) {
     c.method<&ActionForEach_2::setDefaultOrder>("setDefaultOrder:");
+    c.method<&ActionForEach_2::setShuffler>("setShuffler:").nilOk(); // nil: the default
+    c.method<&ActionForEach_2::getShuffler>("getShuffler");
 }
 COHORT_DEFINE_CLASS(ActionForEach_3) {
     c.method<&ActionForEach_3::setDefaultOrder>("setDefaultOrder:");
+    c.method<&ActionForEach_3::setShuffler>("setShuffler:").nilOk(); // nil: the default
+    c.method<&ActionForEach_3::getShuffler>("getShuffler");
 }
 COHORT_DEFINE_CLASS(ForEachActivity_c) {
     c.method<&ForEachActivity_c::getCurrentMember>("getCurrentMember");
@@ -50,17 +63,19 @@ void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
 
 // The walk `kept` from the action's last perform, ready to walk
 // `collection` again for `performer`; null when there is none to reuse. Only
-// a list walked in its own order is walked again by the same index: any
-// other walk is made afresh.
+// a list walked in its own order, and a walk in random order over a list
+// (dealt again with `draws`), are walked again by the same index: any other
+// walk is made afresh.
 ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activity_c* performer,
-                             id collection) {
+                             id collection, ShuffleDraws* draws) {
     ForEachActivity_c* walk = kept;
     if (!walk) return nullptr;
     ForEachIndex_c* index = walk->memberWalk;
     if (!index->idle) return nullptr; // still under way: this perform walks on its own
     bool gone = index->collectionWatch && !index->collectionWatch->target;
-    if (gone || !collection || collection != index->collection || !index->listWalk ||
-        (action->bits & OrderRandomizedBit) || walk->getZone() != performer->getZone()) {
+    bool same = draws ? index->shuffled != nullptr : index->listWalk != nullptr;
+    if (gone || !collection || collection != index->collection || !same ||
+        walk->getZone() != performer->getZone()) {
         kept = nullptr;
         index->keptIn = nullptr;
         walk->release();
@@ -68,8 +83,12 @@ ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activ
     }
     index->idle = false;
     index->activity = performer;
-    index->listWalk->setLoc(Start);
-    index->order.beginWalk();
+    if (draws) {
+        index->shuffled->deal(*draws);
+    } else {
+        index->listWalk->setLoc(Start);
+        index->order.beginWalk();
+    }
     guardWalk(&index->guard);
     copyMessage(index, action);
     walk->ownerActivity = performer;
@@ -81,12 +100,41 @@ ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activ
 
 // Attaches the walk of `action`'s collection to `performer`, reusing the
 // walk of its last perform when it can (`kept`).
-void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& kept) {
+// Whether a walk in random order over `collection` can keep its order in a
+// shuffled index: collections kept in a list, which the walk guard watches.
+bool shufflesInPlace(id collection) {
+    return dynamic_cast<List_any*>(collection) || dynamic_cast<Map_c*>(collection) ||
+           dynamic_cast<Set_c*>(collection);
+}
+
+// A new index over `collection` for a walk in random order with `draws`.
+id beginRandom(id collection, id zone, ShufflerChoice& choice, ShuffleDraws& draws) {
+    if (shufflesInPlace(collection)) {
+        auto* index = static_cast<ShuffledIndex_c*>(allocIn(zone, ShuffledIndex_c::classRecord()));
+        index->zbits |= ZoneBitAllocations;
+        index->setSource(collection);
+        index->deal(draws);
+        return index;
+    }
+    if (!choice.chosen) return collection->perform_with(MSG("beginPermuted:"), zone);
+    auto* index = static_cast<PermutedIndex_c*>(
+        PermutedIndex_c::createBegin(PermutedIndex_c::classRecord(), zone));
+    index->setCollection(collection);
+    index->setUniformRandom(draws.distribution());
+    return index->createEnd();
+}
+
+void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& kept,
+               ShufflerChoice& choice) {
     Zone_c* zone = performer->getZone();
     id collection = action->liveTarget();
     // Refused before anything is made or taken from the kept walk.
     if (performer->currentSubactivity) performer->attachSubactivity(nullptr);
-    if (ForEachActivity_c* again = reuseWalk(action, kept, performer, collection)) {
+    bool permuted = action->bits & OrderRandomizedBit;
+    std::optional<ShuffleDraws> draws;
+    if (permuted && collection) draws.emplace(choice.distribution("a for-each action"));
+    if (ForEachActivity_c* again =
+            reuseWalk(action, kept, performer, collection, draws ? &*draws : nullptr)) {
         performer->attachSubactivity(again);
         return;
     }
@@ -94,9 +142,8 @@ void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& ke
     // stops here, with nothing half built.
     id made = nullptr;
     if (collection) {
-        bool permuted = action->bits & OrderRandomizedBit;
-        made = collection->perform_with(permuted ? MSG("beginPermuted:") : MSG("begin:"),
-                                        componentZoneOf(zone));
+        made = permuted ? beginRandom(collection, componentZoneOf(zone), choice, *draws)
+                        : collection->perform_with(MSG("begin:"), componentZoneOf(zone));
     }
     auto* memberIndex = dynamic_cast<Index_any*>(made);
     if (collection && !memberIndex)
@@ -120,6 +167,7 @@ void startWalk(ActionTo_0* action, Activity_c* performer, ForEachActivity_c*& ke
     index->collection = collection;
     index->memberIndex = memberIndex;
     index->listWalk = dynamic_cast<ListIndex_any*>(memberIndex);
+    index->shuffled = dynamic_cast<ShuffledIndex_c*>(memberIndex);
     index->collectionWatch = watchTarget(collection);
     if (memberIndex) {
         index->guard.index = memberIndex;
@@ -166,10 +214,11 @@ void describeForEach(ActionTo_0* action, id outputStream, void (*message)(Action
 // describeMessage is protected: reached through a derived class.
 #define COHORT_FOR_EACH_METHODS(Cls)                                                               \
     void Cls::performAction(Activity_c* activity) {                                                \
-        startWalk(this, activity, walk);                                                           \
+        startWalk(this, activity, walk, shuffler);                                                 \
     }                                                                                              \
     void Cls::mapAllocations(MapAllocations* record) {                                             \
         forgetWalk(walk);                                                                          \
+        shuffler.release();                                                                        \
         ActionTo_0::mapAllocations(record);                                                        \
     }                                                                                              \
     void Cls::describe(id outputStream) {                                                          \
@@ -246,6 +295,26 @@ bool ForEachIndex_c::sendAlongList(Activity_c* a) {
     }
     order.counted(steps, far);
     return stopped;
+}
+
+bool ForEachIndex_c::sendShuffled(Activity_c* a) {
+    ShuffledIndex_c* walk = shuffled;
+    ActionTo_0* action = memberAction;
+    for (;;) {
+        // As along a list: checked again after every send.
+        if (a->breakFunction || (action->bits & ChosenByTextBit)) [[unlikely]]
+            return false;
+        if (collectionWatch && !collectionWatch->target) [[unlikely]]
+            return false;
+        // The end is the general path's to tell.
+        if (walk->exhausted()) return false;
+        id member = walk->nextMember();
+        if (!member) return false;
+        action->target = member;
+        sendTwoClasses(member);
+        if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]]
+            return true;
+    }
 }
 
 CAction* ForEachIndex_c::currentAction() {

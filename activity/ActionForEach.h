@@ -8,6 +8,7 @@
 
 #include "activity/ActionTo.h"
 #include "activity/Activity.h"
+#include "activity/ShuffledWalk.h"
 #include "activity/WalkOrder.h"
 #include "collections/ListIndex.h"
 #include "collections/WalkGuard.h"
@@ -21,7 +22,10 @@ class ListIndex_any;
 class ActionForEach_0 : public ActionTo_0 {
     COHORT_CLASS(ActionForEach_0, ActionTo_0)
     ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
+    ShufflerChoice shuffler;           // orders its walks in random order
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void setShuffler(id aShuffler) { shuffler.set(aShuffler, "a for-each action"); }
+    id getShuffler() { return shuffler.get(); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
@@ -29,7 +33,10 @@ class ActionForEach_0 : public ActionTo_0 {
 class ActionForEach_1 : public ActionTo_1 {
     COHORT_CLASS(ActionForEach_1, ActionTo_1)
     ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
+    ShufflerChoice shuffler;           // orders its walks in random order
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void setShuffler(id aShuffler) { shuffler.set(aShuffler, "a for-each action"); }
+    id getShuffler() { return shuffler.get(); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
@@ -37,7 +44,10 @@ class ActionForEach_1 : public ActionTo_1 {
 class ActionForEach_2 : public ActionTo_2 {
     COHORT_CLASS(ActionForEach_2, ActionTo_2)
     ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
+    ShufflerChoice shuffler;           // orders its walks in random order
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void setShuffler(id aShuffler) { shuffler.set(aShuffler, "a for-each action"); }
+    id getShuffler() { return shuffler.get(); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
@@ -45,7 +55,10 @@ class ActionForEach_2 : public ActionTo_2 {
 class ActionForEach_3 : public ActionTo_3 {
     COHORT_CLASS(ActionForEach_3, ActionTo_3)
     ForEachActivity_c* walk = nullptr; // its last walk, kept for the next perform
+    ShufflerChoice shuffler;           // orders its walks in random order
     void setDefaultOrder(id order) { cohort::setDefaultOrder(bits, order); }
+    void setShuffler(id aShuffler) { shuffler.set(aShuffler, "a for-each action"); }
+    id getShuffler() { return shuffler.get(); }
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
@@ -67,6 +80,9 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The list index, when the walk is over a list in its own order: its
     // common step is taken here, without a call.
     ListIndex_any* listWalk = nullptr;
+    // The shuffled index, when the walk is in random order: its steps are
+    // taken here too.
+    ShuffledIndex_c* shuffled = nullptr;
     // The per-member send, taken by the run loop without a call either.
     id args[3] = {};
     unsigned nargs = 0;
@@ -127,6 +143,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
                 stopped = true;
                 return nullptr;
             }
+            if (shuffled && sendShuffled(a)) [[unlikely]] {
+                stopped = true;
+                return nullptr;
+            }
             // A step sendAlongList leaves to the general path: the first
             // member, the end, a removal, a break function, a text's walk.
             CAction* next = nextMember(&a->status);
@@ -143,6 +163,8 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // case, having moved nothing (false), or when a send left something for
     // the run loop (true).
     bool sendAlongList(Activity_c* a);
+    // The same for a walk in random order.
+    bool sendShuffled(Activity_c* a);
     // The general step: any index; nil members (an array's empty slots,
     // a permuted walk's members that left) are passed over.
     id nextFromIndex();

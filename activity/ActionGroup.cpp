@@ -15,9 +15,12 @@ COHORT_DEFINE_CLASS(ActionGroup_c) {
     c.creating();
     c.method<&ActionGroup_c::setAutoDrop>("setAutoDrop:");
     c.method<&ActionGroup_c::setDefaultOrder>("setDefaultOrder:");
+    c.method<&ActionGroup_c::setShuffler>("setShuffler:").nilOk(); // nil: the default
     c.method<&ActionGroup_c::createEnd>("createEnd");
     c.using_();
     c.method<&ActionGroup_c::getAutoDrop>("getAutoDrop");
+    c.method<&ActionGroup_c::setShuffler>("setShuffler:").nilOk(); // nil: the default
+    c.method<&ActionGroup_c::getShuffler>("getShuffler");
     c.method<&ActionGroup_c::getDefaultOrder>("getDefaultOrder");
     COHORT_ACTION_CREATING_REGS(ActionGroup_c)
     c.method<&ActionGroup_c::activate>("activate");
@@ -118,10 +121,14 @@ Activity_c* ActionGroup_c::_activateUnderCohort_(Class* activityClass, Class* in
 }
 
 id ActionGroup_c::_createPermutedIndex_(id aZone) {
+    // The draws first: a dropped shuffler is refused with nothing made.
+    ShuffleDraws draws(shuffler.distribution("an action group"));
     auto* index = static_cast<GroupPermutedIndex_c*>(
-        PermutedIndex_c::createBegin(GroupPermutedIndex_c::classRecord(), componentZoneOf(aZone)));
-    index->setCollection(this);
-    return index->createEnd();
+        allocIn(componentZoneOf(aZone), GroupPermutedIndex_c::classRecord()));
+    index->zbits |= ZoneBitAllocations;
+    index->setSource(this);
+    index->deal(draws);
+    return index;
 }
 
 // ---- Actions ------------------------------------------------------------------------
@@ -231,11 +238,14 @@ void ActionGroup_c::drop() {
 
 bool ActionGroup_c::keep(Activity_c* walk) {
     PlanParts p = parts();
-    return keepWalk(keptWalk, activityRefs, walk, p.activityClass, p.indexClass);
+    Class* indexClass =
+        bits & OrderRandomizedBit ? GroupPermutedIndex_c::classRecord() : p.indexClass;
+    return keepWalk(keptWalk, activityRefs, walk, p.activityClass, indexClass);
 }
 
 void ActionGroup_c::mapAllocations(MapAllocations* record) {
     releaseKeptWalk(keptWalk);
+    shuffler.release();
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
     forEachMember([&](id member) {
@@ -263,6 +273,7 @@ void ConcurrentGroup_c::drop() {
 
 void ConcurrentGroup_c::mapAllocations(MapAllocations* record) {
     releaseKeptWalk(keptWalk);
+    shuffler.release();
     if (activityRefs) mapComponent(record, activityRefs);
     activityRefs = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "activity/ActionCreating.h"
 #include "activity/CompoundAction.h"
+#include "activity/ShuffledWalk.h"
 #include "collections/OrderedSet.h"
 
 namespace cohort {
@@ -15,6 +16,8 @@ class ActionGroup_c : public OrderedSet_c {
     id activityRefs = nullptr;
     // The walk of its last perform, idle until the next one.
     Activity_c* keptWalk = nullptr;
+    // Orders its walks when it is randomized.
+    ShufflerChoice shuffler;
 
     // ---- Creating ------------------------------------------------------------
     void setAutoDrop(bool flag);
@@ -24,6 +27,8 @@ class ActionGroup_c : public OrderedSet_c {
     // ---- Using -----------------------------------------------------------------
     bool getAutoDrop() const { return bits & AutoDropBit; }
     id getDefaultOrder() const { return defaultOrderOf(bits); }
+    void setShuffler(id aShuffler) { shuffler.set(aShuffler, "an action group"); }
+    id getShuffler() { return shuffler.get(); }
     COHORT_ACTION_CREATING_DECLS
     COHORT_PLAN_DECLS
     id _createPermutedIndex_(id aZone);

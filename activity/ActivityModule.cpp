@@ -100,6 +100,7 @@ Class* (*const activityClasses[])() = {
     &ActionGroup_c::classRecord,
     &ConcurrentGroup_c::classRecord,
     &GroupActivity_c::classRecord,
+    &ShuffledIndex_c::classRecord,
     &GroupIndex_c::classRecord,
     &GroupPermutedIndex_c::classRecord,
     &ForEachActivity_c::classRecord,

@@ -47,7 +47,7 @@ void GroupIndex_c::drop() {
 }
 
 CAction* GroupPermutedIndex_c::nextAction(Symbol_c** status) {
-    auto* action = static_cast<CAction*>(next());
+    auto* action = static_cast<CAction*>(nextMember());
     if (!action) *status = Completed;
     return action;
 }
@@ -56,27 +56,18 @@ CAction* GroupPermutedIndex_c::currentAction() {
     return static_cast<CAction*>(get());
 }
 
-id GroupPermutedIndex_c::plan() {
-    return static_cast<Permutation_c*>(collection)->getCollection();
-}
-
-void GroupPermutedIndex_c::memberLeaving(id member) {
-    auto* p = static_cast<Permutation_c*>(collection);
-    for (unsigned i = 0; i < p->getCount(); ++i) {
-        PermutationItem_c* item = p->itemAt(i);
-        if (item && item->item == member) {
-            item->item = nullptr;
-            item->position = -1;
-        }
-    }
+void GroupPermutedIndex_c::redeal() {
+    auto* g = static_cast<ActionGroup_c*>(collection);
+    ShuffleDraws draws(g->shuffler.distribution("an action group"));
+    deal(draws);
 }
 
 void GroupPermutedIndex_c::drop() {
-    if (auto* g = dynamic_cast<ActionGroup_c*>(plan())) {
+    if (auto* g = dynamic_cast<ActionGroup_c*>(collection)) {
         forgetKeptWalk(g->keptWalk, activity);
         leaveActivitySet(g->activityRefs, activity);
     }
-    PermutedIndex_c::drop();
+    ShuffledIndex_c::drop();
 }
 
 } // namespace cohort

@@ -4,7 +4,9 @@
 
 #include "activity/ActivityIndex.h"
 #include "collections/ListIndex.h"
-#include "collections/Permutation.h"
+#include "activity/ShuffledWalk.h"
+#include "collections/CollectionsModule.h"
+#include "collections/Permutation.h" // for code that found permutations here
 
 namespace cohort {
 
@@ -30,8 +32,10 @@ class GroupIndex_c : public ListIndex_mlinks, public ActivityIndex {
     void memberLeaving(MemberLinks* links);
 };
 
-class GroupPermutedIndex_c : public PermutedIndex_c, public ActivityIndex {
-    COHORT_CLASS(GroupPermutedIndex_c, PermutedIndex_c)
+// Shuffled afresh for each perform, in the one block it keeps (a group
+// keeps its last walk for the next perform).
+class GroupPermutedIndex_c : public ShuffledIndex_c, public ActivityIndex {
+    COHORT_CLASS(GroupPermutedIndex_c, ShuffledIndex_c)
 
     Activity_c* activity = nullptr;
 
@@ -39,12 +43,10 @@ class GroupPermutedIndex_c : public PermutedIndex_c, public ActivityIndex {
     CAction* nextAction(Symbol_c** status) override;
     CAction* currentAction() override;
     void moveToEnd() override { setLoc(End); }
-    id plan() override;
+    id plan() override { return collection; }
     void setActivity(Activity_c* a) override { activity = a; }
     void drop() override;
-
-    // The group is about to lose `member`: this walk must not reach it.
-    void memberLeaving(id member);
+    // Deals the group's actions in a new order, drawn from its shuffler.
+    void redeal();
 };
-
 } // namespace cohort

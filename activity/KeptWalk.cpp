@@ -2,6 +2,7 @@
 
 #include "activity/Activity.h"
 #include "activity/CompoundAction.h"
+#include "activity/GroupIndex.h"
 #include "activity/ScheduleActivity.h"
 #include "collections/CollectionsModule.h"
 #include "collections/Index_any.h"
@@ -12,13 +13,18 @@ namespace cohort {
 bool restartKeptWalk(Activity_c*& kept, id activityRefs, Activity_c* owner) {
     Activity_c* walk = kept;
     if (!walk) return false;
+    auto* shuffled = dynamic_cast<GroupPermutedIndex_c*>(walk->currentIndex);
+    // Drawn while the walk is still kept: a refused shuffler leaves it there.
+    if (shuffled && activityRefs && walk->getZone() == owner->getZone()) shuffled->redeal();
     kept = nullptr;
     if (!activityRefs || walk->getZone() != owner->getZone()) {
         walk->release();
         return false;
     }
     // At the first action, as a new walk starts.
-    if (auto* s = dynamic_cast<ScheduleIndex_c*>(walk->currentIndex)) {
+    if (shuffled) {
+        // Dealt already.
+    } else if (auto* s = dynamic_cast<ScheduleIndex_c*>(walk->currentIndex)) {
         s->setLoc(Start);
         s->currentAction_ = nullptr;
         s->currentTime = s->startTime = 0;

@@ -2,8 +2,9 @@
 // agents against a plain virtual-call loop (one class, two classes
 // alternating, and both in a shuffled order), and a schedule of N actions at
 // N random times against a std::priority_queue event loop (a schedule's runs
-// after its first, and first runs). Allocation counters show that running
-// allocates nothing per action.
+// after its first, and first runs); and a for-each action in random order
+// against a loop through a vector of indices shuffled with the same draws.
+// Allocation counters show that running allocates nothing per action.
 //
 // Memory-bound loops vary from run to run on a shared machine; compare a
 // contender with its baseline from repetitions run interleaved:
@@ -24,6 +25,7 @@
 
 #include "activity/activity.h"
 #include "collections/collections.h"
+#include "random/random.h"
 #include "simtools/toolkitInit.h"
 
 using namespace cohort;
@@ -133,6 +135,64 @@ void walkPairs() {
     }
 }
 [[maybe_unused]] const bool walkPairsRegistered = (walkPairs(), true);
+
+// ---- Walks in random order ---------------------------------------------------------
+
+// The loop a modeller would write by hand: a vector of indices shuffled in
+// place at every step (Fisher-Yates from the top, with the same draws from
+// the same distribution as the engine's walk), then the same virtual step
+// through it.
+// (UpTo: with the draw the engine's walk uses, getUnsignedUpTo, which
+// answers the same.)
+template <bool UpTo> void PlainShuffledLoop(benchmark::State& state) {
+    Population& p = population(TwoClasses, state.range(0));
+    auto* dist = static_cast<UniformUnsignedDist*>(defaultUniformUnsignedDist);
+    std::vector<uint32_t> order(p.agents.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    for (auto _ : state) {
+        for (uint32_t n = static_cast<uint32_t>(order.size()); n > 1;) {
+            --n;
+            uint32_t k = UpTo ? dist->getUnsignedUpTo(n) : dist->getUnsignedWithMin_withMax(0, n);
+            std::swap(order[n], order[k]);
+        }
+        for (uint32_t i : order)
+            p.agents[i]->step();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A for-each action in random order (setDefaultOrder: Randomized) over the
+// same agents, drawing from the default shuffler.
+void ForEachRandomized(benchmark::State& state) {
+    Population& p = population(TwoClasses, state.range(0));
+    Schedule_c* s = static_cast<Schedule_c*>(createWith(Schedule, benchZone()));
+    s->at_createActionForEach_message(0, p.list, MSG("step"))
+        ->perform_with(MSG("setDefaultOrder:"), Randomized);
+    long before = allocationCount();
+    for (auto _ : state) {
+        Activity_c* run = s->activate();
+        run->run();
+        run->drop();
+    }
+    reportAllocations(state, before, "allocs/agent", static_cast<double>(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    s->drop();
+}
+
+void randomWalkPairs() {
+    for (int64_t n : {1000, 10000, 1000000}) {
+        benchmark::TimeUnit unit = n >= 1000000 ? benchmark::kMillisecond : benchmark::kMicrosecond;
+        benchmark::RegisterBenchmark("PlainShuffledLoop", PlainShuffledLoop<false>)
+            ->Arg(n)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark("PlainShuffledLoopUpTo", PlainShuffledLoop<true>)
+            ->Arg(n)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark("ForEachRandomized", ForEachRandomized)->Arg(n)->Unit(unit);
+    }
+}
+[[maybe_unused]] const bool randomWalkPairsRegistered = (randomWalkPairs(), true);
 
 // ---- Events at random times ------------------------------------------------------
 

@@ -33,6 +33,11 @@ class Index_any : public Object_s {
     virtual int getOffset();
     virtual id setOffset(int offset);
 
+    // A walk guarded against removals (WalkGuard.h) that keeps its own
+    // order: `member` is leaving the walked collection. Most indexes are
+    // moved by the guard instead and ignore this.
+    virtual void memberUnlinked(id) {}
+
     id findNext(id anObject);
     id findPrev(id anObject);
 

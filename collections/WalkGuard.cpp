@@ -97,6 +97,8 @@ void walksSeeUnlink(List_any* list, MemberLinks* links) {
             if (walk->collection == list) stepIndexBack(walk, links);
         } else if (auto* permuted = dynamic_cast<PermutedIndex_c*>(g->index)) {
             forgetMember(permuted, memberOfRecord(g->collection, list, links));
+        } else {
+            g->index->memberUnlinked(memberOfRecord(g->collection, list, links));
         }
     }
 }

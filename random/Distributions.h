@@ -211,6 +211,24 @@ class UniformUnsignedDist : public UniformDist_s {
         return minValue + drawInRange(span + 1);
     }
 
+    // What getUnsignedWithMin: 0 withMax: n answers, from the same words:
+    // for a shuffle, whose range changes at every draw. A word is rejected
+    // when its multiple of n + 1 reaches past the largest whole one below
+    // generatorMax, which is the same test as against the cutoff, with one
+    // remainder and no new divisor to set up per call.
+    uint32_t getUnsignedUpTo(uint32_t n) {
+        ++currentCount;
+        if (n == 0) return 0;
+        if (n > generatorMax - 1 || generatorMax == 0) [[unlikely]]
+            rangeError(n);
+        uint32_t d = n + 1, w, r;
+        do {
+            w = drawWord();
+            r = w % d;
+        } while (w - r > generatorMax - d);
+        return r;
+    }
+
     uint32_t getUnsignedMin() const { return uMin; }
     uint32_t getUnsignedMax() const { return uMax; }
 

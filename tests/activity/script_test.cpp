@@ -264,4 +264,72 @@ puts "[$l getCount] [Start getName]"
     }
 }
 
+// A script gives a randomized group and a for-each action their own
+// shuffler: the same seed orders the same way whatever else drew from the
+// default objects; nil restores the default; anything that cannot shuffle
+// is refused, and a shuffler dropped later ends the run with an error.
+TEST(EngineScriptTest, ScriptGivesWalksTheirOwnShuffler) {
+    Outcome o = runScript(R"(
+proc once {plan} { set a [$plan activate]; $a run; $a drop }
+proc randomized {} {
+    set g [ActionGroup createBegin: globalZone]
+    $g setDefaultOrder: Randomized
+    return [$g createEnd]
+}
+# Each action of g names its own list on standard error as it runs.
+set log [List create: globalZone]
+set g [randomized]
+set other [randomized]
+for {set i 0} {$i < 12} {incr i} {
+    $g createActionTo: [List create: globalZone] message: xprintid
+    $other createActionTo: $log message: getCount
+}
+foreach extra {0 3} {
+    set d [UniformUnsignedDist create: globalZone setGenerator: [MT19937gen create: globalZone setStateFromSeed: 7]]
+    $g setShuffler: $d
+    # Draws from the default distribution in between, more the second time.
+    for {set k 0} {$k < $extra} {incr k} { once $other }
+    puts stderr run
+    once $g
+    once $g
+}
+puts stderr end
+puts [catch {$g setShuffler: $log} m]
+puts $m
+puts [catch {$g setShuffler: [ListShuffler createBegin: globalZone]}]
+set lists [List create: globalZone]
+foreach i {1 2 3} { $lists addLast: $log }
+set each [$other createActionForEach: $lists message: getCount]
+$each setDefaultOrder: Randomized
+puts [catch {$each setShuffler: Start}]
+set s [ListShuffler create: globalZone setUniformRandom: $d]
+$each setShuffler: $s
+puts [expr {[$each getShuffler] eq $s}]
+$each setShuffler: nil
+puts [$each getShuffler]
+$each setShuffler: $d
+once $other
+$d drop
+puts [catch {once $other} m]
+puts $m
+puts [$each getShuffler]
+)");
+    EXPECT_EQ(o.status, 0) << o.err;
+    // The two runs named the same lists in the same order.
+    size_t first = o.err.find("run\n"), second = o.err.find("run\n", first + 1),
+           end = o.err.find("end\n", second);
+    ASSERT_NE(end, std::string::npos) << o.err;
+    std::string one = o.err.substr(first + 4, second - first - 4),
+                two = o.err.substr(second + 4, end - second - 4);
+    EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 24) << one;
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(o.out.substr(0, 2), "1\n") << o.out;
+    for (const char* part :
+         {"> setShuffler: of an action group takes a ListShuffler or a distribution answering "
+          "getUnsignedWithMin:withMax: (or nil for the default), not List_linked\n",
+          "\n1\n1\n1\nnil\n1\n",
+          "> the shuffler given to a for-each action was dropped\n", "\nnil\n"})
+        EXPECT_NE(o.out.find(part), std::string::npos) << part << "\n" << o.out << o.err;
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 // A running model's time step allocates nothing once it is under way: merge
 // actions and repeating actions go back into their schedules on reused
-// entries, and a for-each walk reuses its activity and index.
+// entries, and a for-each walk reuses its activity and index (in random
+// order too: its order block is shuffled again in place).
 #include <vector>
 
 #include "ActivityTestSupport.h"
+#include "random/random.h"
 
 namespace cohort::test {
 
@@ -78,6 +80,24 @@ TEST_F(SteadyStepTest, TimeStepsAllocateNothingOnceRunning) {
     Schedule_c* grouped = newSchedule(1);
     grouped->at_createAction(0, group);
     grouped->activateIn(model);
+    // Walks in random order: a for-each action drawing from the model's own
+    // stream, and a randomized group (a for-each action in random order and
+    // a single send) drawing from the default one.
+    id gen = MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), zone, 9);
+    id own = UniformDist_s::create_setGenerator(UniformUnsignedDist::classRecord(), zone, gen);
+    Schedule_c* shuffledEach = stepping(agents, single);
+    forEach->setDefaultOrder(Randomized);
+    forEach->setShuffler(own);
+    shuffledEach->activateIn(model);
+    id proto = ActionGroup->perform_with(MSG("createBegin:"), zone);
+    proto->perform_with(MSG("setDefaultOrder:"), Randomized);
+    auto* shuffled = static_cast<ActionGroup_c*>(proto->perform(MSG("createEnd")));
+    shuffled->createActionForEach_message(agents, MSG("tick"))
+        ->perform_with(MSG("setDefaultOrder:"), Randomized);
+    shuffled->createActionTo_message(single, MSG("tick"));
+    Schedule_c* shuffledEvery = newSchedule(1);
+    shuffledEvery->at_createAction(0, shuffled);
+    shuffledEvery->activateIn(model);
     stops->activateIn(batch);
 
     top->run(); // warm: to time 3
@@ -85,12 +105,12 @@ TEST_F(SteadyStepTest, TimeStepsAllocateNothingOnceRunning) {
     top->run(); // to time 20
     EXPECT_EQ(allocationsMade() - before, 0u);
     EXPECT_EQ(static_cast<ScheduleActivity_c*>(top)->getCurrentTime(), 20u);
-    // Every step reached everyone: three walks over the agents, four singles.
+    // Every step reached everyone: five walks over the agents, six singles.
     auto* first = static_cast<Ticker*>(agents->getFirst());
-    EXPECT_EQ(first->ticks, 3 * 21);
-    EXPECT_EQ(single->ticks, 4 * 21);
+    EXPECT_EQ(first->ticks, 5 * 21);
+    EXPECT_EQ(single->ticks, 6 * 21);
     top->run();
-    EXPECT_EQ(first->ticks, 3 * 41);
+    EXPECT_EQ(first->ticks, 5 * 41);
     top->drop();
 }
 
