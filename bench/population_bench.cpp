@@ -139,7 +139,8 @@ void PlainCritter::step(std::vector<PlainCritter*>& agents, Fates& fates) {
 namespace {
 
 List_any* newPopulation(bool memberLinked) {
-    auto* l = static_cast<List_any*>(List->perform_with(MSG("createBegin:"), benchZone()));
+    Zone_c* zone = benchZone(); // first: it starts the toolkit
+    auto* l = static_cast<List_any*>(List->perform_with(MSG("createBegin:"), zone));
     if (memberLinked) l->setIndexFromMemberLoc(Critter::linksOffset());
     return static_cast<List_any*>(l->perform(MSG("createEnd")));
 }
@@ -243,6 +244,7 @@ void RemoveMember(benchmark::State& state) {
     int64_t deaths = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        doomed.resize(DeathsPerRound);
         for (Critter*& d : doomed)
             d = agents[std::uniform_int_distribution<size_t>(0, n - 1)(random)];
         std::sort(doomed.begin(), doomed.end());
@@ -257,7 +259,8 @@ void RemoveMember(benchmark::State& state) {
         deaths += static_cast<int64_t>(doomed.size());
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(deaths);
+    state.counters["ns/death"] = benchmark::Counter(
+        static_cast<double>(deaths) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     dropPopulation(list);
 }
 
@@ -274,52 +277,59 @@ void removePairs() {
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
+// The bytes per agent, untimed: mallinfo2 sorts the allocator's free lists.
+size_t heapBytesOf(size_t n, bool inList, bool memberLinked) {
+    Zone_c* zone = benchZone();
+    List_any* list = newPopulation(memberLinked);
+    std::vector<Critter*> made;
+    made.reserve(n);
+    size_t before = heapInUse();
+    for (size_t i = 0; i < n; ++i) {
+        made.push_back(cohort::create<Critter>(zone));
+        if (inList) list->addLast(made.back());
+    }
+    size_t bytes = heapInUse() - before;
+    list->drop();
+    for (Critter* c : made)
+        c->drop();
+    return bytes;
+}
+
 void ToolkitCreateAndDrop(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
+    const bool memberLinked = state.range(1);
     Zone_c* zone = benchZone();
-    double bytes = 0, withList = 0;
     for (auto _ : state) {
-        List_any* list = newPopulation(false);
-        size_t before = heapInUse();
+        List_any* list = newPopulation(memberLinked);
         for (size_t i = 0; i < n; ++i)
             list->addLast(cohort::create<Critter>(zone));
-        withList = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
         dropPopulation(list);
     }
-    // The agent alone in its zone (no list), measured once, untimed.
-    state.PauseTiming();
-    {
-        std::vector<Critter*> made;
-        made.reserve(n);
-        size_t before = heapInUse();
-        for (size_t i = 0; i < n; ++i)
-            made.push_back(cohort::create<Critter>(zone));
-        bytes = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
-        for (Critter* c : made)
-            c->drop();
-    }
-    state.ResumeTiming();
-    state.counters["bytes/agent"] = bytes;
-    state.counters["with/list"] = withList;
-    state.counters["agent size"] = static_cast<double>(Critter::classRecord()->instanceSize);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    const auto dn = static_cast<double>(n);
+    state.counters["bytes/agent"] = static_cast<double>(heapBytesOf(n, false, false)) / dn;
+    state.counters["with/list"] = static_cast<double>(heapBytesOf(n, true, memberLinked)) / dn;
+    state.counters["agent size"] = static_cast<double>(Critter::classRecord()->instanceSize);
 }
 
 void PlainCreateAndDrop(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
-    double bytes = 0;
     for (auto _ : state) {
         std::vector<PlainCritter*> agents;
-        size_t before = heapInUse();
         for (size_t i = 0; i < n; ++i)
             agents.push_back(new PlainCritter);
-        bytes = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
         for (PlainCritter* a : agents)
             delete a;
     }
-    state.counters["with/list"] = bytes;
-    state.counters["agent size"] = sizeof(PlainCritter);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::vector<PlainCritter*> agents;
+    size_t before = heapInUse();
+    for (size_t i = 0; i < n; ++i)
+        agents.push_back(new PlainCritter);
+    state.counters["with/list"] = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
+    for (PlainCritter* a : agents)
+        delete a;
+    state.counters["agent size"] = sizeof(PlainCritter);
 }
 
 void createPairs() {
@@ -327,9 +337,10 @@ void createPairs() {
         benchmark::RegisterBenchmark("PlainCreateAndDrop", PlainCreateAndDrop)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ToolkitCreateAndDrop", ToolkitCreateAndDrop)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond);
+        for (int64_t memberLinked : {0, 1})
+            benchmark::RegisterBenchmark("ToolkitCreateAndDrop", ToolkitCreateAndDrop)
+                ->Args({n, memberLinked})
+                ->Unit(benchmark::kMillisecond);
     }
 }
 [[maybe_unused]] const bool createPairsRegistered = (createPairs(), true);
