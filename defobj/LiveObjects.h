@@ -93,8 +93,8 @@ class AddressSet {
 // per 8 bytes of the address space where objects lie: making or freeing an
 // object sets or clears a bit next to the bits of the objects made just
 // before it, so creation meets no cache miss however many objects there are
-// (a set of addresses, hashed, would scatter them over memory), and the map
-// takes 1/64 of the memory the objects lie in.
+// (a set of addresses, hashed, would scatter them over memory). With the
+// second bit below, the map takes 1/32 of the memory the objects lie in.
 //
 // An object's identity (its serial, below) is taken only when someone asks
 // for it: the object is then entered in a set of watched addresses, and a
