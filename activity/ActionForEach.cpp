@@ -362,7 +362,7 @@ void ForEachIndex_c::mapAllocations(MapAllocations* record) {
     }
     if (keptIn && *keptIn && (*keptIn)->memberWalk == this) *keptIn = nullptr;
     keptIn = nullptr;
-    unguardWalk(&guard);
+    releaseWalkGuard(&guard);
     unwatchTarget(collectionWatch);
     collectionWatch = nullptr;
     if (memberIndex) mapComponent(record, memberIndex);

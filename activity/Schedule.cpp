@@ -169,7 +169,7 @@ namespace {
 // What a group type made that is no group is nobody's: dropped, unless it
 // is not new (a type may answer an object it had) or its owner keeps it.
 void dropMadeForNothing(id made, uint64_t madeBefore) {
-    if (!made || liveZoneSerial(made) <= madeBefore || isKeptPart(made)) return;
+    if (!made || !madeSince(made, madeBefore) || isKeptPart(made)) return;
     auto* object = dynamic_cast<Object_s*>(made);
     if (object && !object->dropRefusal()) object->drop();
 }

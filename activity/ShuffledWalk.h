@@ -101,7 +101,10 @@ class ShuffledIndex_c : public Index_any {
     id getLoc() override;
     void setLoc(id locSymbol) override;
     int getOffset() override;
-    void memberUnlinked(id member) override { memberLeaving(member); }
+    bool memberUnlinked(id member) override {
+        memberLeaving(member);
+        return true;
+    }
     void mapAllocations(MapAllocations* record) override;
 
     // How far ahead members are asked for: a shuffled order jumps anywhere.

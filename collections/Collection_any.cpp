@@ -293,7 +293,7 @@ void sendToEach(Collection_any* collection, Sel message, unsigned given, id a, i
             guardWalk(&guard);
         }
         ~Walk() {
-            unguardWalk(&guard);
+            releaseWalkGuard(&guard);
             guard.index->drop();
         }
     } walk(collection);

@@ -33,10 +33,11 @@ class Index_any : public Object_s {
     virtual int getOffset();
     virtual id setOffset(int offset);
 
-    // A walk guarded against removals (WalkGuard.h) that keeps its own
-    // order: `member` is leaving the walked collection. Most indexes are
-    // moved by the guard instead and ignore this.
-    virtual void memberUnlinked(id) {}
+    // A walk guarded against removals (WalkGuard.h): `member` is leaving the
+    // walked collection. True when the index keeps its own order and takes
+    // note of it; most indexes answer false, and the guard notes it for
+    // them.
+    virtual bool memberUnlinked(id) { return false; }
 
     id findNext(id anObject);
     id findPrev(id anObject);

@@ -84,6 +84,7 @@ List_any* becomeImplementation(List_any* self, Class* implementation) {
     const uintptr_t zbits = self->zbits;
     const uint32_t count = self->count, bits = self->bits;
     MemberLinks* first = self->firstLink;
+    MemberTable* table = self->memberTable;
     void* memory = static_cast<Object*>(self);
     self->~List_any();
     implementation->construct(memory);
@@ -93,6 +94,7 @@ List_any* becomeImplementation(List_any* self, Class* implementation) {
     list->count = count;
     list->bits = bits;
     list->firstLink = first;
+    list->memberTable = table;
     return list;
 }
 
@@ -167,12 +169,16 @@ void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {
         at->prev = links;
     }
     ++count;
+    if (memberTable) [[unlikely]]
+        tableAdd(memberOf(links), links);
 }
 
 void List_any::unlink(MemberLinks* links) {
     ++unlinkCount;
     if (guardedWalks) [[unlikely]]
         walksSeeUnlink(this, links);
+    if (memberTable) [[unlikely]]
+        tableRemove(memberOf(links), links);
     if (links->next == links) {
         firstLink = nullptr;
     } else {
@@ -198,7 +204,12 @@ MemberLinks* List_any::linksAtOffset(int offset) {
 
 MemberLinks* List_any::replaceMember(MemberLinks* links, id anObject) {
     if (!memberLinked()) {
-        reinterpret_cast<LinkedRecord*>(links)->member = anObject;
+        auto* record = reinterpret_cast<LinkedRecord*>(links);
+        if (memberTable) [[unlikely]]
+            tableRemove(record->member, links);
+        record->member = anObject;
+        if (memberTable) [[unlikely]]
+            tableAdd(anObject, links);
         return links;
     }
     // The new member's own record takes over the old one's neighbours.
@@ -217,9 +228,128 @@ MemberLinks* List_any::replaceMember(MemberLinks* links, id anObject) {
         links->prev->next = fresh;
         links->next->prev = fresh;
     }
+    if (memberTable) [[unlikely]]
+        tableRemove(memberOf(links), links);
     if (firstLink == links) firstLink = fresh;
     links->next = links->prev = nullptr;
+    if (memberTable) [[unlikely]]
+        tableAdd(anObject, fresh);
     return fresh;
+}
+
+// ---- The member table -------------------------------------------------------------------
+
+namespace {
+
+// Lists this short are walked: a walk of a few records costs less than a table.
+constexpr uint32_t TableFrom = 8;
+
+} // namespace
+
+void MemberTable::erase(Slot* slot) {
+    const size_t mask = capacity - 1;
+    size_t hole = static_cast<size_t>(slot - slots);
+    for (size_t j = (hole + 1) & mask; slots[j].member; j = (j + 1) & mask) {
+        // An entry moves into the hole when the hole lies between its home
+        // and where it is: a search for it still passes the hole.
+        size_t h = home(slots[j].member);
+        if (((j - h) & mask) >= ((j - hole) & mask)) {
+            slots[hole] = slots[j];
+            hole = j;
+        }
+    }
+    slots[hole].member = nullptr;
+    --used;
+}
+
+namespace {
+
+MemberTable* newTable(Zone_c* zone, uint32_t capacity) {
+    size_t bytes = MemberTable::bytesFor(capacity);
+    auto* table = static_cast<MemberTable*>(std::memset(zone->allocBlock(bytes), 0, bytes));
+    table->capacity = capacity;
+    while ((uint32_t{1} << table->bits) < capacity)
+        ++table->bits;
+    return table;
+}
+
+// A copy of `table` with room for `capacity` slots.
+MemberTable* regrown(Zone_c* zone, MemberTable* table, uint32_t capacity) {
+    MemberTable* bigger = newTable(zone, capacity);
+    for (uint32_t i = 0; i < table->capacity; ++i) {
+        const MemberTable::Slot& s = table->slots[i];
+        if (!s.member) continue;
+        size_t j = bigger->home(s.member);
+        while (bigger->slots[j].member)
+            j = (j + 1) & (bigger->capacity - 1);
+        bigger->slots[j] = s;
+        ++bigger->used;
+    }
+    zone->freeBlock_blockSize(table, MemberTable::bytesFor(table->capacity));
+    return bigger;
+}
+
+} // namespace
+
+MemberTable* List_any::makeMemberTable() {
+    uint32_t capacity = 16;
+    while (capacity < 2 * count + 2)
+        capacity *= 2;
+    memberTable = newTable(getZone(), capacity);
+    // Its drop releases the table.
+    zbits |= ZoneBitAllocations;
+    MemberLinks* links = firstLink;
+    for (uint32_t n = count; n; --n, links = links->next) {
+        id member = memberOf(links);
+        if (!member) continue;
+        if (MemberTable::Slot* s = memberTable->find(member))
+            s->links |= MemberTable::HeldTwice;
+        else
+            memberTable->insertNew(member, links);
+    }
+    return memberTable;
+}
+
+void List_any::tableAdd(id member, MemberLinks* links) {
+    if (!member) return;
+    if (MemberTable::Slot* s = memberTable->find(member)) {
+        s->links |= MemberTable::HeldTwice;
+        return;
+    }
+    if ((memberTable->used + 1) * 2 > memberTable->capacity)
+        memberTable = regrown(getZone(), memberTable, memberTable->capacity * 2);
+    memberTable->insertNew(member, links);
+}
+
+void List_any::tableRemove(id member, MemberLinks* links) {
+    if (!member) return;
+    MemberTable::Slot* s = memberTable->find(member);
+    if (!s) return;
+    if (!(s->links & MemberTable::HeldTwice)) {
+        memberTable->erase(s);
+        return;
+    }
+    // Held more than once: the table keeps another of its records, and
+    // whether there are more.
+    MemberLinks* other = nullptr;
+    bool more = false;
+    MemberLinks* at = firstLink;
+    for (uint32_t n = count; n && !more; --n, at = at->next) {
+        if (at == links || memberOf(at) != member) continue;
+        more = other != nullptr;
+        if (!other) other = at;
+    }
+    if (!other) {
+        memberTable->erase(s);
+        return;
+    }
+    s->links = reinterpret_cast<uintptr_t>(other) | (more ? MemberTable::HeldTwice : 0);
+}
+
+void List_any::freeMemberTable() {
+    if (!memberTable) return;
+    getZone()->freeBlock_blockSize(memberTable, MemberTable::bytesFor(memberTable->capacity));
+    memberTable = nullptr;
 }
 
 // ---- Using ---------------------------------------------------------------------------
@@ -316,6 +446,7 @@ id List_any::getLast() {
 }
 
 bool List_any::contains(id anObject) {
+    if (anObject && memberTable) return memberTable->find(anObject) != nullptr;
     MemberLinks* links = firstLink;
     for (uint32_t n = count; n; --n, links = links->next)
         if (memberOf(links) == anObject) return true;
@@ -323,18 +454,29 @@ bool List_any::contains(id anObject) {
 }
 
 id List_any::remove(id anObject) {
-    MemberLinks* links = firstLink;
-    for (uint32_t n = count; n; --n, links = links->next) {
-        if (memberOf(links) == anObject) {
-            unlink(links);
-            freeLinks(links);
-            return anObject;
-        }
+    // Found through the table in constant time; a member held more than
+    // once (or nil) is walked to, so that its first place goes.
+    if (anObject && !memberTable && count > TableFrom) makeMemberTable();
+    MemberLinks* links = nullptr;
+    if (anObject && memberTable) {
+        MemberTable::Slot* s = memberTable->find(anObject);
+        if (!s) return nullptr;
+        if (!(s->links & MemberTable::HeldTwice)) links = reinterpret_cast<MemberLinks*>(s->links);
     }
-    return nullptr;
+    if (!links) {
+        links = firstLink;
+        uint32_t n = count;
+        for (; n && memberOf(links) != anObject; --n)
+            links = links->next;
+        if (!n) return nullptr;
+    }
+    unlink(links);
+    freeLinks(links);
+    return anObject;
 }
 
 void List_any::removeAll() {
+    freeMemberTable();
     while (firstLink)
         removeFirst();
 }
@@ -356,8 +498,12 @@ void List_any::describe(id outputStream) {
 }
 
 void List_any::mapAllocations(MapAllocations* record) {
-    if (memberLinked()) return;
     record->zone = getZone();
+    if (memberTable) {
+        mapBlock(record, memberTable, MemberTable::bytesFor(memberTable->capacity));
+        memberTable = nullptr;
+    }
+    if (memberLinked()) return;
     MemberLinks* links = firstLink;
     for (uint32_t n = count; n; --n) {
         MemberLinks* next = links->next;

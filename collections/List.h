@@ -22,6 +22,49 @@ struct LinkedRecord {
     id member;
 };
 
+// Where each member of a list has its record, so that remove: finds a
+// member without walking the list. A list makes one on the first remove:
+// that would otherwise walk far, and keeps it up to date from then on (a
+// list nobody removes from by member pays nothing). Open addressing with
+// linear probing, deletion by shifting back. A member held more than once
+// is marked, and remove: walks to its first place as before; nil members
+// are not kept here.
+struct MemberTable {
+    struct Slot {
+        id member;       // null: empty
+        uintptr_t links; // a record of the member, with HeldTwice
+    };
+    // Set in `links` when more records than one hold the member.
+    static constexpr uintptr_t HeldTwice = 1;
+    uint32_t capacity; // a power of two
+    uint32_t used;
+    unsigned bits;
+    Slot slots[1];
+
+    static size_t bytesFor(uint32_t capacity) {
+        return sizeof(MemberTable) + (capacity - 1) * sizeof(Slot);
+    }
+    size_t home(id member) const {
+        return static_cast<size_t>(((reinterpret_cast<uintptr_t>(member) >> 3) *
+                                    0x9E3779B97F4A7C15ull) >>
+                                   (64 - bits));
+    }
+    Slot* find(id member) {
+        for (size_t i = home(member); slots[i].member; i = (i + 1) & (capacity - 1))
+            if (slots[i].member == member) return &slots[i];
+        return nullptr;
+    }
+    // `member` is not in the table, and there is room.
+    void insertNew(id member, MemberLinks* links) {
+        size_t i = home(member);
+        while (slots[i].member)
+            i = (i + 1) & (capacity - 1);
+        slots[i] = {member, reinterpret_cast<uintptr_t>(links)};
+        ++used;
+    }
+    void erase(Slot* slot);
+};
+
 class List_any : public Collection_any {
     COHORT_CLASS(List_any, Collection_any)
 
@@ -30,6 +73,9 @@ class List_any : public Collection_any {
     // Records unlinked so far: an index standing on a record can tell that it
     // may have gone since it last moved.
     uint32_t unlinkCount = 0;
+    // Made by the first remove: of a list longer than a few members; a
+    // block of the list's zone.
+    MemberTable* memberTable = nullptr;
 
     // ---- Creating phase ----------------------------------------------------
     void setInitialValue(id initialValue) override;
@@ -97,6 +143,12 @@ class List_any : public Collection_any {
     void linkBefore(MemberLinks* links, MemberLinks* at);
     // Takes `links` out of the circle; count and first are kept right.
     void unlink(MemberLinks* links);
+    // The member table: made from the members, told of one more, of one
+    // fewer (`links`, still linked), emptied.
+    MemberTable* makeMemberTable();
+    void tableAdd(id member, MemberLinks* links);
+    void tableRemove(id member, MemberLinks* links);
+    void freeMemberTable();
     // The record `offset` members from the start (walking from the nearer
     // end); raises OffsetOutOfRange unless 0 <= offset < count.
     MemberLinks* linksAtOffset(int offset);

@@ -1,5 +1,8 @@
 #include "collections/WalkGuard.h"
 
+#include <cstring>
+#include <new>
+
 #include "collections/Array.h"
 #include "collections/ListIndex.h"
 #include "collections/Map.h"
@@ -23,7 +26,69 @@ List_any* listOf(id collection) {
 
 } // namespace
 
+// An open-addressing set of addresses, sized for the removals of one walk:
+// one allocation when the first member leaves, reused by later walks.
+struct LeftMembers {
+    uint32_t capacity = 0;
+    unsigned bits = 0;
+    id* slots = nullptr;
+
+    size_t home(id member) const {
+        return static_cast<size_t>(((reinterpret_cast<uintptr_t>(member) >> 3) *
+                                    0x9E3779B97F4A7C15ull) >>
+                                   (64 - bits));
+    }
+    bool contains(id member) const {
+        for (size_t i = home(member); slots[i]; i = (i + 1) & (capacity - 1))
+            if (slots[i] == member) return true;
+        return false;
+    }
+    // Answers whether it was new.
+    bool insert(id member) {
+        size_t i = home(member);
+        for (; slots[i]; i = (i + 1) & (capacity - 1))
+            if (slots[i] == member) return false;
+        slots[i] = member;
+        return true;
+    }
+    void resize(uint32_t newCapacity, uint32_t count) {
+        id* old = slots;
+        uint32_t oldCapacity = capacity;
+        slots = static_cast<id*>(xcalloc(newCapacity, sizeof(id)));
+        capacity = newCapacity;
+        for (bits = 0; (uint32_t{1} << bits) < capacity;)
+            ++bits;
+        if (old) {
+            for (uint32_t i = 0; i < oldCapacity && count; ++i)
+                if (old[i]) insert(old[i]), --count;
+            xfree(old);
+        }
+    }
+    void clear() { std::memset(static_cast<void*>(slots), 0, capacity * sizeof(id)); }
+};
+
+namespace {
+
+void noteLeft(WalkGuard* guard, id member) {
+    if (!member) return;
+    if (!guard->left) guard->left = new (xmalloc(sizeof(LeftMembers))) LeftMembers;
+    LeftMembers* set = guard->left;
+    if ((guard->leftCount + 1) * 2 > set->capacity)
+        set->resize(set->capacity ? set->capacity * 2 : 64, guard->leftCount);
+    if (set->insert(member)) ++guard->leftCount;
+}
+
+} // namespace
+
+bool WalkGuard::hasLeft(id member) const {
+    return member && left->contains(member);
+}
+
 void guardWalk(WalkGuard* guard) {
+    if (guard->leftCount) {
+        guard->left->clear();
+        guard->leftCount = 0;
+    }
     guard->permutedArray = dynamic_cast<PermutedIndex_c*>(guard->index)
                                ? dynamic_cast<Array_c*>(guard->collection)
                                : nullptr;
@@ -46,6 +111,17 @@ void unguardWalk(WalkGuard* guard) {
     guard->prev = guard->next = nullptr;
 }
 
+void releaseWalkGuard(WalkGuard* guard) {
+    unguardWalk(guard);
+    if (LeftMembers* set = guard->left) {
+        xfree(set->slots);
+        set->~LeftMembers();
+        xfree(set);
+    }
+    guard->left = nullptr;
+    guard->leftCount = 0;
+}
+
 namespace {
 
 // The member a record of that list stands for.
@@ -65,19 +141,6 @@ ListIndex_any* listIndexOf(Index_any* index) {
     return nullptr;
 }
 
-// A permuted walk still to reach `member` skips it: its items go blank.
-void forgetMember(PermutedIndex_c* walk, id member) {
-    auto* p = static_cast<Permutation_c*>(walk->collection);
-    if (!p) return;
-    for (unsigned i = 0; i < p->count; ++i) {
-        PermutationItem_c* item = p->itemAt(i);
-        if (item && item->item == member) {
-            item->item = nullptr;
-            item->position = -1;
-        }
-    }
-}
-
 } // namespace
 
 bool WalkGuard::slotHolds(id member) const {
@@ -93,12 +156,13 @@ void walksSeeUnlink(List_any* list, MemberLinks* links) {
     for (WalkGuard* g = guardedWalks; g; g = g->next) {
         // Pointers compared first: a dropped collection is never read.
         if (g->list != list || (g->alive && !*g->alive)) continue;
-        if (ListIndex_any* walk = listIndexOf(g->index)) {
-            if (walk->collection == list) stepIndexBack(walk, links);
-        } else if (auto* permuted = dynamic_cast<PermutedIndex_c*>(g->index)) {
-            forgetMember(permuted, memberOfRecord(g->collection, list, links));
-        } else {
-            g->index->memberUnlinked(memberOfRecord(g->collection, list, links));
+        ListIndex_any* walk = listIndexOf(g->index);
+        if (walk && walk->collection == list) {
+            stepIndexBack(walk, links);
+        } else if (!walk) {
+            // A walk that keeps its own order notes the departure itself.
+            id member = memberOfRecord(g->collection, list, links);
+            if (!g->index->memberUnlinked(member)) noteLeft(g, member);
         }
     }
 }

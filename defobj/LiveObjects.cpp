@@ -4,7 +4,37 @@
 
 namespace cohort {
 
-constinit AddressSet liveObjectSet;
+constinit LiveMap liveObjectSet;
+
+uint64_t** LiveMap::newMid() {
+    return static_cast<uint64_t**>(xcalloc(MidSize, sizeof(uint64_t*)));
+}
+
+uint64_t* LiveMap::newLeaf() {
+    // Live bits, then watched bits.
+    return static_cast<uint64_t*>(xcalloc(2 * WatchedWords, sizeof(uint64_t)));
+}
+
+uint64_t LiveMap::serialOf(uintptr_t a) {
+    if (!contains(a)) return 0;
+    uint64_t* w = word(a, false);
+    if (w) {
+        if (!(w[WatchedWords] & bit(a))) {
+            w[WatchedWords] |= bit(a);
+            watched_.insertNew(a);
+        }
+    } else {
+        watched_.insert(a);
+    }
+    return watched_.serialOf(a);
+}
+
+bool LiveMap::madeSince(uintptr_t a, uint64_t before) const {
+    if (!contains(a)) return false;
+    for (uint64_t n = made_; n > before && made_ - n < Recent; --n)
+        if (recent_[n % Recent] == a) return true;
+    return false;
+}
 
 void AddressSet::rehash() {
     // Double when live addresses fill half the table, else only sweep tombs.

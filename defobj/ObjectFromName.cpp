@@ -21,7 +21,7 @@ bool isLiveObject(const void* address) {
 uint64_t liveIdentity(const void* address) { return liveZoneSerial(address); }
 
 bool isSameLiveObject(const void* address, uint64_t identity) {
-    if (identity) return liveZoneSerial(address) == identity;
+    if (identity) return givenZoneSerial(address) == identity;
     return isLiveObject(address);
 }
 

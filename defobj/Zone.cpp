@@ -234,7 +234,7 @@ class ObjectBlocks {
             --counts_[c];
             return f;
         }
-        return xmalloc(c * Step); // the whole class: any block of it serves
+        return xmalloc(blockOf(c)); // the whole class: any block of it serves
     }
     void give(void* block, size_t size) {
         size_t c = classOf(size);
@@ -253,7 +253,11 @@ class ObjectBlocks {
         Free* next;
     };
     static constexpr size_t Step = 16, Classes = 33, Kept = 64;
-    static size_t classOf(size_t size) { return (size + Step - 1) / Step; }
+    // By the system allocator's own steps: blocks of 8 bytes less than a
+    // multiple of 16 (its size word makes up the rest), so that a block
+    // taken for a class costs what one of the object's own size would.
+    static size_t classOf(size_t size) { return (size + 8 + Step - 1) / Step; }
+    static size_t blockOf(size_t c) { return c * Step - 8; }
 
     Free* heads_[Classes] = {};
     uint8_t counts_[Classes] = {};

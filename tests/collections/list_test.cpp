@@ -459,6 +459,126 @@ TEST_F(ListTest, ArchiveFormListsTheMembersAndOptions) {
     EXPECT_EQ(sink->text, "(make-instance 'Listnil)");
 }
 
+// remove: by member past a few members goes through the list's member
+// table; every other change keeps the table right, so what remove: and
+// contains: answer, and the order left behind, match a walk's.
+TEST_F(ListTest, RemoveByMemberKeepsItsAnswersWithTheTable) {
+    for (bool memberLinked : {false, true}) {
+        SCOPED_TRACE(memberLinked ? "member-linked" : "linked");
+        const int n = 40;
+        std::vector<Bead*> b = beads(n + 4);
+        List_any* l = makeList(memberLinked);
+        std::vector<Bead*> model;
+        for (int i = 0; i < n; ++i) {
+            l->addLast(b[i]);
+            model.push_back(b[i]);
+        }
+        auto check = [&] {
+            std::vector<Bead*> walked;
+            l->forEachMember([&](id m) { walked.push_back(static_cast<Bead*>(m)); });
+            ASSERT_EQ(walked, model);
+            ASSERT_EQ(l->getCount(), model.size());
+            for (Bead* x : b)
+                ASSERT_EQ(l->contains(x), std::find(model.begin(), model.end(), x) != model.end())
+                    << x->label;
+        };
+        auto removed = [&](Bead* x) {
+            auto at = std::find(model.begin(), model.end(), x);
+            id answer = l->perform_with(MSG("remove:"), x);
+            if (at == model.end()) return answer == nullptr;
+            model.erase(at);
+            return answer == x;
+        };
+        EXPECT_TRUE(removed(b[17])); // makes the table
+        ASSERT_NE(l->memberTable, nullptr);
+        check();
+        EXPECT_TRUE(removed(b[17])); // gone: nil, nothing changes
+        EXPECT_TRUE(removed(b[n]));  // never there
+        EXPECT_EQ(l->remove(nullptr), nullptr);
+        // Every way in and out keeps the table: the ends, indexes, put:.
+        l->addFirst(b[n]);
+        model.insert(model.begin(), b[n]);
+        EXPECT_EQ(l->removeLast(), b[n - 1]);
+        model.pop_back();
+        ListIndex_any* index = begin(l);
+        index->setOffset(5);
+        EXPECT_EQ(index->remove(), model[5]);
+        model.erase(model.begin() + 5);
+        index->next();
+        index->addAfter(b[n + 1]);
+        model.insert(model.begin() + 6, b[n + 1]);
+        index->next();
+        EXPECT_EQ(index->put(b[n + 2]), b[n + 1]);
+        model[6] = b[n + 2];
+        index->drop();
+        check();
+        for (Bead* x : {b[n + 1], b[n + 2], b[0], b[n], b[39], b[20]}) EXPECT_TRUE(removed(x));
+        check();
+        for (Bead* x : model) EXPECT_EQ(l->perform_with(MSG("remove:"), x), x);
+        model.clear();
+        check();
+        l->addLast(b[3]);
+        model.push_back(b[3]);
+        check();
+        l->removeAll();
+        model.clear();
+        check();
+        l->drop();
+    }
+}
+
+// A plain list may hold a member more than once: remove: takes its first
+// place each time, whichever way the places came.
+TEST_F(ListTest, RemoveByMemberTakesTheFirstOfSeveralPlaces) {
+    std::vector<Bead*> b = beads(20);
+    List_any* l = makeList(false);
+    for (Bead* x : b) l->addLast(x);
+    EXPECT_EQ(l->remove(b[19]), b[19]); // the table first, then the places
+    l->addFirst(b[7]);                  // 7 0 1 ... 18
+    l->addLast(b[7]);                   // ... 18 7
+    l->atOffset_put(3, b[7]);           // 7 0 1 7 3 ...
+    auto labelsOf = [&] {
+        std::vector<int> out;
+        l->forEachMember([&](id m) { out.push_back(static_cast<Bead*>(m)->label); });
+        return out;
+    };
+    std::vector<int> expected = labelsOf();
+    ASSERT_EQ((std::vector<int>{expected.begin(), expected.begin() + 5}),
+              (std::vector<int>{7, 0, 1, 7, 3}));
+    EXPECT_EQ(l->remove(b[2]), nullptr); // replaced by a 7
+    // Four places: the first, the one put:, its own, the last.
+    for (int left = 4; left; --left) {
+        EXPECT_TRUE(l->contains(b[7]));
+        EXPECT_EQ(l->remove(b[7]), b[7]);
+        expected.erase(std::find(expected.begin(), expected.end(), 7));
+        EXPECT_EQ(labelsOf(), expected) << left;
+    }
+    EXPECT_FALSE(l->contains(b[7]));
+    EXPECT_EQ(l->remove(b[7]), nullptr);
+    l->drop();
+}
+
+// A member-linked list answers nil for a member that keeps its links in
+// another list at the same place, and leaves both lists as they were.
+TEST_F(ListTest, RemoveByMemberLeavesAnotherListsMembersAlone) {
+    std::vector<Bead*> b = beads(30);
+    List_any* one = makeList(true);
+    List_any* other = makeList(true);
+    for (int i = 0; i < 30; ++i) (i % 2 ? other : one)->addLast(b[i]);
+    for (Bead* x : b) {
+        List_any* holder = x->label % 2 ? other : one;
+        List_any* stranger = x->label % 2 ? one : other;
+        EXPECT_EQ(stranger->remove(x), nullptr) << x->label;
+        EXPECT_EQ(stranger->getCount(), 15u);
+        EXPECT_EQ(holder->getCount(), 15u);
+    }
+    EXPECT_EQ(one->remove(b[4]), b[4]);
+    EXPECT_EQ(other->remove(b[5]), b[5]);
+    EXPECT_EQ(one->getCount() + other->getCount(), 28u);
+    one->drop();
+    other->drop();
+}
+
 TEST_F(ListTest, LinkRecordsComeFromTheListsZoneAndGoBackOnDrop) {
     uint32_t blocks = zone->blockCount;
     List_any* l = filled(false, 3);
@@ -473,6 +593,17 @@ TEST_F(ListTest, LinkRecordsComeFromTheListsZoneAndGoBackOnDrop) {
     List_any* linked = filled(true, 3);
     EXPECT_EQ(zone->blockCount, blocks);
     linked->drop();
+
+    // The member table is a block of the zone too, and goes with the list.
+    for (bool memberLinked : {false, true}) {
+        List_any* big = filled(memberLinked, 20);
+        uint32_t before = zone->blockCount;
+        big->remove(big->getLast());
+        EXPECT_NE(big->memberTable, nullptr);
+        EXPECT_EQ(zone->blockCount, before + (memberLinked ? 1 : 0));
+        big->drop();
+        EXPECT_EQ(zone->blockCount, blocks);
+    }
 }
 
 } // namespace

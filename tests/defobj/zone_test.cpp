@@ -257,3 +257,48 @@ TEST(AddressSetTest, AReusedAddressGetsANewSerialThatSurvivesRehashing) {
     for (uintptr_t i = 1; i <= 5000; ++i)
         EXPECT_EQ(set.serialOf(a + 16 * i), i % 3 == 0 ? 0u : serials[i - 1]) << i;
 }
+
+// The map of live objects: exact addresses only, a serial given when first
+// asked for and never again at that address, and the recent makes known.
+TEST(LiveMapTest, AddressesSerialsAndRecentMakes) {
+    static LiveMap map; // reachable to the end, as the real map is
+    const uintptr_t a = 0x7f0012340010, far = uintptr_t{1} << 50;
+    uint64_t made = map.made();
+    map.insert(a);
+    map.insert(far);
+    for (uintptr_t at : {a, far}) {
+        EXPECT_TRUE(map.contains(at));
+        // Inside the object, or beside it, names nothing.
+        for (uintptr_t off : {uintptr_t{1}, uintptr_t{8}, uintptr_t{16}})
+            EXPECT_FALSE(map.contains(at + off)) << off;
+    }
+    EXPECT_FALSE(map.contains(a - 8));
+    EXPECT_EQ(map.givenSerialOf(a), 0u); // nobody asked yet
+    uint64_t first = map.serialOf(a);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(map.serialOf(a), first);
+    EXPECT_EQ(map.givenSerialOf(a), first);
+    EXPECT_TRUE(map.madeSince(a, made));
+    EXPECT_FALSE(map.madeSince(a, map.made()));
+
+    uint64_t freed = map.erasures();
+    map.erase(a);
+    EXPECT_EQ(map.erasures(), freed + 1);
+    EXPECT_FALSE(map.contains(a));
+    EXPECT_EQ(map.serialOf(a), 0u);
+    EXPECT_FALSE(map.madeSince(a, made));
+    map.insert(a);
+    uint64_t second = map.serialOf(a);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_NE(map.serialOf(far), 0u);
+    map.erase(far);
+    EXPECT_FALSE(map.contains(far));
+
+    // Only the most recent makes are remembered: an old one is not new.
+    uint64_t before = map.made();
+    for (uintptr_t i = 1; i <= 1000; ++i) map.insert(a + 16 * i);
+    EXPECT_TRUE(map.madeSince(a + 16 * 1000, before));
+    EXPECT_FALSE(map.madeSince(a + 16, before));
+    EXPECT_EQ(map.serialOf(a), second);
+}
