@@ -281,6 +281,23 @@ int parseRunOption(int key, const char* arg) {
     }
 }
 
+void refuseFileOptions(const RunOptions& o) {
+    std::vector<std::string> given;
+    if (!o.outputDir.empty()) given.push_back("--output-dir");
+    if (o.recordEvery != 1) given.push_back("--record-every");
+    if (o.pngEvery) given.push_back("--png-every");
+    if (!o.pngDir.empty()) given.push_back("--png-dir");
+    if (!o.plotFile.empty()) given.push_back("--plot");
+    if (o.quiet) given.push_back("--quiet");
+    if (given.empty()) return;
+    std::string list;
+    for (size_t i = 0; i < given.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
+    exitWithMessage(CommandLineErrorStatus,
+                    list + (given.size() == 1 ? " needs" : " need") +
+                        " a batch run: add -b (with a display the run writes no files)");
+}
+
 void applySettings(const RunOptions& options, std::initializer_list<Object*> targets) {
     for (const auto& [name, value] : options.settings) {
         const std::string what = "--set " + name + "=" + value;

@@ -80,6 +80,10 @@ std::vector<std::pair<Object*, VarProbe*>> variableProbes(std::initializer_list<
 // bookkeeping, and of a type a value can be scanned as.
 bool isSettable(const VarProbe* probe);
 
+// With a display, the options that make files have nothing to do: they
+// end the program with status 2 (naming them) rather than being ignored.
+void refuseFileOptions(const RunOptions& options);
+
 // Sets every --set parameter on the first of `targets` whose probe map has
 // a variable of that name, through its probe. An unknown name, a value that
 // does not scan as the variable's type (or overflows it) ends the program

@@ -129,28 +129,9 @@ void ModelObserver::drop() {
 
 namespace {
 
-// With a display, the options that make files have nothing to do: they
-// are refused rather than ignored.
-void refuseBatchOptions(const RunOptions& o) {
-    std::vector<std::string> given;
-    if (!o.outputDir.empty()) given.push_back("--output-dir");
-    if (o.recordEvery != 1) given.push_back("--record-every");
-    if (o.pngEvery) given.push_back("--png-every");
-    if (!o.pngDir.empty()) given.push_back("--png-dir");
-    if (!o.plotFile.empty()) given.push_back("--plot");
-    if (o.quiet) given.push_back("--quiet");
-    if (given.empty()) return;
-    std::string list;
-    for (size_t i = 0; i < given.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
-    exitWithMessage(CommandLineErrorStatus,
-                    list + (given.size() == 1 ? " needs" : " need") +
-                        " a batch run: add -b (with a display the run writes no files)");
-}
-
 int runModelWithDisplay(const DisplayRun& run) {
     const RunOptions& options = runOptions();
-    refuseBatchOptions(options);
+    refuseFileOptions(options);
     id zone = Zone->perform_with(MSG("create:"), globalZone);
     auto* observer = cohort::create<ModelObserver>(zone);
     observer->stopTime = run.stopTime;

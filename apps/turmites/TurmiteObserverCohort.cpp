@@ -8,6 +8,8 @@
 #include "collections/List.h"
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeLibrary.h"
+#include "simtools/Recorder.h"
+#include "simtools/RunOptions.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ControlPanel.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
@@ -80,6 +82,15 @@ id TurmiteObserverCohort::buildObjects() {
     id modelZone = createWith(Zone, this);
     turmiteModelCohort = static_cast<TurmiteModelCohort*>(
         TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), modelZone));
+    if (runSettings) {
+        applySettings(*runSettings, {turmiteModelCohort, this});
+        std::string why = buildRefusal();
+        if (!why.empty()) exitWithMessage(CommandLineErrorStatus, why);
+        Recorder names; // the graph's columns are made after Start
+        for (const std::string& name : runSettings->records)
+            if (!(why = names.addVariableNamed(name, {turmiteModelCohort})).empty())
+                exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
+    }
     // A turmite clicked in the world shows its methods as well.
     theProbeLibrary()->getProbeMapFor(Turmite::classRecord());
     if (probeDisplayManager) {
@@ -127,6 +138,9 @@ id TurmiteObserverCohort::buildObjects() {
     auto* graph = cohort::createBegin<SeriesGraph>(this);
     setWindowGeometryRecordNameForComponent_widget("countsGraph", graph);
     addSymbolCounts(graph->getSeries(), turmiteModelCohort);
+    if (runSettings)
+        for (const std::string& name : runSettings->records)
+            graph->getSeries().addVariableNamed(name, {turmiteModelCohort});
     countsGraph = cohort::createEnd(graph);
     countsGraph->setWindowTitle("Symbol counts");
 

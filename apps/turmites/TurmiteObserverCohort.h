@@ -12,6 +12,8 @@
 
 namespace cohort {
 
+struct RunOptions;
+
 class ActionGroup_c;
 class Colormap;
 class Object2dDisplay;
@@ -33,10 +35,17 @@ class TurmiteObserverCohort : public GUICohort {
     Value2dDisplay* tapeDisplay = nullptr;
     Object2dDisplay* turmiteDisplay = nullptr;
     SeriesGraph* countsGraph = nullptr; // the tape's symbol counts as they change
+    // Not reflected: the command line's --set and --record.
+    const RunOptions* runSettings = nullptr;
 
     // Gives the class its probe map (displayFrequency only).
     static id createBegin(Class* self, id aZone);
 
+    // C++ only, before buildObjects: the model and the observer take the
+    // --set values before the first Start, and the graph the --record
+    // variables; a mistake ends the program with status 2 before any window
+    // opens.
+    void setRunOptions(const RunOptions* options) { runSettings = options; }
     id buildObjects() override;
     id buildActions() override;
     Activity_c* activateIn(id context) override;

@@ -39,12 +39,16 @@ int main(int argc, char** argv) {
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), nullptr, nullptr, runOptionTable(),
                           &parseRunOption);
     if (guiMode) {
-        // The display run's parameters are edited in its probe displays.
-        if (runOptions().anyGiven() || tapeGiven)
-            exitWithMessage(2, "--set, --tape, --output-dir, --record, --record-every, "
-                               "--png-every, --png-dir, --plot and --quiet need -b");
+        // --set and --record apply as in batch (the parameters can still be
+        // edited before Start); the options that make files need -b.
+        if (tapeGiven)
+            exitWithMessage(CommandLineErrorStatus,
+                            "--tape needs a batch run: add -b (with a display the run writes "
+                            "no files)");
+        refuseFileOptions(runOptions());
         auto* observer = static_cast<TurmiteObserverCohort*>(
             TurmiteObserverCohort::classRecord()->perform_with(MSG("create:"), globalZone));
+        observer->setRunOptions(&runOptions());
         observer->buildObjects();
         observer->buildActions();
         observer->activateIn(nullptr);

@@ -6,6 +6,7 @@
 #include "activity/CohortActivity.h"
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
+#include "simtools/RunOptions.h"
 #include "simtoolsgui/ActionCache.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/SeriesGraph.h"
@@ -32,12 +33,23 @@ id ObserverCohort::buildObjects() {
     if (modelCohort) return this;
     // The observer is the model's zone.
     modelCohort = cohort::create<ModelCohort>(this);
-    modelCohort->buildObjects();
+    if (runSettings) {
+        applySettings(*runSettings, {modelCohort});
+        std::string why = modelCohort->parameterRefusal();
+        if (!why.empty()) exitWithMessage(CommandLineErrorStatus, why);
+    }
 
     // The clustering measure of zezudod.data, drawn as the ants work.
     auto* graph = cohort::createBegin<SeriesGraph>(this);
     setWindowGeometryRecordNameForComponent_widget("pairsGraph", graph);
     addLikeNeighbourPairs(graph->getSeries(), modelCohort);
+    if (runSettings)
+        for (const std::string& name : runSettings->records) {
+            std::string why = graph->getSeries().addVariableNamed(name, {modelCohort});
+            if (!why.empty())
+                exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
+        }
+    modelCohort->buildObjects();
     pairsGraph = cohort::createEnd(graph);
     pairsGraph->setWindowTitle("Like-neighbour pairs");
 

@@ -7,6 +7,8 @@
 
 namespace cohort {
 
+struct RunOptions;
+
 class ActionGroup_c;
 class ModelCohort;
 class Schedule_c;
@@ -19,7 +21,13 @@ class ObserverCohort : public GUICohort {
     ActionGroup_c* displayActions = nullptr;
     Schedule_c* displaySchedule = nullptr;
     SeriesGraph* pairsGraph = nullptr; // the like-neighbour pairs as they grow
+    // Not reflected: the command line's --set and --record.
+    const RunOptions* runSettings = nullptr;
 
+    // C++ only, before buildObjects: the model takes the --set values (and
+    // the graph the --record variables) before it is built; a mistake ends
+    // the program with status 2 before any window opens.
+    void setRunOptions(const RunOptions* options) { runSettings = options; }
     id buildObjects() override;
     id buildActions() override;
     Activity_c* activateIn(id context) override;

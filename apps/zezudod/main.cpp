@@ -15,9 +15,11 @@ using namespace cohort;
 namespace {
 
 [[noreturn]] void runWithDisplay() {
+    refuseFileOptions(runOptions());
     id zone = Zone->perform_with(MSG("create:"), globalZone);
     auto* observer = static_cast<ObserverCohort*>(
         ObserverCohort::classRecord()->perform_with(MSG("create:"), zone));
+    observer->setRunOptions(&runOptions());
     observer->buildObjects();
     observer->buildActions();
     observer->activateIn(nullptr);
@@ -44,10 +46,7 @@ int main(int argc, char** argv) {
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), "1.4.1", "cohort-bugs@example.org",
                           runOptionTable(), &parseRunOption);
     if (!guiMode) return runBatch();
-    // The display run is the model as it has always been: its options are
-    // the toolkit's own.
-    if (runOptions().anyGiven())
-        exitWithMessage(2, "--set, --output-dir, --record, --record-every, --png-every, "
-                           "--png-dir, --plot and --quiet need -b");
+    // With a display --set and --record apply as in batch; the options that
+    // make files need -b.
     runWithDisplay();
 }

@@ -364,15 +364,26 @@ TEST_F(TurmitesProgramTest, WithoutBatchModeItNeedsTheDisplay) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-    // With a display, the batch run's options are refused before any window
-    // opens: the display run takes its parameters in its probe displays.
-    for (const char* option : {"--set numMites=3", "--tape t.pgm", "--output-dir d",
-                               "--png-every 2", "--png-dir d"}) {
-        run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES + " " + option);
-        EXPECT_EQ(run.status, 2) << option;
-        EXPECT_EQ(run.err, "turmites: --set, --tape, --output-dir, --record, --record-every, "
-                           "--png-every, --png-dir, --plot and --quiet need -b\n")
-            << option;
+    // With a display, the options that make files are refused with status
+    // 2, and so are --set and --record values the model cannot take; --set
+    // and --record themselves apply as in batch.
+    struct Case {
+        const char* option;
+        const char* says;
+    } cases[] = {
+        {"--tape t.pgm", "turmites: --tape needs a batch run: add -b (with a display the run "
+                         "writes no files)\n"},
+        {"--output-dir d", "turmites: --output-dir needs a batch run: add -b (with a display the "
+                           "run writes no files)\n"},
+        {"--png-every 2 --png-dir d", "turmites: --png-every and --png-dir need a batch run"},
+        {"--set worldXSize=0", "turmites: worldXSize and worldYSize must be at least 1\n"},
+        {"--set numMitez=3", "turmites: --set numMitez=3: no parameter \"numMitez\""},
+        {"--record nothing", "turmites: --record nothing: no variable \"nothing\""},
+    };
+    for (const Case& c : cases) {
+        run = shell(std::string(COHORT_WITH_XVFB " ") + TURMITES + " " + c.option);
+        EXPECT_EQ(run.status, 2) << c.option;
+        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << c.option << ": " << run.err;
     }
 }
 

@@ -92,7 +92,12 @@ TEST(ZezudodProgram, BadOptionsEndWithStatusTwo) {
         {"-b --set numTypes=254", "numTypes must be from 1 to 253"},
         {"-b --set density=1.5", "density must be from 0 to 1"},
         {"-b --set density=-0.1", "density must be from 0 to 1"},
-        {"--set stopTime=5", "need -b"},
+        // With a display: --set and --record apply to the model, the options
+        // that make files need -b.
+        {"--set stopTime=5", "no parameter \"stopTime\""},
+        {"--set numAnts=-1", "numAnts must be from 0 to 10000000"},
+        {"--record nothing", "--record nothing: no variable \"nothing\""},
+        {"--output-dir d", "--output-dir needs a batch run: add -b"},
         // argp's own refusals end the same way.
         {"-b --no-such-option", "unrecognized option '--no-such-option'"},
         {"-b --seed=x", "--seed: \"x\" is not a seed"},
