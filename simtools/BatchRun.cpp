@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "defobj/Arguments.h"
-#include "objectbase/Probe.h"
 #include "random/random.h"
 #include "simtools/SvgPlot.h"
 
@@ -58,10 +57,7 @@ void BatchRun::configure(std::initializer_list<Object*> targets,
                          const std::function<void(Recorder&)>& declare) {
     applySettings(opts, targets);
     if (declare) declare(data);
-    for (const std::string& name : opts.records) {
-        std::string why = data.addVariableNamed(name, targets);
-        if (!why.empty()) exitWithMessage(2, "--record " + name + ": " + why);
-    }
+    addRecordedVariables(opts, data, targets);
     if (opts.pngEvery && !writePicture)
         exitWithMessage(2, "--png-every: this model has no display to draw");
     if (!opts.pngDir.empty() && !opts.pngEvery) exitWithMessage(2, "--png-dir needs --png-every");
@@ -70,13 +66,7 @@ void BatchRun::configure(std::initializer_list<Object*> targets,
 
     // What run.json says of the parameters: every variable --set could
     // give, as the run starts.
-    record.parameters.clear();
-    for (const auto& [owner, probe] : variableProbes(targets)) {
-        if (!isSettable(probe)) continue;
-        char text[256];
-        probe->probeAsString(owner, text, sizeof text, true);
-        record.parameters.emplace_back(probe->getProbedVariable(), text);
-    }
+    record.parameters = parameterValues(targets);
 }
 
 bool BatchRun::isDataFile(const std::string& path) const {

@@ -10,7 +10,6 @@
 #include "activity/Activity.h"
 #include "defobj/Arguments.h"
 #include "defobj/Zone.h"
-#include "objectbase/Probe.h"
 #include "simtools/RunCohort.h"
 #include "simtools/toolkitInit.h"
 
@@ -47,12 +46,8 @@ void ModelProgramBase::printHelp(Cohort* model, Object* container) {
     std::fflush(stdout);
     argp_help(arguments->argp, stdout, ARGP_HELP_STD_HELP, const_cast<char*>(name.c_str()));
     std::printf("\nParameters (--set NAME=VALUE), with their defaults:\n");
-    for (const auto& [owner, probe] : variableProbes({model, container})) {
-        if (!isSettable(probe)) continue;
-        char text[256];
-        probe->probeAsString(owner, text, sizeof text, true);
-        std::printf("  %-24s %s\n", probe->getProbedVariable(), text);
-    }
+    for (const auto& [parameter, value] : parameterValues({model, container}))
+        std::printf("  %-24s %s\n", parameter.c_str(), value.c_str());
     std::exit(0);
 }
 

@@ -14,6 +14,7 @@
 #include "collections/Index_any.h"
 #include "defobj/Arguments.h"
 #include "objectbase/ProbeLibrary.h"
+#include "simtools/Recorder.h"
 
 namespace cohort {
 
@@ -296,6 +297,26 @@ void refuseFileOptions(const RunOptions& o) {
     exitWithMessage(CommandLineErrorStatus,
                     list + (given.size() == 1 ? " needs" : " need") +
                         " a batch run: add -b (with a display the run writes no files)");
+}
+
+std::vector<std::pair<std::string, std::string>>
+parameterValues(std::initializer_list<Object*> targets) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [owner, probe] : variableProbes(targets))
+        if (isSettable(probe)) {
+            char text[256];
+            probe->probeAsString(owner, text, sizeof text, true);
+            values.emplace_back(probe->getProbedVariable(), text);
+        }
+    return values;
+}
+
+void addRecordedVariables(const RunOptions& options, Recorder& recorder,
+                          std::initializer_list<Object*> targets) {
+    for (const std::string& name : options.records) {
+        std::string why = recorder.addVariableNamed(name, targets);
+        if (!why.empty()) exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
+    }
 }
 
 void applySettings(const RunOptions& options, std::initializer_list<Object*> targets) {

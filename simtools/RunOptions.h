@@ -23,6 +23,7 @@
 namespace cohort {
 
 class Object;
+class Recorder;
 class VarProbe;
 
 struct RunOptions {
@@ -83,6 +84,17 @@ bool isSettable(const VarProbe* probe);
 // With a display, the options that make files have nothing to do: they
 // end the program with status 2 (naming them) rather than being ignored.
 void refuseFileOptions(const RunOptions& options);
+
+// Every parameter --set can give among `targets`, with its value as text
+// (full precision), in probe-map order.
+std::vector<std::pair<std::string, std::string>>
+parameterValues(std::initializer_list<Object*> targets);
+
+// Adds every --record variable to `recorder`, from the first of `targets`
+// whose probes reach it; a name that names no numeric variable ends the
+// program with status 2.
+void addRecordedVariables(const RunOptions& options, Recorder& recorder,
+                          std::initializer_list<Object*> targets);
 
 // Sets every --set parameter on the first of `targets` whose probe map has
 // a variable of that name, through its probe. An unknown name, a value that

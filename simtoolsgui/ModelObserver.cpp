@@ -143,10 +143,7 @@ int runModelWithDisplay(const DisplayRun& run) {
     applySettings(options, {model, observer});
     Recorder series;
     if (run.declareSeries) run.declareSeries(model, series);
-    for (const std::string& name : options.records) {
-        std::string why = series.addVariableNamed(name, {model, observer});
-        if (!why.empty()) exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
-    }
+    addRecordedVariables(options, series, {model, observer});
     if (run.refusal) {
         std::string why = run.refusal(model);
         if (!why.empty()) exitWithMessage(CommandLineErrorStatus, why);

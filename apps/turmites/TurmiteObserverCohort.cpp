@@ -86,10 +86,8 @@ id TurmiteObserverCohort::buildObjects() {
         applySettings(*runSettings, {turmiteModelCohort, this});
         std::string why = buildRefusal();
         if (!why.empty()) exitWithMessage(CommandLineErrorStatus, why);
-        Recorder names; // the graph's columns are made after Start
-        for (const std::string& name : runSettings->records)
-            if (!(why = names.addVariableNamed(name, {turmiteModelCohort})).empty())
-                exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
+        Recorder names; // checked now: the graph's columns are made after Start
+        addRecordedVariables(*runSettings, names, {turmiteModelCohort});
     }
     // A turmite clicked in the world shows its methods as well.
     theProbeLibrary()->getProbeMapFor(Turmite::classRecord());
@@ -138,9 +136,7 @@ id TurmiteObserverCohort::buildObjects() {
     auto* graph = cohort::createBegin<SeriesGraph>(this);
     setWindowGeometryRecordNameForComponent_widget("countsGraph", graph);
     addSymbolCounts(graph->getSeries(), turmiteModelCohort);
-    if (runSettings)
-        for (const std::string& name : runSettings->records)
-            graph->getSeries().addVariableNamed(name, {turmiteModelCohort});
+    if (runSettings) addRecordedVariables(*runSettings, graph->getSeries(), {turmiteModelCohort});
     countsGraph = cohort::createEnd(graph);
     countsGraph->setWindowTitle("Symbol counts");
 

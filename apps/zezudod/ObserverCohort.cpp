@@ -43,12 +43,7 @@ id ObserverCohort::buildObjects() {
     auto* graph = cohort::createBegin<SeriesGraph>(this);
     setWindowGeometryRecordNameForComponent_widget("pairsGraph", graph);
     addLikeNeighbourPairs(graph->getSeries(), modelCohort);
-    if (runSettings)
-        for (const std::string& name : runSettings->records) {
-            std::string why = graph->getSeries().addVariableNamed(name, {modelCohort});
-            if (!why.empty())
-                exitWithMessage(CommandLineErrorStatus, "--record " + name + ": " + why);
-        }
+    if (runSettings) addRecordedVariables(*runSettings, graph->getSeries(), {modelCohort});
     modelCohort->buildObjects();
     pairsGraph = cohort::createEnd(graph);
     pairsGraph->setWindowTitle("Like-neighbour pairs");
