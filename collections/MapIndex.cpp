@@ -18,7 +18,9 @@ COHORT_DEFINE_CLASS(MapIndex_c) {
 }
 
 const char* MapIndex_c::textRefusal(Sel message) const {
-    if (!collection || !map()->privateKeys() || !map()->walkableKeys) return nullptr;
+    // A dropped map is refused as such by the using-phase check.
+    if (!collection || Index_any::unusableReason()) return nullptr;
+    if (!map()->privateKeys() || !map()->walkableKeys) return nullptr;
     static const Sel walk[] = {MSG("next"),     MSG("prev"),       MSG("get"),
                                MSG("getKey"),   MSG("getLoc"),     MSG("setLoc:"),
                                MSG("getOffset"), MSG("setOffset:"), MSG("findNext:"),

@@ -129,6 +129,16 @@ TEST_F(TextCallTest, UnfinishedObjectsAndObjectsWhoseTargetIsGoneAnswerClearly) 
     EXPECT_NE(run("catch {$i next} m; set m").find("walks a collection that was dropped"),
               std::string::npos);
     EXPECT_EQ(run("$i drop"), "");
+    // A map's walk asks its map what text may do: never a dropped one.
+    run("set m [Map create: globalZone]; $m at: gauge insert: gauge; set i [$m begin: globalZone]");
+    run("$m drop");
+    for (const char* message : {"next", "getKey", "remove"}) {
+        EXPECT_NE(run(std::string("catch {$i ") + message + "} m; set m")
+                      .find("walks a collection that was dropped"),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_EQ(run("$i drop"), "");
     // Collections do not own their members: one the script dropped is never
     // named or described from freed memory.
     run("set l [List create: globalZone]; set x [List create: globalZone]; $l addLast: $x");
