@@ -410,5 +410,5 @@ struct ClassRegistration {
         return record;                                                                             \
     }                                                                                              \
     static const ::cohort::ClassRegistration COHORT_CLASS_CONCAT(cohortRegistration_,              \
-                                                                 __LINE__){&Cls::classRecord};     \
+                                                                 __COUNTER__){&Cls::classRecord};  \
     void Cls::describeClass([[maybe_unused]] ::cohort::ClassBuilder<Cls>& c)

@@ -50,8 +50,9 @@ COHORT_DEFINE_CLASS(Create_byboth) {}
 
 namespace {
 
-// The component zone of a zone (a component zone is its own).
-id componentZoneOf(id zone) {
+// The component zone of a zone (a component zone is its own); a bad zone
+// is reported.
+id checkedComponentZone(id zone) {
     if (zone && isComponentZone(zone)) return zone;
     return checkedZone(zone)->getComponentZone();
 }
@@ -134,7 +135,7 @@ id Customize_s::customizeBegin(Class* type, id aZone) {
     // Only what createEnd can complete can be customized.
     if (!type->compiledClass()->isSubclassOf(CreateDrop_s::classRecord()))
         RAISE(CreateUsage, "> customizeBegin: class %s makes no objects\n", type->name);
-    auto* object = static_cast<Customize_s*>(beginThroughClass(type, componentZoneOf(aZone)));
+    auto* object = static_cast<Customize_s*>(beginThroughClass(type, checkedComponentZone(aZone)));
     Class* former = object->isa;
     object->startCustomizing(former, fullZoneOf(aZone), former->compiledClass()->typeImplemented);
     return object;
@@ -279,7 +280,7 @@ id Customize_s::customizeCopy(id aZone) {
         RAISE(CreateUsage, "> class %s: customizeCopy must follow customizeBegin\n", isa->name);
     // Where customizeBegin: makes its object: the creator owns it there,
     // and drops it with itself.
-    auto* copy = static_cast<Customize_s*>(copyIn(componentZoneOf(aZone), this));
+    auto* copy = static_cast<Customize_s*>(copyIn(checkedComponentZone(aZone), this));
     copy->ownCopiedParts();
     copy->startCustomizing(isa->customizedFrom, fullZoneOf(aZone), isa->createBy->implementedType);
     return copy;

@@ -10,8 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${COHORT_FUZZ_SECONDS:-60}"
 seed="${COHORT_FUZZ_SEED:-1}"
+# A unity build with line tables only: a finding's report still names the
+# lines, at a fraction of the compile time.
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOHORT_FUZZ=ON \
-  -DCOHORT_TESTS=OFF -DCOHORT_BENCHMARKS=OFF >/dev/null
+  -DCOHORT_TESTS=OFF -DCOHORT_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
 cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer pgm_fuzzer \
   script_bridge_fuzzer command_line_fuzzer
 scratch="$(mktemp -d)"

@@ -16,6 +16,11 @@
 
 namespace cohort::test {
 
+// A break function that lets a run go on to its end.
+inline bool neverBreak(Activity_c*) {
+    return false;
+}
+
 // Every agent message appends "name" or "name@time" here.
 std::vector<std::string>& eventLog();
 std::string joinedLog();

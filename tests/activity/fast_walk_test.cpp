@@ -15,10 +15,6 @@ namespace {
 
 using FastWalkTest = ActivityTest;
 
-bool neverBreak(Activity_c*) {
-    return false;
-}
-
 // A schedule of a's actions at even times, an editor at 21, b's actions at
 // 30 and 31 and a group of b's and a's at 35, with the pieces the edits reach for.
 struct Walked {

@@ -32,10 +32,6 @@ struct Edit {
     std::function<void(Member*)> make;
 } edit;
 
-bool neverBreak(Activity_c*) {
-    return false;
-}
-
 } // namespace
 
 void Member::step() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "../tkwidgets/TkTestSupport.h"
 #include "activity/activity.h"
 #include "defobj/Archiver.h"
 #include "defobj/Arguments.h"
@@ -54,11 +55,6 @@ COHORT_DEFINE_CLASS(Ticker) {
 }
 
 namespace {
-
-std::string tcl(const std::string& script) {
-    globalTkInterp->evalText(script.c_str());
-    return globalTkInterp->result();
-}
 
 class ControlPanelTest : public ::testing::Test {
   protected:

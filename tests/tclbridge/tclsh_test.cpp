@@ -26,27 +26,27 @@ std::string slurp(const std::string& path) {
 
 // Runs the shell with `arguments` (shell words) and `input` on its standard input.
 // Files of this process alone: the tests run in parallel.
-std::string tempPath(const std::string& name) {
+std::string shellTempPath(const std::string& name) {
     return ::testing::TempDir() + "tclsh_" + std::to_string(getpid()) + "_" + name;
 }
 
 Outcome runShell(const std::string& arguments, const std::string& input = "",
                  const std::string& environment = "") {
-    std::ofstream(tempPath("in")) << input;
+    std::ofstream(shellTempPath("in")) << input;
     std::string command = environment + " COHORT_INHIBIT_ARCHIVER_LOAD=1 " + COHORT_TCLSH + " " +
-                          arguments + " <" + tempPath("in") + " >" + tempPath("out") + " 2>" +
-                          tempPath("err");
+                          arguments + " <" + shellTempPath("in") + " >" + shellTempPath("out") + " 2>" +
+                          shellTempPath("err");
     Outcome o;
     int raw = std::system(command.c_str());
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = slurp(tempPath("out"));
-    o.err = slurp(tempPath("err"));
-    for (const char* name : {"in", "out", "err"}) std::remove(tempPath(name).c_str());
+    o.out = slurp(shellTempPath("out"));
+    o.err = slurp(shellTempPath("err"));
+    for (const char* name : {"in", "out", "err"}) std::remove(shellTempPath(name).c_str());
     return o;
 }
 
 std::string script(const std::string& name, const std::string& text) {
-    std::string path = tempPath(name);
+    std::string path = shellTempPath(name);
     std::ofstream(path) << text;
     return path;
 }

@@ -6,11 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "TestSupport.h"
+#include "tkwidgets/Widget.h"
 
 namespace cohort::test {
+
+// Colours as the rasters' pixels hold them.
+constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, Black = 0;
+
+inline std::string nameOf(Widget* w) {
+    return w->getWidgetName();
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // Starts the toolkit in GUI mode, once per process.
 void ensureGui();

@@ -12,10 +12,6 @@ using namespace cohort::test;
 
 namespace {
 
-std::string nameOf(Widget* w) {
-    return w->getWidgetName();
-}
-
 WindowGeometryRecord* record(const std::string& parts) {
     return static_cast<WindowGeometryRecord*>(
         buildText(globalZone, "(make-instance 'WindowGeometryRecord " + parts + ")"));

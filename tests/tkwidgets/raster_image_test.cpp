@@ -7,13 +7,13 @@
 
 #include "PngTestSupport.h"
 #include "TestSupport.h"
+#include "TkTestSupport.h"
 #include "tkwidgets/RasterImage.h"
 
 using namespace cohort;
+using namespace cohort::test;
 
 namespace {
-
-constexpr uint32_t Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF;
 
 class RasterImageTest : public ::testing::Test {
   protected:

@@ -58,7 +58,6 @@ using namespace cohort::test;
 
 namespace {
 
-constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, Black = 0;
 
 class RasterTest : public TkTest {
   protected:

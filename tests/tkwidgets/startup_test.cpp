@@ -16,10 +16,6 @@ using namespace cohort::test;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST_F(TkTest, GuiStartUpBringsUpTkAndBltWithTheRootWindowHidden) {
     auto* tk = dynamic_cast<TkExtra*>(globalTkInterp);
     ASSERT_NE(tk, nullptr);

@@ -17,14 +17,6 @@ using namespace cohort::test;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string nameOf(Widget* w) {
-    return w->getWidgetName();
-}
-
 TEST_F(TkTest, ParentlessWidgetLivesInAShellFrameOfItsOwn) {
     auto* label = create<Label>(globalZone);
     auto* shell = dynamic_cast<Frame*>(label->getParent());

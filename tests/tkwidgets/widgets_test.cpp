@@ -16,10 +16,6 @@ using namespace cohort::test;
 
 namespace {
 
-std::string nameOf(Widget* w) {
-    return w->getWidgetName();
-}
-
 template <class W> W* child(Widget* parent) {
     return static_cast<W*>(Widget::createParent(creationClass(W::classRecord()), parent));
 }
