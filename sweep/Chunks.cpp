@@ -109,7 +109,7 @@ int runChunk(const std::string& sweepDir, int attemptNumber, std::uint64_t chunk
         Experiment e = parseExperiment(sweepDir + "/experiment.txt", text, false);
         e.programPath = trim(program);
         if (e.identity() != dir.storedIdentity())
-            throw std::runtime_error(sweepDir + ": the experiment changed under the sweep");
+            throw std::runtime_error(sweepDir + ": the experiment changed under the sweep (" + e.identity() + " is not " + dir.storedIdentity() + ")");
         const Attempt* attempt = nullptr;
         auto attempts = dir.attempts();
         for (const auto& a : attempts)

@@ -22,9 +22,9 @@ std::string hex64(std::uint64_t value) {
 std::string Checksum::hex() const { return hex64(value); }
 
 std::string trim(std::string_view text) {
-    size_t from = text.find_first_not_of(" \t\r");
+    size_t from = text.find_first_not_of(" \t\r\n");
     if (from == std::string_view::npos) return "";
-    size_t to = text.find_last_not_of(" \t\r");
+    size_t to = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(from, to - from + 1));
 }
 
