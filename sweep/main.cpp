@@ -7,6 +7,7 @@
 //                                 [--sbatch-option OPTION]...
 //   cohort-sweep status EXPERIMENT [--out DIR]
 //   cohort-sweep merge EXPERIMENT [--out DIR] [--partial]
+//   cohort-sweep plot EXPERIMENT PARAMETER SERIES [--at TIME] [-o FILE.svg]
 //   cohort-sweep plan EXPERIMENT       each run's index, seed and command
 //
 // Exit status: 0 all runs done (and merged), 1 runs failed or an engine
@@ -22,6 +23,7 @@
 #include "Backends.h"
 #include "Experiment.h"
 #include "Merge.h"
+#include "Plot.h"
 #include "SweepDir.h"
 #include "Text.h"
 
@@ -35,6 +37,7 @@ const char* const Usage =
     "                    [--sbatch-option OPTION]... [--quiet]\n"
     "       cohort-sweep status EXPERIMENT [--out DIR]\n"
     "       cohort-sweep merge EXPERIMENT [--out DIR] [--partial]\n"
+    "       cohort-sweep plot EXPERIMENT PARAMETER SERIES [--out DIR] [--at TIME] [-o FILE.svg]\n"
     "       cohort-sweep plan EXPERIMENT\n";
 
 [[noreturn]] void usageError(const std::string& problem) {
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     if (args.empty()) usageError("no experiment file");
     std::string command = "run";
     if (args[0] == "run" || args[0] == "status" || args[0] == "merge" || args[0] == "plan" ||
-        args[0] == "worker") {
+        args[0] == "worker" || args[0] == "plot") {
         command = args[0];
         args.erase(args.begin());
     } else if (args[0] == "--help" || args[0] == "-h") {
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
         return runChunk(args[0], static_cast<int>(attempt), chunk);
     }
 
-    std::string file, out;
+    std::string file, out, plotFile, plotAt;
+    std::vector<std::string> plotAxes;
     enum { Local, Parallel, Slurm } engine = Local;
     int engines = 0;
     bool partial = false;
@@ -142,8 +146,12 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size()) usageError(a + " needs a value");
             return args[++i].c_str();
         };
-        if (a == "--out" || a == "-o")
+        if (a == "--out" || (a == "-o" && command != "plot"))
             out = value();
+        else if (a == "-o" && command == "plot")
+            plotFile = value();
+        else if (a == "--at" && command == "plot")
+            plotAt = value();
         else if (a == "--local")
             engine = Local, ++engines;
         else if (a == "--parallel")
@@ -170,10 +178,13 @@ int main(int argc, char** argv) {
             usageError("unknown option " + a);
         else if (file.empty())
             file = a;
+        else if (command == "plot" && plotAxes.size() < 2)
+            plotAxes.push_back(a);
         else
             usageError("one experiment file at a time");
     }
     if (file.empty()) usageError("no experiment file");
+    if (command == "plot" && plotAxes.size() != 2) usageError("plot takes a parameter and a series");
     if (engines > 1) usageError("--local, --parallel and --slurm exclude each other");
     if (!options.sshLogins.empty() && engine != Parallel) usageError("--sshlogin needs --parallel");
     if ((options.wait || !options.sbatchOptions.empty()) && engine != Slurm)
@@ -189,7 +200,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         SweepDir dir(out);
-        if (command == "status" || command == "merge") {
+        if (command == "status" || command == "merge" || command == "plot") {
             if (!dir.exists() || dir.storedIdentity().empty()) {
                 std::fprintf(stderr, "cohort-sweep: %s holds no sweep (run one first)\n", out.c_str());
                 return 2;
@@ -198,6 +209,23 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cohort-sweep: %s holds the sweep of another experiment\n",
                              out.c_str());
                 return 2;
+            }
+            if (command == "plot") {
+                bool varied = false;
+                for (const auto& v : e.varied)
+                    varied = varied || v.name == plotAxes[0];
+                if (!varied) usageError(plotAxes[0] + " is no varied parameter of " + file);
+                PlotRequest request{out + "/results.csv", plotAxes[0], plotAxes[1], plotAt,
+                                    plotFile.empty() ? out + "/" + plotAxes[1] + "-by-" + plotAxes[0] + ".svg"
+                                                     : plotFile,
+                                    file};
+                std::string problem = plotSeries(request);
+                if (!problem.empty()) {
+                    std::fprintf(stderr, "cohort-sweep: plot: %s\n", problem.c_str());
+                    return 1;
+                }
+                std::fprintf(stderr, "cohort-sweep: %s\n", request.output.c_str());
+                return 0;
             }
             return command == "status" ? printStatus(e, dir) : doMerge(e, dir, partial);
         }

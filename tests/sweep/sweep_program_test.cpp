@@ -117,6 +117,20 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     // The rows went into the workers' files, not a folder per run.
     EXPECT_FALSE(fs::exists(dir / "local-sweep/runs"));
     EXPECT_NE(slurp(dir / "local-sweep/provenance.json").find("\"runsMerged\": 6"), std::string::npos);
+    // A series against the varied parameter: a mean of the 2 replicates at
+    // each of the 3 values.
+    Outcome plot = sweep("plot local.exp numMites symbol_0 -o plot.svg");
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    const std::string svg = slurp(dir / "plot.svg");
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    size_t points = 0;
+    for (size_t at = 0; (at = svg.find("<circle class=\"mean\"", at)) != std::string::npos; ++at)
+        ++points;
+    EXPECT_EQ(points, 3u);
+    EXPECT_NE(svg.find("<title>9: mean "), std::string::npos);
+    EXPECT_NE(svg.find("of 2 runs</title>"), std::string::npos);
+    EXPECT_EQ(sweep("plot local.exp numMites symbol_9").status, 1);
+    EXPECT_EQ(sweep("plot local.exp stopTime symbol_0").status, 2);
     // Run again: nothing to make, the same table.
     Outcome again = sweep("local.exp");
     ASSERT_EQ(again.status, 0) << again.err;
