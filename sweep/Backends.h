@@ -39,6 +39,9 @@ int runChunk(const std::string& sweepDir, int attempt, std::uint64_t chunk);
 // running; the failed runs with their command lines.
 int printStatus(const Experiment& e, const SweepDir& dir);
 
+// The Slurm job of an earlier attempt that squeue still lists, or "".
+std::string liveSlurmJob(const SweepDir& dir);
+
 // This program's own path (for the commands of parallel and sbatch).
 std::string selfPath();
 

@@ -31,6 +31,16 @@ bool slurmTasks(const std::string& job, std::map<std::uint64_t, std::string>& st
 
 } // namespace
 
+std::string liveSlurmJob(const SweepDir& dir) {
+    for (const auto& a : dir.attempts()) {
+        std::string job;
+        if (!a.chunked || !readFile(a.dir + "/jobid", job)) continue;
+        std::map<std::uint64_t, std::string> tasks;
+        if (slurmTasks(trim(job), tasks) && !tasks.empty()) return trim(job);
+    }
+    return "";
+}
+
 int printStatus(const Experiment& e, const SweepDir& dir) {
     const std::uint64_t runs = e.runs();
     auto state = dir.state(runs);

@@ -297,7 +297,8 @@ bool Worker::collect(std::uint64_t index, std::string& problem, ManifestEntry& e
 }
 
 void Worker::fail(std::uint64_t index, const std::string& exit, const std::string& problem) {
-    std::string report = "cohort-sweep: run " + std::to_string(index) + " failed (" +
+    // On a terminal the progress line is cleared first.
+    std::string report = std::string(isatty(2) ? "\r\033[K" : "") + "cohort-sweep: run " + std::to_string(index) + " failed (" +
                          (exit == "0" ? problem : "exit status " + exit) +
                          ")\n  command: " + commandLine(command) + "\n";
     std::string tail = errorTail(errPath);
@@ -310,7 +311,7 @@ void Worker::fail(std::uint64_t index, const std::string& exit, const std::strin
     std::fputs(report.c_str(), stderr);
     int fd = open(failuresPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
-        writeAll(fd, report);
+        writeAll(fd, report.substr(report.find("cohort-sweep: run ")));
         close(fd);
     }
     ManifestEntry entry;

@@ -248,6 +248,15 @@ int main(int argc, char** argv) {
                          std::strerror(errno));
             return 1;
         }
+        // Runs a submitted job has yet to make are not made twice.
+        std::string job = liveSlurmJob(dir);
+        if (!job.empty()) {
+            std::fprintf(stderr,
+                         "cohort-sweep: Slurm job %s of this sweep is still queued or running; "
+                         "`cohort-sweep status %s` follows it (scancel %s stops it)\n",
+                         job.c_str(), file.c_str(), job.c_str());
+            return 2;
+        }
         auto state = dir.state(e.runs());
         std::vector<std::uint64_t> pending;
         for (std::uint64_t i = 0; i < e.runs(); ++i)

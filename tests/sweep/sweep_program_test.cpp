@@ -156,12 +156,23 @@ TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
     writeTurmiteStudy("slurm.exp");
     Outcome local = sweep("local.exp -j 2");
     ASSERT_EQ(local.status, 0) << local.err;
-    // Submitted and left to run: status follows it to the end.
-    Outcome submitted = shell(env + COHORT_SWEEP + " slurm.exp --slurm --runs-per-task 4");
+    // Submitted held: status sees its runs pending, and the sweep is not
+    // submitted twice. Released, status follows it to the end.
+    Outcome submitted = shell(env + COHORT_SWEEP +
+                              " slurm.exp --slurm --runs-per-task 4 --sbatch-option --hold");
     ASSERT_EQ(submitted.status, 0) << submitted.err;
     EXPECT_NE(submitted.err.find("2 array tasks of up to 4 runs"), std::string::npos) << submitted.err;
     EXPECT_NE(slurp(dir / "slurm-sweep/attempt-0001/sweep.sbatch").find("#SBATCH --array=0-1"),
               std::string::npos);
+    Outcome held = shell(env + COHORT_SWEEP + " status slurm.exp");
+    EXPECT_NE(held.out.find("6 runs: 0 done, 0 failed, 0 running, 6 pending in Slurm"),
+              std::string::npos)
+        << held.out;
+    Outcome twice = shell(env + COHORT_SWEEP + " slurm.exp --slurm");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("is still queued or running"), std::string::npos) << twice.err;
+    const std::string job = slurp(dir / "slurm-sweep/attempt-0001/jobid");
+    ASSERT_EQ(shell(env + "scontrol release " + job.substr(0, job.find('\n'))).status, 0);
     Outcome status;
     for (int i = 0; i < 600; ++i) {
         status = shell(env + COHORT_SWEEP + " status slurm.exp");
