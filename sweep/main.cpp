@@ -141,8 +141,19 @@ int main(int argc, char** argv) {
     bool partial = false;
     SweepOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // --name=value is --name value.
+        std::string a = args[i], attached;
+        bool hasAttached = false;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            attached = a.substr(a.find('=') + 1);
+            a.resize(a.find('='));
+            hasAttached = true;
+        }
         auto value = [&]() -> const char* {
+            if (hasAttached) {
+                hasAttached = false;
+                return attached.c_str();
+            }
             if (i + 1 >= args.size()) usageError(a + " needs a value");
             return args[++i].c_str();
         };
@@ -182,6 +193,7 @@ int main(int argc, char** argv) {
             plotAxes.push_back(a);
         else
             usageError("one experiment file at a time");
+        if (hasAttached) usageError(a + " takes no value");
     }
     if (file.empty()) usageError("no experiment file");
     if (command == "plot" && plotAxes.size() != 2) usageError("plot takes a parameter and a series");

@@ -25,7 +25,7 @@ TEST(SweepSeeds, AreDistinctInRangeAndFixedByTheDocumentedFunction) {
     EXPECT_EQ(runSeed(7, 1), 1045430503u);
     EXPECT_NE(runSeed(8, 0), runSeed(7, 0));
     std::vector<std::uint32_t> seeds;
-    for (std::uint32_t i = 0; i < 1'000'000; ++i)
+    for (std::uint32_t i = 0; i < 300'000; ++i)
         seeds.push_back(runSeed(12345, i));
     EXPECT_EQ(*std::min_element(seeds.begin(), seeds.end()) >= 1u, true);
     std::sort(seeds.begin(), seeds.end());

@@ -104,7 +104,7 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     writeTurmiteStudy("parallel.exp", "keep = all");
     Outcome local = sweep("local.exp --local -j 2");
     ASSERT_EQ(local.status, 0) << local.err;
-    Outcome parallel = sweep("parallel.exp --parallel -j 2 --runs-per-task 2");
+    Outcome parallel = sweep("parallel.exp --parallel -j 2 --runs-per-task=2");
     ASSERT_EQ(parallel.status, 0) << parallel.err;
     const std::string table = slurp(dir / "local-sweep/results.csv");
     EXPECT_EQ(table, slurp(dir / "parallel-sweep/results.csv"));
@@ -272,9 +272,19 @@ TEST_F(SweepProgramTest, BadInputStartsNothing) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_FALSE(fs::exists(dir / "bad-sweep")) << c.experiment;
     }
-    Outcome usage = sweep("--bogus x.exp");
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("unknown option --bogus"), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> usages = {
+        {"--bogus x.exp", "unknown option --bogus"},
+        {"x.exp -j 0", "-j takes a whole number"},
+        {"x.exp --quiet=yes", "--quiet takes no value"},
+        {"x.exp --local --slurm", "exclude each other"},
+        {"x.exp --sshlogin host", "--sshlogin needs --parallel"},
+        {"plot x.exp numMites", "plot takes a parameter and a series"},
+    };
+    for (const auto& [args, message] : usages) {
+        Outcome usage = sweep(args);
+        EXPECT_EQ(usage.status, 2) << args;
+        EXPECT_NE(usage.err.find(message), std::string::npos) << usage.err;
+    }
     EXPECT_EQ(sweep("no-such.exp").status, 2);
 }
 
