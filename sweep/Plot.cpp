@@ -115,6 +115,9 @@ std::string plotSeries(const PlotRequest& r) {
     }
     if (x1 == x0) x0 -= 1, x1 += 1;
     if (y1 == y0) y0 -= 1, y1 += 1;
+    // A margin, so that no point sits on an axis.
+    const double dx = (x1 - x0) * 0.04, dy = (y1 - y0) * 0.04;
+    x0 -= dx, x1 += dx, y0 -= dy, y1 += dy;
     const double W = 640, H = 420, left = 70, right = 20, top = 40, bottom = 55;
     auto px = [&](double x) { return left + (x - x0) / (x1 - x0) * (W - left - right); };
     auto py = [&](double y) { return H - bottom - (y - y0) / (y1 - y0) * (H - top - bottom); };
@@ -130,6 +133,9 @@ std::string plotSeries(const PlotRequest& r) {
     put("<rect width=\"%g\" height=\"%g\" fill=\"white\"/>\n", W, H);
     svg += "<text x=\"" + realText(W / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"14\">" +
            xmlText(r.title) + "</text>\n";
+    svg += "<text x=\"" + realText(W - right) +
+           "\" y=\"36\" text-anchor=\"end\" font-size=\"10\" fill=\"#555\">dot: mean of the runs; "
+           "bar: least to greatest</text>\n";
     put("<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, H - bottom,
         W - right, H - bottom);
     put("<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, top, left,
