@@ -149,7 +149,9 @@ long long runParallel(const Experiment& e, SweepDir& dir, const std::vector<std:
         std::fprintf(stderr, "cohort-sweep: cannot write in %s\n", attempt.dir.c_str());
         return -1;
     }
-    std::vector<std::string> words = {"parallel", "--will-cite", "--halt", "never", "-j",
+    // -q: parallel hands the words to a shell, quoted, so no path is read
+    // as shell text.
+    std::vector<std::string> words = {"parallel", "--will-cite", "-q", "--halt", "never", "-j",
                                       std::to_string(jobs)};
     for (const auto& login : options.sshLogins) {
         words.push_back("--sshlogin");

@@ -28,6 +28,9 @@ std::string errorTail(const std::string& path) {
     if (text.size() > MaxBytes) text = text.substr(text.size() - MaxBytes);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
+    // Shown on a terminal: no control sequences of the program's.
+    for (char& c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7f) c = '?';
     size_t lines = 0, at = text.size();
     while (at > 0) {
         size_t nl = text.rfind('\n', at - 1);

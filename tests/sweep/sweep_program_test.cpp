@@ -244,6 +244,12 @@ TEST_F(SweepProgramTest, AFailingRunIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(status.status, 1);
     EXPECT_NE(status.out.find("5 runs: 4 done, 1 failed"), std::string::npos) << status.out;
     EXPECT_NE(status.out.find("failed: run 2:"), std::string::npos) << status.out;
+    // Run again on a terminal: only the failed run is made again, and the
+    // progress line counts it.
+    Outcome tty = shell("script -qec '" + std::string(COHORT_SWEEP) + " fail.exp' /dev/null");
+    EXPECT_EQ(tty.status, 1);
+    EXPECT_NE(tty.out.find("4 of 5 runs are done; making the other 1"), std::string::npos) << tty.out;
+    EXPECT_NE(tty.out.find("cohort-sweep: 4 of 5 runs done, 1 failed"), std::string::npos) << tty.out;
     // No table of a study with a hole, unless asked.
     EXPECT_EQ(sweep("merge fail.exp").status, 1);
     Outcome partial = sweep("merge fail.exp --partial");
