@@ -30,28 +30,37 @@ replicates = 1000
 stopTime = 10
 EXP
 "$sweep" plan overhead.exp | cut -f3 | sed "s|overhead-sweep/runs/|base/|" >commands
-seconds() { python3 -c 'import sys,time; print(time.time())'; }
-sweep_times=() base_times=()
+# Wall time and the CPU time of the whole process tree (the tool or xargs
+# and every run it waited for): on a loaded machine the CPU times are the
+# steadier figure.
 for ((r = 0; r < reps; r++)); do
     rm -rf overhead-sweep base
-    t0=$(seconds)
-    taskset -c 1 "$sweep" overhead.exp -j 1 --quiet 2>/dev/null
-    t1=$(seconds)
-    COHORT_INHIBIT_ARCHIVER_LOAD=1 taskset -c 1 xargs -L 1 -P 1 -a commands env >/dev/null
-    t2=$(seconds)
+    /usr/bin/time -f "%e %U %S" -o sweep.$r taskset -c 1 "$sweep" overhead.exp -j 1 --quiet 2>/dev/null
+    COHORT_INHIBIT_ARCHIVER_LOAD=1 /usr/bin/time -f "%e %U %S" -o base.$r \
+        taskset -c 1 xargs -L 1 -P 1 -a commands env >/dev/null
     [ "$(ls base | wc -l)" -eq 1000 ] || { echo "the baseline did not make its 1000 runs" >&2; exit 1; }
-    sweep_times+=("$(python3 -c "print($t1 - $t0)")")
-    base_times+=("$(python3 -c "print($t2 - $t1)")")
 done
-python3 - "${sweep_times[*]}" "${base_times[*]}" <<'PY'
+python3 - "$reps" <<'PY'
 import statistics, sys
-s = [float(x) for x in sys.argv[1].split()]
-b = [float(x) for x in sys.argv[2].split()]
-d = [(x - y) / 1000 * 1000 for x, y in zip(s, b)]
-print("1000 runs, cohort-sweep -j 1: median %.2f s (min %.2f, max %.2f)" % (statistics.median(s), min(s), max(s)))
-print("1000 runs, xargs baseline:    median %.2f s (min %.2f, max %.2f)" % (statistics.median(b), min(b), max(b)))
-print("run itself (baseline / 1000): %.2f ms" % (statistics.median(b)))
-print("overhead per run: median %.2f ms (min %.2f, max %.2f, pairwise)" % (statistics.median(d), min(d), max(d)))
+reps = int(sys.argv[1])
+def read(name):
+    out = []
+    for r in range(reps):
+        e, u, s = map(float, open("%s.%d" % (name, r)).read().split()[-3:])
+        out.append((e, u + s))
+    return out
+s, b = read("sweep"), read("base")
+def line(what, xs):
+    return "%s: median %.3f s (min %.3f, max %.3f)" % (what, statistics.median(xs), min(xs), max(xs))
+print(line("1000 runs, cohort-sweep -j 1, wall", [x[0] for x in s]))
+print(line("1000 runs, xargs baseline,    wall", [x[0] for x in b]))
+print(line("1000 runs, cohort-sweep -j 1, CPU ", [x[1] for x in s]))
+print(line("1000 runs, xargs baseline,    CPU ", [x[1] for x in b]))
+wall = [x[0] - y[0] for x, y in zip(s, b)]
+cpu = [x[1] - y[1] for x, y in zip(s, b)]
+print("run itself (baseline wall / 1000): %.2f ms" % statistics.median([x[0] for x in b]))
+print("overhead per run, wall (pairs): median %.2f ms (min %.2f, max %.2f)" % (statistics.median(wall), min(wall), max(wall)))
+print("overhead per run, CPU (pairs):  median %.2f ms (min %.2f, max %.2f)" % (statistics.median(cpu), min(cpu), max(cpu)))
 PY
 
 # A stand-in model writing N rows per run, fast enough that the merge is

@@ -37,8 +37,14 @@ cannot() {
     exit 77
 }
 
+# A port on 127.0.0.1 that nothing listens on.
 free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+    local port
+    for _ in $(seq 100); do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+    done
+    cannot "no free port on 127.0.0.1"
 }
 
 case $command in
@@ -53,7 +59,7 @@ start) ;;
     ;;
 esac
 
-for program in munged slurmctld slurmd sbatch squeue sinfo python3; do
+for program in munged slurmctld slurmd sbatch squeue sinfo scontrol; do
     command -v "$program" >/dev/null || cannot "$program is not installed (scripts/install-deps.sh installs it)"
 done
 [ "$(id -u)" -eq 0 ] || cannot "the daemons run as root here, and this is not root"
