@@ -99,12 +99,14 @@ class SweepProgramTest : public ::testing::Test {
     }
 };
 
+// GNU parallel is given a host list (":" is this machine, 2 jobs at once),
+// as a study over ssh would give one.
 TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     writeTurmiteStudy("local.exp", "keep = all");
     writeTurmiteStudy("parallel.exp", "keep = all");
     Outcome local = sweep("local.exp --local -j 2");
     ASSERT_EQ(local.status, 0) << local.err;
-    Outcome parallel = sweep("parallel.exp --parallel -j 2 --runs-per-task=2");
+    Outcome parallel = sweep("parallel.exp --parallel --sshlogin 2/: --runs-per-task=2");
     ASSERT_EQ(parallel.status, 0) << parallel.err;
     const std::string table = slurp(dir / "local-sweep/results.csv");
     EXPECT_EQ(table, slurp(dir / "parallel-sweep/results.csv"));
