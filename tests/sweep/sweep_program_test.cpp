@@ -214,8 +214,8 @@ TEST_F(SweepProgramTest, ResumeAfterAKillGivesByteIdenticalOutput) {
     }
     setpgid(pid, pid);
     const fs::path manifest = dir / "cut-sweep/attempt-0001/w0.manifest";
-    for (int i = 0; i < 1200 && countLines(slurp(manifest)) < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 12000 && countLines(slurp(manifest)) < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(-pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
