@@ -42,7 +42,9 @@ int printStatus(const Experiment& e, const SweepDir& dir);
 // The Slurm job of an earlier attempt that squeue still lists, or "".
 std::string liveSlurmJob(const SweepDir& dir);
 
-// This program's own path (for the commands of parallel and sbatch).
-std::string selfPath();
+// Runs per chunk: `given`, or as few as keep the chunks to `most`.
+std::uint64_t runsPerChunk(std::uint64_t pending, std::uint64_t given, std::uint64_t most);
+// Done and failed runs of an attempt so far, from its manifests.
+void countAttempt(const Attempt& attempt, std::uint64_t& done, std::uint64_t& failed);
 
 } // namespace cohort::sweep
