@@ -14,10 +14,10 @@
 namespace cohort::sweep {
 
 struct SweepOptions {
-    unsigned jobs = 0;                // 0: the number of cores
+    unsigned jobs = 0;                  // 0: the number of cores
     std::vector<std::string> sshLogins; // --parallel
-    std::uint64_t runsPerTask = 0;    // chunked engines; 0: chosen
-    bool wait = false;                // --slurm: until the job ends
+    std::uint64_t runsPerTask = 0;      // chunked engines; 0: chosen
+    bool wait = false;                  // --slurm: until the job ends
     std::vector<std::string> sbatchOptions;
     bool quiet = false;
 };

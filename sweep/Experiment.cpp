@@ -100,8 +100,8 @@ struct Parser {
         if (!step.empty() && !scanReal(step, sr))
             fail(name + ": the range's step \"" + step + "\" is no number");
         if (hr < lr) fail(name + ": the range ends (" + high + ") before it starts (" + low + ")");
-        const bool integral =
-            scanInteger(low, li) && scanInteger(high, hi) && (step.empty() || scanInteger(step, si));
+        const bool integral = scanInteger(low, li) && scanInteger(high, hi) &&
+                              (step.empty() || scanInteger(step, si));
         if (randomDesign && step.empty()) {
             v.bounded = true;
             v.integral = integral;
@@ -132,9 +132,8 @@ std::string findProgram(const std::string& program, const std::string& experimen
         return stat(p.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(p.c_str(), X_OK) == 0;
     };
     if (program.find('/') != std::string::npos) {
-        std::string p = program[0] == '/'
-                            ? program
-                            : absolutePath(directoryOf(experimentPath)) + "/" + program;
+        std::string p =
+            program[0] == '/' ? program : absolutePath(directoryOf(experimentPath)) + "/" + program;
         return executable(p) ? p : "";
     }
     const char* path = std::getenv("PATH");
@@ -255,13 +254,15 @@ Experiment parseExperiment(const std::string& path, const std::string& text, boo
         p.fail("a random design needs parameters under [vary]", designLine);
     const std::set<std::string> reserved = {"seed"};
     for (const auto& v : e.varied)
-        if (reserved.count(v.name)) p.fail("the seed comes from the master seed; it is no parameter", v.line);
+        if (reserved.count(v.name))
+            p.fail("the seed comes from the master seed; it is no parameter", v.line);
     for (size_t i = 0; i < e.fixed.size(); ++i)
         if (reserved.count(e.fixed[i].first))
             p.fail("the seed comes from the master seed; it is no parameter", e.fixedLines[i]);
     const std::uint64_t points = e.points();
     if (points == 0 || points > MaxRuns / e.replicates)
-        p.fail("the experiment has too many runs (at most 4294967295)", designLine ? designLine : 1);
+        p.fail("the experiment has too many runs (at most 4294967295)",
+               designLine ? designLine : 1);
     return e;
 }
 
@@ -318,8 +319,9 @@ std::uint32_t Experiment::seedOf(std::uint64_t index) const {
 
 std::vector<std::string> Experiment::commandOf(std::uint64_t index,
                                                const std::string& outputDir) const {
-    std::vector<std::string> words = {programPath, "-b", "--quiet", "--seed",
-                                      std::to_string(seedOf(index)), "--output-dir", outputDir};
+    std::vector<std::string> words = {
+        programPath,    "-b",     "--quiet", "--seed", std::to_string(seedOf(index)),
+        "--output-dir", outputDir};
     for (const auto& [name, value] : fixed) {
         words.push_back("--set");
         words.push_back(name + "=" + value);
@@ -356,8 +358,7 @@ std::string Experiment::identity() const {
         add("fixed " + name + "=" + value);
     for (const auto& v : varied) {
         add("vary " + v.name);
-        if (v.bounded)
-            add(realText(v.low) + ".." + realText(v.high) + (v.integral ? " int" : ""));
+        if (v.bounded) add(realText(v.low) + ".." + realText(v.high) + (v.integral ? " int" : ""));
         for (const auto& value : v.values)
             add(value);
     }

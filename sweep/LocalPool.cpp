@@ -18,7 +18,9 @@ namespace cohort::sweep {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-void noteStop(int signal) { stopSignal = signal; }
+void noteStop(int signal) {
+    stopSignal = signal;
+}
 
 } // namespace
 
@@ -85,8 +87,9 @@ long long runLocal(const Experiment& e, SweepDir& dir, const std::vector<std::ui
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     if (stopSignal) {
-        std::fprintf(stderr, "cohort-sweep: stopped by signal %d; %llu runs done in this sweep, "
-                             "run it again to go on\n",
+        std::fprintf(stderr,
+                     "cohort-sweep: stopped by signal %d; %llu runs done in this sweep, "
+                     "run it again to go on\n",
                      static_cast<int>(stopSignal), static_cast<unsigned long long>(done));
         workers.clear();
         std::signal(stopSignal, SIG_DFL);

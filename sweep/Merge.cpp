@@ -86,13 +86,15 @@ struct Later {
 
 std::string provenance(const Experiment& e, const MergeResult& r, const std::string& columns) {
     std::string json = "{\n";
-    json += "  \"tool\": " + jsonText(std::string("cohort-sweep (Cohort ") + COHORT_VERSION + ")") + ",\n";
+    json += "  \"tool\": " + jsonText(std::string("cohort-sweep (Cohort ") + COHORT_VERSION + ")") +
+            ",\n";
     json += "  \"experiment\": " + jsonText(e.text) + ",\n";
     json += "  \"identity\": " + jsonText(e.identity()) + ",\n";
     json += "  \"program\": " + jsonText(e.programPath) + ",\n";
     json += "  \"masterSeed\": " + std::to_string(e.seed) + ",\n";
     json += "  \"seeds\": \"seed of run i: runSeed(masterSeed, i), README section Experiments\",\n";
-    json += "  \"design\": " + jsonText(e.randomDesign ? "random " + std::to_string(e.randomPoints) : "grid") + ",\n";
+    json += "  \"design\": " +
+            jsonText(e.randomDesign ? "random " + std::to_string(e.randomPoints) : "grid") + ",\n";
     json += "  \"points\": " + std::to_string(e.points()) + ",\n";
     json += "  \"replicates\": " + std::to_string(e.replicates) + ",\n";
     json += "  \"runs\": " + std::to_string(e.runs()) + ",\n";
@@ -130,8 +132,8 @@ MergeResult merge(const Experiment& e, const SweepDir& dir, const std::string& o
             streams.push_back(std::make_unique<Stream>(static_cast<int>(streams.size()), paths));
         } else {
             for (const auto& n : names)
-                streams.push_back(std::make_unique<Stream>(static_cast<int>(streams.size()),
-                                                           std::vector<std::string>{a.dir + "/" + n}));
+                streams.push_back(std::make_unique<Stream>(
+                    static_cast<int>(streams.size()), std::vector<std::string>{a.dir + "/" + n}));
         }
     }
     std::priority_queue<Stream*, std::vector<Stream*>, Later> heap;
@@ -174,8 +176,9 @@ MergeResult merge(const Experiment& e, const SweepDir& dir, const std::string& o
                 chosen = s;
                 chosenEntry = s->entry;
             }
-        if (index >= runs) return fail("a manifest names run " + std::to_string(index) +
-                                       " of an experiment of " + std::to_string(runs) + " runs");
+        if (index >= runs)
+            return fail("a manifest names run " + std::to_string(index) + " of an experiment of " +
+                        std::to_string(runs) + " runs");
         r.missing += index - expected;
         expected = index + 1;
         if (!chosen) {
@@ -198,7 +201,9 @@ MergeResult merge(const Experiment& e, const SweepDir& dir, const std::string& o
             while (left > 0) {
                 const size_t want = left < buffer.size() ? left : buffer.size();
                 ssize_t n = pread(chosen->dataFd, buffer.data(), want, static_cast<off_t>(at));
-                if (n <= 0) return fail(chosen->dataPath + ": the rows of run " + std::to_string(index) + " are cut short");
+                if (n <= 0)
+                    return fail(chosen->dataPath + ": the rows of run " + std::to_string(index) +
+                                " are cut short");
                 sum.add(std::string_view(buffer.data(), static_cast<size_t>(n)));
                 std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out);
                 at += static_cast<std::uint64_t>(n);

@@ -84,7 +84,8 @@ std::string plotSeries(const PlotRequest& r) {
     };
     while (std::getline(in, line)) {
         auto fields = split(line, ',');
-        if (fields.size() != header.size()) return r.table + ": a row of another width than its header";
+        if (fields.size() != header.size())
+            return r.table + ": a row of another width than its header";
         if (!r.at.empty()) {
             double t = 0;
             if (scanReal(fields[ti], t) && t == atTime) {
@@ -129,7 +130,8 @@ std::string plotSeries(const PlotRequest& r) {
         svg += buf;
     };
     put("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
-        "font-family=\"sans-serif\" font-size=\"12\">\n", W, H);
+        "font-family=\"sans-serif\" font-size=\"12\">\n",
+        W, H);
     put("<rect width=\"%g\" height=\"%g\" fill=\"white\"/>\n", W, H);
     svg += "<text x=\"" + realText(W / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"14\">" +
            xmlText(r.title) + "</text>\n";
@@ -158,9 +160,9 @@ std::string plotSeries(const PlotRequest& r) {
     svg += "<text x=\"" + realText((left + W - right) / 2) + "\" y=\"" + realText(H - 12) +
            "\" text-anchor=\"middle\">" + xmlText(r.x) + "</text>\n";
     svg += "<text x=\"16\" y=\"" + realText((top + H - bottom) / 2) +
-           "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " + realText((top + H - bottom) / 2) +
-           ")\">" + xmlText(r.y) + (r.at.empty() ? " (last row of each run)" : " at time " + xmlText(r.at)) +
-           "</text>\n";
+           "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " +
+           realText((top + H - bottom) / 2) + ")\">" + xmlText(r.y) +
+           (r.at.empty() ? " (last row of each run)" : " at time " + xmlText(r.at)) + "</text>\n";
     std::string path;
     for (const auto& [x, s] : byX) {
         const double mean = s.sum / static_cast<double>(s.n);
@@ -171,7 +173,8 @@ std::string plotSeries(const PlotRequest& r) {
             px(x), py(mean), realText(x).c_str(), realText(mean).c_str(), s.n);
         path += (path.empty() ? "" : " ") + realText(px(x)) + "," + realText(py(mean));
     }
-    svg += "<polyline fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"1.5\" points=\"" + path + "\"/>\n";
+    svg += "<polyline fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"1.5\" points=\"" + path +
+           "\"/>\n";
     svg += "</svg>\n";
     if (!writeFileAtomically(r.output, svg)) return "cannot write " + r.output;
     return "";

@@ -10,10 +10,10 @@
 namespace cohort::sweep {
 
 struct PlotRequest {
-    std::string table;     // results.csv
-    std::string x, y;      // a varied parameter, a series
-    std::string at;        // a time, or "" for each run's last row
-    std::string output;    // the SVG file
+    std::string table;  // results.csv
+    std::string x, y;   // a varied parameter, a series
+    std::string at;     // a time, or "" for each run's last row
+    std::string output; // the SVG file
     std::string title;
 };
 

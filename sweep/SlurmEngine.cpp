@@ -40,7 +40,8 @@ long long runSlurm(const Experiment& e, SweepDir& dir, const std::vector<std::ui
     std::string output;
     int status = runCommand(words, {}, &output);
     if (status < 0) {
-        std::fprintf(stderr, "cohort-sweep: cannot start sbatch (Debian package slurm-client): %s\n",
+        std::fprintf(stderr,
+                     "cohort-sweep: cannot start sbatch (Debian package slurm-client): %s\n",
                      std::strerror(errno));
         return -1;
     }

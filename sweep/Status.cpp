@@ -71,8 +71,10 @@ int printStatus(const Experiment& e, const SweepDir& dir) {
                 static_cast<unsigned long long>(state.failedCount));
     if (askedSlurm)
         std::printf(", %llu running, %llu pending in Slurm, %llu not submitted\n",
-                    static_cast<unsigned long long>(running), static_cast<unsigned long long>(queued),
-                    static_cast<unsigned long long>(notDone > running + queued ? notDone - running - queued : 0));
+                    static_cast<unsigned long long>(running),
+                    static_cast<unsigned long long>(queued),
+                    static_cast<unsigned long long>(
+                        notDone > running + queued ? notDone - running - queued : 0));
     else
         std::printf(", %llu not made\n", static_cast<unsigned long long>(notDone));
     for (std::uint64_t i = 0; i < runs; ++i)
@@ -80,7 +82,8 @@ int printStatus(const Experiment& e, const SweepDir& dir) {
             std::printf("failed: run %llu: %s\n", static_cast<unsigned long long>(i),
                         commandLine(e.commandOf(i, "DIR")).c_str());
     if (state.failedCount)
-        std::printf("(the end of each failed run's error output is in the .failures files of %s/attempt-*)\n",
+        std::printf("(the end of each failed run's error output is in the .failures files of "
+                    "%s/attempt-*)\n",
                     dir.dir().c_str());
     return state.doneCount == runs ? 0 : 1;
 }

@@ -82,7 +82,8 @@ std::string SweepDir::claim(const std::string& identity, const std::string& text
         bool empty = true;
         if (d) {
             while (dirent* entry = readdir(d))
-                if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) empty = false;
+                if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+                    empty = false;
             closedir(d);
         }
         if (!empty)
@@ -145,7 +146,8 @@ Attempt SweepDir::newAttempt(bool chunked, unsigned workers, std::uint64_t perCh
         std::snprintf(name, sizeof name, "/attempt-%04d", a.number);
         a.dir = path + name;
         if (mkdir(a.dir.c_str(), 0755) == 0) break;
-        if (errno != EEXIST) throw std::runtime_error("cannot make " + a.dir + ": " + std::strerror(errno));
+        if (errno != EEXIST)
+            throw std::runtime_error("cannot make " + a.dir + ": " + std::strerror(errno));
     }
     a.chunked = chunked;
     a.workers = workers;
@@ -158,8 +160,9 @@ Attempt SweepDir::newAttempt(bool chunked, unsigned workers, std::uint64_t perCh
         std::snprintf(line, sizeof line, "%010llu\n", static_cast<unsigned long long>(index));
         list += line;
     }
-    std::string plan = chunked ? "chunks " + std::to_string(a.chunks) + " " + std::to_string(perChunk)
-                               : "local " + std::to_string(workers);
+    std::string plan = chunked
+                           ? "chunks " + std::to_string(a.chunks) + " " + std::to_string(perChunk)
+                           : "local " + std::to_string(workers);
     if (!writeFileAtomically(a.dir + "/pending", list) ||
         !writeFileAtomically(a.dir + "/plan", plan + "\n"))
         throw std::runtime_error("cannot write in " + a.dir + ": " + std::strerror(errno));

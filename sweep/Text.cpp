@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 
 namespace cohort::sweep {
 
@@ -19,7 +19,9 @@ std::string hex64(std::uint64_t value) {
     return text;
 }
 
-std::string Checksum::hex() const { return hex64(value); }
+std::string Checksum::hex() const {
+    return hex64(value);
+}
 
 std::string trim(std::string_view text) {
     size_t from = text.find_first_not_of(" \t\r\n");
@@ -76,11 +78,21 @@ std::string jsonText(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (c < 0x20) {
                 char esc[8];
@@ -96,8 +108,8 @@ std::string jsonText(const std::string& text) {
 
 bool scanInteger(const std::string& text, long long& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0),
-                                     end, value);
+    auto [ptr, ec] =
+        std::from_chars(text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0), end, value);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 

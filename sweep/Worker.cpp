@@ -74,8 +74,7 @@ std::string exitText(int status) {
 
 int openAppend(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     return fd;
 }
 
@@ -148,7 +147,8 @@ pid_t Worker::start(std::uint64_t index) {
     int error = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), runEnvironment());
     posix_spawn_file_actions_destroy(&files);
     if (error != 0) {
-        fail(index, "not started", std::string("cannot start the program: ") + std::strerror(error));
+        fail(index, "not started",
+             std::string("cannot start the program: ") + std::strerror(error));
         running = -1;
         return -1;
     }
@@ -182,7 +182,8 @@ bool Worker::run(std::uint64_t index) {
     if (pid < 0) return false;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
     return finish(status);
 }
 
@@ -301,7 +302,8 @@ bool Worker::collect(std::uint64_t index, std::string& problem, ManifestEntry& e
 
 void Worker::fail(std::uint64_t index, const std::string& exit, const std::string& problem) {
     // On a terminal the progress line is cleared first.
-    std::string report = std::string(isatty(2) ? "\r\033[K" : "") + "cohort-sweep: run " + std::to_string(index) + " failed (" +
+    std::string report = std::string(isatty(2) ? "\r\033[K" : "") + "cohort-sweep: run " +
+                         std::to_string(index) + " failed (" +
                          (exit == "0" ? problem : "exit status " + exit) +
                          ")\n  command: " + commandLine(command) + "\n";
     std::string tail = errorTail(errPath);

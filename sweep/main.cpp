@@ -98,7 +98,8 @@ void checkParameters(const Experiment& e) {
 }
 
 int doMerge(const Experiment& e, const SweepDir& dir, bool partial) {
-    MergeResult r = merge(e, dir, dir.dir() + "/results.csv", dir.dir() + "/provenance.json", partial);
+    MergeResult r =
+        merge(e, dir, dir.dir() + "/results.csv", dir.dir() + "/provenance.json", partial);
     if (!r.ok) {
         std::fprintf(stderr, "cohort-sweep: merge: %s\n", r.problem.c_str());
         return 1;
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
         if (hasAttached) usageError(a + " takes no value");
     }
     if (file.empty()) usageError("no experiment file");
-    if (command == "plot" && plotAxes.size() != 2) usageError("plot takes a parameter and a series");
+    if (command == "plot" && plotAxes.size() != 2)
+        usageError("plot takes a parameter and a series");
     if (engines > 1) usageError("--local, --parallel and --slurm exclude each other");
     if (!options.sshLogins.empty() && engine != Parallel) usageError("--sshlogin needs --parallel");
     if ((options.wait || !options.sbatchOptions.empty()) && engine != Slurm)
@@ -207,14 +209,16 @@ int main(int argc, char** argv) {
         Experiment e = readExperiment(file);
         if (command == "plan") {
             for (std::uint64_t i = 0; i < e.runs(); ++i)
-                std::printf("%llu\t%u\t%s\n", static_cast<unsigned long long>(i), e.seedOf(i),
-                            commandLine(e.commandOf(i, out + "/runs/" + std::to_string(i))).c_str());
+                std::printf(
+                    "%llu\t%u\t%s\n", static_cast<unsigned long long>(i), e.seedOf(i),
+                    commandLine(e.commandOf(i, out + "/runs/" + std::to_string(i))).c_str());
             return 0;
         }
         SweepDir dir(out);
         if (command == "status" || command == "merge" || command == "plot") {
             if (!dir.exists() || dir.storedIdentity().empty()) {
-                std::fprintf(stderr, "cohort-sweep: %s holds no sweep (run one first)\n", out.c_str());
+                std::fprintf(stderr, "cohort-sweep: %s holds no sweep (run one first)\n",
+                             out.c_str());
                 return 2;
             }
             if (dir.storedIdentity() != e.identity()) {
@@ -227,9 +231,13 @@ int main(int argc, char** argv) {
                 for (const auto& v : e.varied)
                     varied = varied || v.name == plotAxes[0];
                 if (!varied) usageError(plotAxes[0] + " is no varied parameter of " + file);
-                PlotRequest request{out + "/results.csv", plotAxes[0], plotAxes[1], plotAt,
-                                    plotFile.empty() ? out + "/" + plotAxes[1] + "-by-" + plotAxes[0] + ".svg"
-                                                     : plotFile,
+                PlotRequest request{out + "/results.csv",
+                                    plotAxes[0],
+                                    plotAxes[1],
+                                    plotAt,
+                                    plotFile.empty()
+                                        ? out + "/" + plotAxes[1] + "-by-" + plotAxes[0] + ".svg"
+                                        : plotFile,
                                     file};
                 std::string problem = plotSeries(request);
                 if (!problem.empty()) {
@@ -252,7 +260,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!dir.lock()) {
-            std::fprintf(stderr, "cohort-sweep: another cohort-sweep is at work in %s\n", out.c_str());
+            std::fprintf(stderr, "cohort-sweep: another cohort-sweep is at work in %s\n",
+                         out.c_str());
             return 2;
         }
         if (!writeFileAtomically(out + "/program", e.programPath + "\n")) {
@@ -274,7 +283,8 @@ int main(int argc, char** argv) {
         for (std::uint64_t i = 0; i < e.runs(); ++i)
             if (!state.done[i]) pending.push_back(i);
         if (state.doneCount > 0 && !options.quiet)
-            std::fprintf(stderr, "cohort-sweep: %s: %llu of %llu runs are done; making the other %llu\n",
+            std::fprintf(stderr,
+                         "cohort-sweep: %s: %llu of %llu runs are done; making the other %llu\n",
                          out.c_str(), static_cast<unsigned long long>(state.doneCount),
                          static_cast<unsigned long long>(e.runs()),
                          static_cast<unsigned long long>(pending.size()));
@@ -291,12 +301,13 @@ int main(int argc, char** argv) {
         }
         auto after = dir.state(e.runs());
         if (after.doneCount < e.runs()) {
-            std::fprintf(stderr,
-                         "cohort-sweep: %llu of %llu runs are not done (%llu failed); run the sweep "
-                         "again to make them\n",
-                         static_cast<unsigned long long>(e.runs() - after.doneCount),
-                         static_cast<unsigned long long>(e.runs()),
-                         static_cast<unsigned long long>(after.failedCount));
+            std::fprintf(
+                stderr,
+                "cohort-sweep: %llu of %llu runs are not done (%llu failed); run the sweep "
+                "again to make them\n",
+                static_cast<unsigned long long>(e.runs() - after.doneCount),
+                static_cast<unsigned long long>(e.runs()),
+                static_cast<unsigned long long>(after.failedCount));
             return 1;
         }
         return doMerge(e, dir, false);

@@ -118,7 +118,8 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     EXPECT_NE(table.find("\n5,9,"), std::string::npos);
     // The rows went into the workers' files, not a folder per run.
     EXPECT_FALSE(fs::exists(dir / "local-sweep/runs"));
-    EXPECT_NE(slurp(dir / "local-sweep/provenance.json").find("\"runsMerged\": 6"), std::string::npos);
+    EXPECT_NE(slurp(dir / "local-sweep/provenance.json").find("\"runsMerged\": 6"),
+              std::string::npos);
     // A series against the varied parameter: a mean of the 2 replicates at
     // each of the 3 values.
     Outcome plot = sweep("plot local.exp numMites symbol_0 -o plot.svg");
@@ -160,10 +161,11 @@ TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
     ASSERT_EQ(local.status, 0) << local.err;
     // Submitted held: status sees its runs pending, and the sweep is not
     // submitted twice. Released, status follows it to the end.
-    Outcome submitted = shell(env + COHORT_SWEEP +
-                              " slurm.exp --slurm --runs-per-task 4 --sbatch-option --hold");
+    Outcome submitted =
+        shell(env + COHORT_SWEEP + " slurm.exp --slurm --runs-per-task 4 --sbatch-option --hold");
     ASSERT_EQ(submitted.status, 0) << submitted.err;
-    EXPECT_NE(submitted.err.find("2 array tasks of up to 4 runs"), std::string::npos) << submitted.err;
+    EXPECT_NE(submitted.err.find("2 array tasks of up to 4 runs"), std::string::npos)
+        << submitted.err;
     EXPECT_NE(slurp(dir / "slurm-sweep/attempt-0001/sweep.sbatch").find("#SBATCH --array=0-1"),
               std::string::npos);
     Outcome held = shell(env + COHORT_SWEEP + " status slurm.exp");
@@ -225,7 +227,8 @@ TEST_F(SweepProgramTest, ResumeAfterAKillGivesByteIdenticalOutput) {
 
     Outcome resumed = sweep("cut.exp -j 2");
     ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_NE(resumed.err.find("runs are done; making the other"), std::string::npos) << resumed.err;
+    EXPECT_NE(resumed.err.find("runs are done; making the other"), std::string::npos)
+        << resumed.err;
     // Only what was missing ran again.
     EXPECT_EQ(countLines(slurp(dir / "cut-sweep/attempt-0002/pending")),
               6 - countLines(slurp(manifest)));
@@ -250,8 +253,10 @@ TEST_F(SweepProgramTest, AFailingRunIsReportedAndTheOthersGoOn) {
     // progress line counts it.
     Outcome tty = shell("script -qec '" + std::string(COHORT_SWEEP) + " fail.exp' /dev/null");
     EXPECT_EQ(tty.status, 1);
-    EXPECT_NE(tty.out.find("4 of 5 runs are done; making the other 1"), std::string::npos) << tty.out;
-    EXPECT_NE(tty.out.find("cohort-sweep: 4 of 5 runs done, 1 failed"), std::string::npos) << tty.out;
+    EXPECT_NE(tty.out.find("4 of 5 runs are done; making the other 1"), std::string::npos)
+        << tty.out;
+    EXPECT_NE(tty.out.find("cohort-sweep: 4 of 5 runs done, 1 failed"), std::string::npos)
+        << tty.out;
     // No table of a study with a hole, unless asked.
     EXPECT_EQ(sweep("merge fail.exp").status, 1);
     Outcome partial = sweep("merge fail.exp --partial");
@@ -269,7 +274,8 @@ TEST_F(SweepProgramTest, BadInputStartsNothing) {
     const std::vector<Case> cases = {
         {"program = fake\ndata = out.csv\n[vary]\nx = 1, 2\ny = 3\n",
          "bad.exp:5: fake has no parameter \"y\" (its parameters: x, stopTime)"},
-        {"program = fake\n[fixed]\nstoptime = 3\n", "bad.exp:3: fake has no parameter \"stoptime\""},
+        {"program = fake\n[fixed]\nstoptime = 3\n",
+         "bad.exp:3: fake has no parameter \"stoptime\""},
         {"program = fake\n[vary]\nx = 1 ..\n", "bad.exp:3: x: the range's end \"\" is no number"},
         {"program = /bin/true\n", "true --help lists no parameters"},
     };
