@@ -12,6 +12,14 @@
 #    memory (maximum resident set) compared with the merge of 10^5 rows.
 #
 #   bench/sweep-bench.sh [BUILD_DIR] [REPETITIONS]
+#
+# Figures (RelWithDebInfo, 5 repetitions interleaved, 2 cores shared with
+# other builds, load average 8 to 9): a turmites run 10 to 80 ms of wall
+# time (median 26); the sweep's overhead per run, CPU time median -1.1 ms
+# (-1.6 to +1.0: the sweep starts a run with less work than xargs and env),
+# wall time median 4.2 ms (-1.1 to 15.4, the load's noise; the quietest
+# pair 10.40 s against 10.76 s for the 1,000 runs). Merge: 10^5 rows in
+# 0.02 s, 10^7 rows (277 MB) in 2.4 s, both at a peak of 4 MB.
 set -euo pipefail
 build=$(realpath "${1:-build/release}")
 reps=${2:-5}
