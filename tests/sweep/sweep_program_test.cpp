@@ -322,3 +322,35 @@ TEST_F(SweepProgramTest, AnotherExperimentsFolderIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SweepProgramTest, KeptRunFoldersAndCheckedRows) {
+    // keep_runs: each run's own folder stays, the table is the same.
+    spit(dir / "kept.exp", "program = ./fake\ndata = out.csv\nkeep = all\nkeep_runs = yes\n"
+                           "[vary]\nx = 1, 2\n");
+    spit(dir / "plain.exp", "program = ./fake\ndata = out.csv\nkeep = all\n[vary]\nx = 1, 2\n");
+    ASSERT_EQ(sweep("kept.exp").status, 0);
+    ASSERT_EQ(sweep("plain.exp").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "kept-sweep/runs/0000000001/out.csv"));
+    EXPECT_EQ(slurp(dir / "kept-sweep/results.csv"), slurp(dir / "plain-sweep/results.csv"));
+    EXPECT_EQ(slurp(dir / "plain-sweep/results.csv").substr(0, 20), "run,x,seed,time,y\n0,");
+
+    // A row changed after its run is caught by its checksum, and the
+    // table made before stays.
+    const std::string table = slurp(dir / "plain-sweep/results.csv");
+    fs::path rows;
+    for (const auto& entry : fs::directory_iterator(dir / "plain-sweep/attempt-0001"))
+        if (entry.path().extension() == ".csv" && fs::file_size(entry.path()) > 0)
+            rows = entry.path();
+    ASSERT_FALSE(rows.empty());
+    std::string text = slurp(rows);
+    text[text.size() - 2] = text[text.size() - 2] == '7' ? '8' : '7';
+    spit(rows, text);
+    Outcome merged = sweep("merge plain.exp");
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_NE(merged.err.find("do not match their checksum"), std::string::npos) << merged.err;
+    EXPECT_EQ(slurp(dir / "plain-sweep/results.csv"), table);
+}
+
+} // namespace
