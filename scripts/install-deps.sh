@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool x11-utils
   libpng-dev
   clang libclang-rt-14-dev
+  parallel
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

@@ -1,11 +1,17 @@
 // The turmites program: the turmite model with a display, or without one
 // (-b) as a batch run that writes its data. The run options are the
 // toolkit's; --tape is the program's own.
+#include <argp.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "TurmiteBatchCohort.h"
 #include "TurmiteObserverCohort.h"
+#include "defobj/Arguments.h"
 #include "simtools/RunOptions.h"
 #include "simtools/toolkitInit.h"
 
@@ -31,11 +37,35 @@ int parseTape(int key, const char* arg) {
     return 0;
 }
 
+// --help: the options, then every parameter --set takes with its default,
+// as every model program lists them (cohort-sweep reads this list to
+// check an experiment's parameters before any run).
+[[noreturn]] void printHelp(int argc, char** argv) {
+    std::vector<const char*> words(argv, argv + argc);
+    std::erase_if(words, [](const char* w) {
+        return std::strcmp(w, "--help") == 0 || std::strcmp(w, "-?") == 0;
+    });
+    words.push_back(nullptr);
+    toolkitInitAppOptionsBatch(static_cast<int>(words.size() - 1), words.data(), nullptr, nullptr,
+                               runOptionTable(), &parseRunOption);
+    auto* batch = static_cast<TurmiteBatchCohort*>(
+        TurmiteBatchCohort::classRecord()->perform_with(MSG("create:"), globalZone));
+    auto* model = static_cast<TurmiteModelCohort*>(
+        TurmiteModelCohort::classRecord()->perform_with(MSG("create:"), globalZone));
+    std::fflush(stdout);
+    argp_help(arguments->argp, stdout, ARGP_HELP_STD_HELP, const_cast<char*>("turmites"));
+    std::printf("\nParameters (--set NAME=VALUE), with their defaults:\n");
+    for (const auto& [parameter, value] : parameterValues({model, batch}))
+        std::printf("  %-24s %s\n", parameter.c_str(), value.c_str());
+    std::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     argp_err_exit_status = CommandLineErrorStatus;
     addProgramOptions(tapeOption, &parseTape);
+    if (helpRequested(argc, const_cast<const char**>(argv))) printHelp(argc, argv);
     toolkitInitAppOptions(argc, const_cast<const char**>(argv), nullptr, nullptr, runOptionTable(),
                           &parseRunOption);
     if (guiMode) {

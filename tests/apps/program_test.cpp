@@ -224,6 +224,25 @@ TEST_F(TurmitesProgramTest, ParametersFromTheCommandLine) {
     EXPECT_EQ(checkData(dir / "turmite.data", 4, 250, 10000), (std::vector<long>{10000, 0, 0, 0}));
 }
 
+// --help lists the parameters with their defaults (cohort-sweep checks an
+// experiment against this list), and runs nothing.
+TEST_F(TurmitesProgramTest, HelpListsTheParameters) {
+    Outcome help = turmites("--help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    const std::string list = "\nParameters (--set NAME=VALUE), with their defaults:\n"
+                             "  numMites                 40\n"
+                             "  numStates                16\n"
+                             "  numTapeStates            4\n"
+                             "  numMoves                 4\n"
+                             "  worldXSize               100\n"
+                             "  worldYSize               100\n"
+                             "  stopTime                 250\n";
+    EXPECT_NE(help.out.find("--set=NAME=VALUE"), std::string::npos) << help.out;
+    ASSERT_GE(help.out.size(), list.size());
+    EXPECT_EQ(help.out.substr(help.out.size() - list.size()), list);
+    EXPECT_FALSE(fs::exists(dir / "turmite.data"));
+}
+
 TEST_F(TurmitesProgramTest, BadParametersEndWithStatus2AndNoRun) {
     struct Case {
         std::string args, message;

@@ -41,6 +41,19 @@ TEST(ZezudodProgram, BatchWritesOneRowPerTimeAndRepeatsItself) {
     EXPECT_EQ(data, readText(b + "/zezudod.data")); // the same seed, the same run
 }
 
+// --help lists the parameters with their defaults (cohort-sweep checks an
+// experiment against this list), without a display and without a run.
+TEST(ZezudodProgram, HelpListsTheParameters) {
+    RunResult r = runShell(std::string("COHORT_INHIBIT_ARCHIVER_LOAD=1 ") + ZEZUDOD + " --help");
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = r.out.find("\nParameters (--set NAME=VALUE), with their defaults:\n");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::vector<std::string> listed = lines(r.out.substr(at + 2));
+    EXPECT_GT(listed.size(), 3u);
+    EXPECT_NE(r.out.find("\n  stopTime ", at), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  numTypes ", at), std::string::npos) << r.out;
+}
+
 TEST(ZezudodProgram, AntsGatherLikeObjects) {
     std::string dir = scratchDirectory("long");
     ASSERT_EQ(runShell(batch("--set stopTime=3000 --output-dir " + dir)).status, 0);
