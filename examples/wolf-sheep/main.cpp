@@ -1,0 +1,23 @@
+// wolf-sheep --set side=100 --set initialSheep=1000 --set initialWolves=500 --set regrowth=10
+//            --set sheepReproduce=0.4 --set wolfReproduce=0.2 --seed 7 --plot counts.svg
+#include <cstdio>
+
+#include "WolfSheep.h"
+
+int main(int argc, const char** argv) {
+    return ModelProgram<WolfSheep>("wolf-sheep")
+        .stopTime(100)
+        .record("sheep", &WolfSheep::sheepCount)
+        .record("wolves", &WolfSheep::wolfCount)
+        .record("grass", &WolfSheep::grownCells)
+        .refuse([](WolfSheep& m) {
+            return m.side >= 1 && m.side <= 10000 && m.regrowth >= 1
+                       ? ""
+                       : "side must be from 1 to 10000, regrowth at least 1";
+        })
+        .atEnd([](WolfSheep& m) {
+            std::printf("wolf-sheep: %u sheep, %u wolves, %ld cells of grass\n", m.sheepCount(),
+                        m.wolfCount(), m.grownCells());
+        })
+        .run(argc, argv);
+}

@@ -1,0 +1,79 @@
+#include "simtools/StepModel.h"
+
+#include "activity/CohortActivity.h"
+
+namespace cohort {
+
+COHORT_DEFINE_CLASS(StepModel) {
+    c.using_();
+    // Sent by the model's schedule; from text it would run a step outside
+    // the run, perhaps before the model is built.
+    c.method<&StepModel::step>("step").internal();
+    c.method<&StepModel::stepCounted>("_stepCounted");
+}
+
+id StepModel::createEnd() {
+    Cohort::createEnd();
+    generator = static_cast<MT19937gen*>(
+        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), this, randomSeed));
+    draws = static_cast<UniformUnsignedDist*>(
+        UniformDist_s::create_setGenerator(UniformUnsignedDist::classRecord(), this, generator));
+    return this;
+}
+
+void StepModel::reseed(uint32_t seed) { generator->setStateFromSeed(seed); }
+
+ActionGroup_c* StepModel::group() {
+    if (!stepActions) stepActions = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
+    return stepActions;
+}
+
+id StepModel::addWalk(id collection, Sel message) {
+    if (stepSchedule)
+        RAISE(InvalidArgument, "> %s: walks are added before the model is activated\n",
+              messageName(message));
+    if (message->argCount > 1)
+        RAISE(InvalidArgument, "> %s: a step's walk sends messages of at most one argument\n",
+              messageName(message));
+    return message->argCount ? group()->createActionForEach_message_(collection, message, this)
+                             : group()->createActionForEach_message(collection, message);
+}
+
+id StepModel::eachInOrder(id collection, Sel message) { return addWalk(collection, message); }
+
+id StepModel::eachAtRandom(id collection, Sel message) {
+    id walk = addWalk(collection, message);
+    walk->perform_with(MSG("setDefaultOrder:"), Randomized);
+    walk->perform_with(MSG("setShuffler:"), draws);
+    return walk;
+}
+
+Activity_c* StepModel::activateIn(id context) {
+    Cohort::activateIn(context);
+    if (!stepSchedule) {
+        group()->createActionTo_message(this, MSG("_stepCounted"));
+        stepSchedule = cohort::createBegin<Schedule_c>(this);
+        stepSchedule->setRepeatInterval(1);
+        stepSchedule = cohort::createEnd(stepSchedule);
+        stepSchedule->at_createAction(0, stepActions);
+    }
+    stepSchedule->activateIn(this);
+    return getActivity();
+}
+
+void StepModel::stepCounted() {
+    step();
+    if (++stepsDone == stopAt) getActivity()->stop();
+}
+
+void StepModel::runSteps(unsigned n) {
+    CohortActivity_c* a = getActivity();
+    if (!a) a = static_cast<CohortActivity_c*>(activateIn(nullptr));
+    if (!a->isTopLevel())
+        RAISE(InvalidArgument, "> runSteps: the model runs in another container's clock\n");
+    if (!n) return;
+    stopAt = stepsDone + n;
+    a->run();
+}
+
+} // namespace cohort

@@ -1,0 +1,117 @@
+// StepModel: the base of a model that advances one step every time unit.
+// It makes the schedule repeating every time unit and activates it, so a
+// model writes only what a step does:
+//
+//     class Schelling : public StepModel {
+//         COHORT_CLASS(Schelling, StepModel)
+//         id buildActions() override {
+//             eachAtRandom(people, MSG("step:")); // each person, the model at hand
+//             return this;
+//         }
+//         void step() override { ... }           // then the model's own step
+//     };
+//
+// A step runs the walks added with eachAtRandom and eachInOrder, in the
+// order they were added, then the model's step(). A walk whose message
+// takes an argument hands every member the model itself, so an agent's
+// step has its model without keeping a pointer back to it.
+//
+// The model owns a generator, seeded from the run's seed (--seed) when the
+// model is made: its random walks and its draws (below, chance, uniform)
+// come from it, so nothing else that draws from the default objects
+// changes its run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "activity/activity.h"
+#include "objectbase/objectbase.h"
+#include "random/random.h"
+#include "space/Neighbourhood.h"
+
+namespace cohort {
+
+class StepModel : public Cohort {
+    COHORT_CLASS(StepModel, Cohort)
+
+    MT19937gen* generator = nullptr;
+    UniformUnsignedDist* draws = nullptr; // over `generator`; the walks' shuffler
+    ActionGroup_c* stepActions = nullptr; // made at the first walk added
+    Schedule_c* stepSchedule = nullptr;
+
+    id createEnd() override;
+    // The generator starts again from `seed` (a test's run of many seeds).
+    void reseed(uint32_t seed);
+
+    // What the model itself does in a step, after its walks.
+    virtual void step() {}
+    // The steps made so far.
+    unsigned getStepsDone() const { return stepsDone; }
+    // Runs `n` more steps, activating the model at top level first when it
+    // is not active (after buildObjects and buildActions): for tests and
+    // benchmarks. A model program runs to its stopTime instead.
+    void runSteps(unsigned n);
+
+    // Appends to the step a walk over `collection` (a list, say) sending
+    // `message` to every member: in a fresh random order drawn from the
+    // model's generator, or in the collection's order. A message with one
+    // argument ("step:") gets the model. Answers the for-each action.
+    id eachAtRandom(id collection, Sel message);
+    id eachInOrder(id collection, Sel message);
+
+    // The model's draws: a whole number from 0 to n - 1 (n at least 1), a
+    // whole number from lo to hi, a double in [0, 1), true with chance p.
+    unsigned below(unsigned n) { return draws->getUnsignedUpTo(n - 1); }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(draws->getUnsignedUpTo(static_cast<unsigned>(hi - lo)));
+    }
+    double uniform() { return generator->getUnsignedSample() * 0x1p-32; }
+    bool chance(double p) { return uniform() < p; }
+    // An empty cell of `lattice` (a Grid2d, an AgentGrid), drawn uniformly
+    // from the model's generator into (x, y); false when there is none.
+    template <class Lattice> bool drawEmptyCell(const Lattice& lattice, unsigned& x, unsigned& y) {
+        return randomEmptyCell(
+            &lattice, [this](unsigned long n) { return below(static_cast<unsigned>(n)); }, x, y);
+    }
+    // Moves `agent` to an empty cell of an AgentGrid, drawn as above (or
+    // puts it there when it was on none); false, and it stays, when there
+    // is none.
+    template <class Grid, class Agent> bool moveToEmptyCell(Grid& grid, Agent* agent) {
+        unsigned x, y;
+        if (!drawEmptyCell(grid, x, y)) return false;
+        grid.moveTo(agent, x, y);
+        return true;
+    }
+
+    // Makes the repeating schedule (the model's step comes last in it) and
+    // activates it in the model.
+    Activity_c* activateIn(id context) override;
+
+    // Everything above is made in the model, and goes with it.
+
+  private:
+    unsigned stepsDone = 0, stopAt = 0;
+    // The schedule's action: the model's step, counted.
+    void stepCounted();
+    ActionGroup_c* group();
+    id addWalk(id collection, Sel message);
+};
+
+// Registers several instance variables (a model's parameters) at once,
+// named in order by the words of `names`:
+//     COHORT_DEFINE_CLASS(Model) { ivars<&Model::side, &Model::people>(c, "side people"); }
+template <auto... P, class C> void ivars(ClassBuilder<C>& c, const char* names) {
+    std::string words = names;
+    size_t at = 0;
+    auto next = [&] {
+        size_t from = words.find_first_not_of(' ', at);
+        if (from == std::string::npos)
+            RAISE(InvalidArgument, "> %s: fewer names than variables\n", names);
+        at = words.find(' ', from);
+        return words.substr(from, at == std::string::npos ? std::string::npos : at - from);
+    };
+    (c.template ivar<P>(next().c_str()), ...);
+}
+
+} // namespace cohort

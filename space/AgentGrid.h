@@ -1,0 +1,106 @@
+// AgentGrid: a lattice whose cells hold any number of agents (sheep
+// sharing a patch, say). An agent keeps its place in a CellPlace field:
+// its cell, and its links to the other agents of that cell, so adding,
+// removing and moving an agent take constant time and allocate nothing,
+// and visiting a cell costs one step per agent there.
+//
+//     class Sheep : public CohortObject { ... CellPlace place; };
+//     AgentGrid<Sheep> sheepAt;            // a field of the model
+//     sheepAt.setSize(25, 25);             // once the parameters are set
+//     sheepAt.add(s, 3, 4);
+//     sheepAt.forEachAt(3, 4, [](Sheep* s) { ... });
+//     sheepAt.remove(s);                   // before s is dropped
+//
+// getObjectAtX_Y answers a cell's first agent (nil when empty), so
+// randomEmptyCell and randomCellWhere work on it as on a Grid2d, and
+// forEachNeighbour visits every agent of the cells around a cell.
+//
+// A C++ structure of the model, reached by no message: the model keeps it
+// right (an agent is removed before it is dropped).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "space/Neighbourhood.h"
+
+namespace cohort {
+
+// An agent's place on an AgentGrid.
+struct CellPlace {
+    unsigned x = 0, y = 0;
+    void* next = nullptr; // the cell's next and previous agents
+    void* prev = nullptr;
+    bool placed = false;
+};
+
+template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid {
+  public:
+    AgentGrid() = default;
+    AgentGrid(unsigned sizeX, unsigned sizeY) { setSize(sizeX, sizeY); }
+    AgentGrid(const AgentGrid&) = delete;
+    AgentGrid& operator=(const AgentGrid&) = delete;
+
+    // Sizes the lattice, every cell empty (agents placed before are not
+    // told: size it before placing any).
+    void setSize(unsigned sizeX, unsigned sizeY) {
+        sx = sizeX, sy = sizeY;
+        heads.assign(static_cast<size_t>(sizeX) * sizeY, nullptr);
+    }
+    unsigned getSizeX() const { return sx; }
+    unsigned getSizeY() const { return sy; }
+
+    Agent* firstAt(unsigned x, unsigned y) const { return heads[cell(x, y)]; }
+    id getObjectAtX_Y(unsigned x, unsigned y) const { return firstAt(x, y); }
+    bool isEmpty(unsigned x, unsigned y) const { return !heads[cell(x, y)]; }
+
+    // Puts `a` first in cell (x, y), taking it from its cell if placed.
+    void add(Agent* a, unsigned x, unsigned y) {
+        CellPlace& p = a->*Place;
+        if (p.placed) unlink(p);
+        Agent*& head = heads[cell(x, y)];
+        p.x = x, p.y = y, p.placed = true, p.prev = nullptr, p.next = head;
+        if (head) (head->*Place).prev = a;
+        head = a;
+    }
+    void moveTo(Agent* a, unsigned x, unsigned y) { add(a, x, y); }
+    // Takes `a` off the lattice (nothing when it is not on it).
+    void remove(Agent* a) {
+        CellPlace& p = a->*Place;
+        if (p.placed) unlink(p);
+    }
+
+    // Calls fn(agent) for each agent of cell (x, y); fn may remove or move
+    // the agent it is given, not the others of the cell.
+    template <class F> void forEachAt(unsigned x, unsigned y, F&& fn) const {
+        for (Agent* a = heads[cell(x, y)]; a;) {
+            Agent* next = static_cast<Agent*>((a->*Place).next);
+            fn(a);
+            a = next;
+        }
+    }
+
+  private:
+    unsigned sx = 0, sy = 0;
+    std::vector<Agent*> heads; // each cell's first agent
+
+    size_t cell(unsigned x, unsigned y) const { return static_cast<size_t>(y) * sx + x; }
+    void unlink(CellPlace& p) {
+        auto* next = static_cast<Agent*>(p.next);
+        auto* prev = static_cast<Agent*>(p.prev);
+        if (prev) (prev->*Place).next = next;
+        else heads[cell(p.x, p.y)] = next;
+        if (next) (next->*Place).prev = prev;
+        p.placed = false, p.next = p.prev = nullptr;
+    }
+};
+
+// Every agent of the cells within `radius` of (x, y), (x, y) left out.
+template <class Agent, CellPlace Agent::*Place, class F>
+void forEachNeighbour(const AgentGrid<Agent, Place>* grid, unsigned x, unsigned y,
+                      unsigned radius, Neighbourhood shape, Edges edges, F&& fn) {
+    forEachNeighbourCell(grid->getSizeX(), grid->getSizeY(), x, y, radius, shape, edges,
+                         [&](unsigned cx, unsigned cy) { grid->forEachAt(cx, cy, fn); });
+}
+
+} // namespace cohort
