@@ -72,8 +72,14 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
 
     // Calls fn(agent) for each agent of cell (x, y); fn may remove or move
     // the agent it is given, not the others of the cell.
-    template <class F> void forEachAt(unsigned x, unsigned y, F&& fn) const {
-        for (Agent* a = heads[cell(x, y)]; a;) {
+    template <class F> [[gnu::always_inline]] void forEachAt(unsigned x, unsigned y, F&& fn) const {
+        visit(heads[cell(x, y)], fn);
+    }
+    // The cells, row by row (for visits that step through many).
+    Agent* const* cells() const { return heads.data(); }
+    // Calls fn for `first` and the agents after it in its cell.
+    template <class F> [[gnu::always_inline]] static void visit(Agent* first, F&& fn) {
+        for (Agent* a = first; a;) {
             Agent* next = static_cast<Agent*>((a->*Place).next);
             fn(a);
             a = next;
@@ -96,11 +102,18 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
 };
 
 // Every agent of the cells within `radius` of (x, y), (x, y) left out.
+// The cells and the width are read once, not at each cell: what fn writes
+// could otherwise be the grid's for all the compiler knows.
 template <class Agent, CellPlace Agent::*Place, class F>
-void forEachNeighbour(const AgentGrid<Agent, Place>* grid, unsigned x, unsigned y,
-                      unsigned radius, Neighbourhood shape, Edges edges, F&& fn) {
+[[gnu::always_inline]] inline void forEachNeighbour(const AgentGrid<Agent, Place>* grid,
+                                                    unsigned x, unsigned y, unsigned radius,
+                                                    Neighbourhood shape, Edges edges, F&& fn) {
+    Agent* const* cells = grid->cells();
+    const size_t width = grid->getSizeX();
     forEachNeighbourCell(grid->getSizeX(), grid->getSizeY(), x, y, radius, shape, edges,
-                         [&](unsigned cx, unsigned cy) { grid->forEachAt(cx, cy, fn); });
+                         [&](unsigned cx, unsigned cy) {
+                             AgentGrid<Agent, Place>::visit(cells[cy * width + cx], fn);
+                         });
 }
 
 } // namespace cohort

@@ -93,8 +93,11 @@ TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
                                                  for (unsigned n : agentsAt(grid, cx, cy))
                                                      expected.insert(n);
                                              });
-                        for (const Dot& d : dots)
-                            if (d.place.x == x && d.place.y == y) ASSERT_EQ(expected.count(d.n), 0u);
+                        for (const Dot& d : dots) {
+                            if (d.place.x == x && d.place.y == y) {
+                                ASSERT_EQ(expected.count(d.n), 0u);
+                            }
+                        }
                         ASSERT_EQ(seen, expected);
                     }
 
