@@ -28,7 +28,7 @@ struct WolfSheepRawLoop {
     struct Animal {
         int energy;
         unsigned x, y;
-        unsigned slot; // its place in the kind's live list
+        unsigned slot;  // its place in the kind's live list
         int next, prev; // sheep: the others of its cell
         bool alive;
     };
@@ -66,8 +66,10 @@ struct WolfSheepRawLoop {
     }
     void unlink(int a) {
         Animal& s = sheep.pool[a];
-        if (s.prev >= 0) sheep.pool[s.prev].next = s.next;
-        else sheepAt[size_t{s.y} * p.side + s.x] = s.next;
+        if (s.prev >= 0)
+            sheep.pool[s.prev].next = s.next;
+        else
+            sheepAt[size_t{s.y} * p.side + s.x] = s.next;
         if (s.next >= 0) sheep.pool[s.next].prev = s.prev;
     }
     void add(Kind& k, bool isSheep, unsigned x, unsigned y, int energy) {

@@ -21,7 +21,15 @@ id StepModel::createEnd() {
     return this;
 }
 
-void StepModel::reseed(uint32_t seed) { generator->setStateFromSeed(seed); }
+List_any* StepModel::makeMemberList(int linksOffset) {
+    auto* list = static_cast<List_any*>(List->perform_with(MSG("createBegin:"), this));
+    list->setIndexFromMemberLoc(linksOffset);
+    return static_cast<List_any*>(list->perform(MSG("createEnd")));
+}
+
+void StepModel::reseed(uint32_t seed) {
+    generator->setStateFromSeed(seed);
+}
 
 ActionGroup_c* StepModel::group() {
     if (!stepActions) stepActions = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
@@ -39,7 +47,9 @@ id StepModel::addWalk(id collection, Sel message) {
                              : group()->createActionForEach_message(collection, message);
 }
 
-id StepModel::eachInOrder(id collection, Sel message) { return addWalk(collection, message); }
+id StepModel::eachInOrder(id collection, Sel message) {
+    return addWalk(collection, message);
+}
 
 id StepModel::eachAtRandom(id collection, Sel message) {
     id walk = addWalk(collection, message);

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "activity/activity.h"
+#include "collections/collections.h"
 #include "objectbase/objectbase.h"
 #include "random/random.h"
 #include "space/Neighbourhood.h"
@@ -53,6 +55,17 @@ class StepModel : public Cohort {
     // benchmarks. A model program runs to its stopTime instead.
     void runSteps(unsigned n);
 
+    // A list of agents whose links live in the agents (a MemberLinks field
+    // of theirs, registered as an instance variable): adding and removing
+    // allocate nothing and take constant time, for populations that are
+    // born and die.
+    template <class Agent> List_any* memberList(MemberLinks Agent::*links) {
+        static_assert(sizeof(links) == sizeof(ptrdiff_t)); // holds the offset
+        ptrdiff_t offset;
+        std::memcpy(&offset, &links, sizeof offset);
+        return makeMemberList(static_cast<int>(offset));
+    }
+
     // Appends to the step a walk over `collection` (a list, say) sending
     // `message` to every member: in a fresh random order drawn from the
     // model's generator, or in the collection's order. A message with one
@@ -62,9 +75,19 @@ class StepModel : public Cohort {
 
     // The model's draws: a whole number from 0 to n - 1 (n at least 1), a
     // whole number from lo to hi, a double in [0, 1), true with chance p.
-    unsigned below(unsigned n) { return draws->getUnsignedUpTo(n - 1); }
+    // Whole numbers take the high word of a word times n, rejecting the few
+    // low words that would favour some values (no division but for those).
+    unsigned below(unsigned n) {
+        uint64_t m = static_cast<uint64_t>(generator->getUnsignedSample()) * n;
+        if (static_cast<uint32_t>(m) < n) [[unlikely]] {
+            const uint32_t threshold = static_cast<uint32_t>(-n) % n;
+            while (static_cast<uint32_t>(m) < threshold)
+                m = static_cast<uint64_t>(generator->getUnsignedSample()) * n;
+        }
+        return static_cast<unsigned>(m >> 32);
+    }
     int between(int lo, int hi) {
-        return lo + static_cast<int>(draws->getUnsignedUpTo(static_cast<unsigned>(hi - lo)));
+        return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo) + 1));
     }
     double uniform() { return generator->getUnsignedSample() * 0x1p-32; }
     bool chance(double p) { return uniform() < p; }
@@ -91,6 +114,7 @@ class StepModel : public Cohort {
     // Everything above is made in the model, and goes with it.
 
   private:
+    List_any* makeMemberList(int linksOffset);
     unsigned stepsDone = 0, stopAt = 0;
     // The schedule's action: the model's step, counted.
     void stepCounted();

@@ -94,8 +94,10 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     void unlink(CellPlace& p) {
         auto* next = static_cast<Agent*>(p.next);
         auto* prev = static_cast<Agent*>(p.prev);
-        if (prev) (prev->*Place).next = next;
-        else heads[cell(p.x, p.y)] = next;
+        if (prev)
+            (prev->*Place).next = next;
+        else
+            heads[cell(p.x, p.y)] = next;
         if (next) (next->*Place).prev = prev;
         p.placed = false, p.next = p.prev = nullptr;
     }
@@ -105,8 +107,8 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
 // The cells and the width are read once, not at each cell: what fn writes
 // could otherwise be the grid's for all the compiler knows.
 template <class Agent, CellPlace Agent::*Place, class F>
-[[gnu::always_inline]] inline void forEachNeighbour(const AgentGrid<Agent, Place>* grid,
-                                                    unsigned x, unsigned y, unsigned radius,
+[[gnu::always_inline]] inline void forEachNeighbour(const AgentGrid<Agent, Place>* grid, unsigned x,
+                                                    unsigned y, unsigned radius,
                                                     Neighbourhood shape, Edges edges, F&& fn) {
     Agent* const* cells = grid->cells();
     const size_t width = grid->getSizeX();

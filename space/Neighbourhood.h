@@ -54,7 +54,8 @@ namespace neighbourhood {
 // its cells are stepped through without a division per cell: a wrapped run
 // starts at its wrapped column and wraps by a comparison.
 template <Neighbourhood Shape, Edges Edge, class F>
-[[gnu::always_inline]] inline void visitCells(unsigned sizeX, unsigned sizeY, unsigned x, unsigned y, unsigned radius, F& fn) {
+[[gnu::always_inline]] inline void visitCells(unsigned sizeX, unsigned sizeY, unsigned x,
+                                              unsigned y, unsigned radius, F& fn) {
     const Span rows = span(sizeY, y, radius, Edge), columns = span(sizeX, x, radius, Edge);
     const long r = radius, lx = x, ly = y;
     // Columns x + from to x + to of row cy.
@@ -72,7 +73,8 @@ template <Neighbourhood Shape, Edges Edge, class F>
         }
     };
     for (long dy = rows.first; dy <= rows.last; ++dy) {
-        const unsigned cy = Edge == Edges::Bounded ? static_cast<unsigned>(ly + dy) : wrap(ly + dy, sizeY);
+        const unsigned cy =
+            Edge == Edges::Bounded ? static_cast<unsigned>(ly + dy) : wrap(ly + dy, sizeY);
         long from = columns.first, to = columns.last;
         if constexpr (Shape == Neighbourhood::VonNeumann) {
             const long reach = r - std::labs(dy);
@@ -93,14 +95,16 @@ template <Neighbourhood Shape, Edges Edge, class F>
 // Inlined into the caller, where the shape and edges are mostly constants
 // and what fn counts can stay in registers.
 template <class F>
-[[gnu::always_inline]] inline void forEachNeighbourCell(unsigned sizeX, unsigned sizeY, unsigned x, unsigned y, unsigned radius,
-                          Neighbourhood shape, Edges edges, F&& fn) {
+[[gnu::always_inline]] inline void forEachNeighbourCell(unsigned sizeX, unsigned sizeY, unsigned x,
+                                                        unsigned y, unsigned radius,
+                                                        Neighbourhood shape, Edges edges, F&& fn) {
     using namespace neighbourhood;
     using N = Neighbourhood;
     if (!sizeX || !sizeY) return;
     if (shape == N::Moore)
-        edges == Edges::Bounded ? visitCells<N::Moore, Edges::Bounded>(sizeX, sizeY, x, y, radius, fn)
-                                : visitCells<N::Moore, Edges::Wrapped>(sizeX, sizeY, x, y, radius, fn);
+        edges == Edges::Bounded
+            ? visitCells<N::Moore, Edges::Bounded>(sizeX, sizeY, x, y, radius, fn)
+            : visitCells<N::Moore, Edges::Wrapped>(sizeX, sizeY, x, y, radius, fn);
     else
         edges == Edges::Bounded
             ? visitCells<N::VonNeumann, Edges::Bounded>(sizeX, sizeY, x, y, radius, fn)
@@ -110,8 +114,9 @@ template <class F>
 // Calls fn(object) for every object (a non-nil cell) of a lattice of
 // objects (Grid2d, Discrete2d) within `radius` of (x, y).
 template <class Lattice, class F>
-[[gnu::always_inline]] inline void forEachNeighbour(const Lattice* lattice, unsigned x, unsigned y, unsigned radius,
-                      Neighbourhood shape, Edges edges, F&& fn) {
+[[gnu::always_inline]] inline void forEachNeighbour(const Lattice* lattice, unsigned x, unsigned y,
+                                                    unsigned radius, Neighbourhood shape,
+                                                    Edges edges, F&& fn) {
     forEachNeighbourCell(lattice->getSizeX(), lattice->getSizeY(), x, y, radius, shape, edges,
                          [&](unsigned cx, unsigned cy) {
                              if (id object = lattice->getObjectAtX_Y(cx, cy)) fn(object);

@@ -20,6 +20,7 @@ class Animal : public CohortObject {
     COHORT_CLASS(Animal, CohortObject)
     int energy = 0;
     unsigned x = 0, y = 0;
+    MemberLinks links{}; // its place in its kind's list
 };
 class Sheep : public Animal {
     COHORT_CLASS(Sheep, Animal)
@@ -45,8 +46,8 @@ class WolfSheep : public StepModel {
         grass.resize(side * side);
         for (unsigned& cell : grass)
             cell = chance(0.5) ? 0 : 1 + below(regrowth);
-        sheep = static_cast<List_any*>(createWith(List, this));
-        wolves = static_cast<List_any*>(createWith(List, this));
+        sheep = memberList(&Animal::links);  // made in the model: births and deaths
+        wolves = memberList(&Animal::links); // cost no allocation in the lists
         for (unsigned i = 0; i < initialSheep; ++i)
             add<Sheep>(below(side), below(side), between(1, 2 * sheepGain));
         for (unsigned i = 0; i < initialWolves; ++i)
@@ -55,9 +56,8 @@ class WolfSheep : public StepModel {
         eachAtRandom(wolves, MSG("step:"));
         return this;
     }
-    void step() override { // then the grass
-        for (unsigned& cell : grass)
-            cell -= cell > 0;
+    void step() override { // then the grass grows
+        for (unsigned& cell : grass) cell -= cell > 0;
     }
 
     template <class Kind> void add(unsigned x, unsigned y, int energy) {
@@ -78,9 +78,8 @@ class WolfSheep : public StepModel {
     // With chance p: half the energy goes to a newborn in the same cell.
     template <class Kind> void breed(Kind* a, double p) {
         if (!chance(p)) return;
-        int half = a->energy / 2;
-        a->energy -= half;
-        add<Kind>(a->x, a->y, half);
+        add<Kind>(a->x, a->y, a->energy / 2);
+        a->energy -= a->energy / 2;
     }
     // The data series.
     unsigned sheepCount() { return sheep->getCount(); }
@@ -91,7 +90,8 @@ class WolfSheep : public StepModel {
 inline void Sheep::step(WolfSheep* m) {
     m->move(this);
     m->sheepAt.moveTo(this, x, y);
-    if (unsigned& cell = m->grass[y * m->side + x]; cell == 0) energy += m->sheepGain, cell = m->regrowth;
+    if (unsigned& cell = m->grass[y * m->side + x]; cell == 0)
+        energy += m->sheepGain, cell = m->regrowth;
     if (energy < 1) return m->kill(this);
     m->breed(this, m->sheepReproduce);
 }
@@ -102,12 +102,13 @@ inline void Wolf::step(WolfSheep* m) {
     m->breed(this, m->wolfReproduce);
 }
 
-COHORT_DEFINE_CLASS(Animal) {}
+COHORT_DEFINE_CLASS(Animal) { c.ivar<&Animal::links>("links"); }
 COHORT_DEFINE_CLASS(Sheep) { c.method<&Sheep::step>("step:").internal(); } // from its walk only
 COHORT_DEFINE_CLASS(Wolf) { c.method<&Wolf::step>("step:").internal(); }
 COHORT_DEFINE_CLASS(WolfSheep) {
     ivars<&WolfSheep::side, &WolfSheep::initialSheep, &WolfSheep::initialWolves,
           &WolfSheep::regrowth, &WolfSheep::sheepReproduce, &WolfSheep::wolfReproduce,
-          &WolfSheep::sheepGain, &WolfSheep::wolfGain>(
-        c, "side initialSheep initialWolves regrowth sheepReproduce wolfReproduce sheepGain wolfGain");
+          &WolfSheep::sheepGain, &WolfSheep::wolfGain>(c, "side initialSheep initialWolves "
+                                                          "regrowth sheepReproduce wolfReproduce "
+                                                          "sheepGain wolfGain");
 }

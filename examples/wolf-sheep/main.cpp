@@ -10,11 +10,7 @@ int main(int argc, const char** argv) {
         .record("sheep", &WolfSheep::sheepCount)
         .record("wolves", &WolfSheep::wolfCount)
         .record("grass", &WolfSheep::grownCells)
-        .refuse([](WolfSheep& m) {
-            return m.side >= 1 && m.side <= 10000 && m.regrowth >= 1
-                       ? ""
-                       : "side must be from 1 to 10000, regrowth at least 1";
-        })
+        .refuse([](WolfSheep& m) { return m.side && m.side <= 10000 ? "" : "side: 1 to 10000"; })
         .atEnd([](WolfSheep& m) {
             std::printf("wolf-sheep: %u sheep, %u wolves, %ld cells of grass\n", m.sheepCount(),
                         m.wolfCount(), m.grownCells());

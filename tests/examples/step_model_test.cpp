@@ -46,7 +46,9 @@ class Tiny : public StepModel {
     void step() override { log.push_back(-1); }
 };
 
-void Walker::step(Tiny* model) { model->log.push_back(n); }
+void Walker::step(Tiny* model) {
+    model->log.push_back(n);
+}
 
 } // namespace
 
@@ -54,7 +56,9 @@ COHORT_DEFINE_CLASS(Walker) {
     c.method<&Walker::step>("step:");
     c.method<&Walker::tick>("tick");
 }
-COHORT_DEFINE_CLASS(Tiny) { ivars<&Tiny::count, &Tiny::label>(c, " count  label"); }
+COHORT_DEFINE_CLASS(Tiny) {
+    ivars<&Tiny::count, &Tiny::label>(c, " count  label");
+}
 
 namespace {
 
