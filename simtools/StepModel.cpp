@@ -86,4 +86,10 @@ void StepModel::runSteps(unsigned n) {
     a->run();
 }
 
+Cohort* runningCohort() {
+    if (!currentActivity) return nullptr;
+    auto* clock = static_cast<CohortActivity_c*>(currentActivity->getCohortActivity());
+    return clock ? dynamic_cast<Cohort*>(clock->getCohort()) : nullptr;
+}
+
 } // namespace cohort

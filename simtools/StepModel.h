@@ -122,6 +122,14 @@ class StepModel : public Cohort {
     id addWalk(id collection, Sel message);
 };
 
+// The model (container) whose schedule runs the action under way, or nil
+// outside a run: for actions that are not handed their model (the walks of
+// a StepModel hand it to one-argument messages). The innermost container
+// when models are nested.
+Cohort* runningCohort();
+// The same as a Model, or nil when the running one is not a Model.
+template <class Model> Model* runningModel() { return dynamic_cast<Model*>(runningCohort()); }
+
 // Registers several instance variables (a model's parameters) at once,
 // named in order by the words of `names`:
 //     COHORT_DEFINE_CLASS(Model) { ivars<&Model::side, &Model::people>(c, "side people"); }

@@ -1,6 +1,6 @@
 // StepModel: a step runs the model's walks in the order they were added
-// (at random or in order, the model handed to one-argument messages), then
-// the model's own step; runSteps counts steps; the model's draws and random
+// (at random or in order, the model handed to one-argument messages, and
+// found by runningModel by the others), then the model's own step; runSteps counts steps; the model's draws and random
 // orders follow its own seed whatever else draws from the default objects;
 // ivars registers parameters by name.
 #include <algorithm>
@@ -16,13 +16,14 @@ namespace {
 
 class Tiny;
 
-std::vector<int> ticks; // what the walkers' tick sends leave
+std::vector<int> ticks;   // what the walkers' tick sends leave
+Tiny* tickedIn = nullptr; // the running model their last tick saw
 
 class Walker : public CohortObject {
     COHORT_CLASS(Walker, CohortObject)
     int n = 0;
     void step(Tiny* model);
-    void tick() { ticks.push_back(n); }
+    void tick();
 };
 
 class Tiny : public StepModel {
@@ -46,8 +47,10 @@ class Tiny : public StepModel {
     void step() override { log.push_back(-1); }
 };
 
-void Walker::step(Tiny* model) {
-    model->log.push_back(n);
+void Walker::step(Tiny* model) { model->log.push_back(n); }
+void Walker::tick() {
+    ticks.push_back(n);
+    tickedIn = runningModel<Tiny>();
 }
 
 } // namespace
@@ -102,6 +105,9 @@ TEST_F(StepModelTest, AStepRunsTheWalksInTheirOrderThenTheModelsStep) {
     }
     EXPECT_TRUE(shuffled);
     EXPECT_EQ(ticks, inOrder);
+    // A message without the model finds it running, and nothing outside.
+    EXPECT_EQ(tickedIn, m);
+    EXPECT_EQ(runningCohort(), nullptr);
 }
 
 TEST_F(StepModelTest, TheModelsRunFollowsItsOwnSeedAlone) {
