@@ -91,7 +91,7 @@ void WolfSheepModel(benchmark::State& state) {
         state.ResumeTiming();
         m->runSteps(wolfSheepSteps);
         state.PauseTiming();
-        animals += m->sheepCount() + m->wolfCount();
+        animals += m->sheep->getCount() + m->wolves->getCount();
         m->drop();
         state.ResumeTiming();
     }

@@ -50,6 +50,9 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     unsigned getSizeX() const { return sx; }
     unsigned getSizeY() const { return sy; }
 
+    // Cell (x, y)'s number, row by row: y * sizeX + x.
+    size_t cell(unsigned x, unsigned y) const { return static_cast<size_t>(y) * sx + x; }
+
     Agent* firstAt(unsigned x, unsigned y) const { return heads[cell(x, y)]; }
     id getObjectAtX_Y(unsigned x, unsigned y) const { return firstAt(x, y); }
     bool isEmpty(unsigned x, unsigned y) const { return !heads[cell(x, y)]; }
@@ -90,7 +93,6 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     unsigned sx = 0, sy = 0;
     std::vector<Agent*> heads; // each cell's first agent
 
-    size_t cell(unsigned x, unsigned y) const { return static_cast<size_t>(y) * sx + x; }
     void unlink(CellPlace& p) {
         auto* next = static_cast<Agent*>(p.next);
         auto* prev = static_cast<Agent*>(p.prev);

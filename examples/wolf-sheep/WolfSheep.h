@@ -39,7 +39,7 @@ class WolfSheep : public StepModel {
     int sheepGain = 5, wolfGain = 13;
     List_any *sheep = nullptr, *wolves = nullptr;
     AgentGrid<Sheep> sheepAt;
-    std::vector<unsigned> grass; // cell y * side + x
+    std::vector<unsigned> grass; // numbered as the grid's cells
 
     id buildObjects() override {
         sheepAt.setSize(side, side);
@@ -71,8 +71,9 @@ class WolfSheep : public StepModel {
     // A step to a random cell of the Moore neighbourhood (clamped at the
     // edges), for 1 energy.
     void move(Animal* a) {
-        a->x = std::clamp(static_cast<int>(a->x) + between(-1, 1), 0, static_cast<int>(side) - 1);
-        a->y = std::clamp(static_cast<int>(a->y) + between(-1, 1), 0, static_cast<int>(side) - 1);
+        const int last = static_cast<int>(sheepAt.getSizeX()) - 1; // as built (side may change)
+        a->x = std::clamp(static_cast<int>(a->x) + between(-1, 1), 0, last);
+        a->y = std::clamp(static_cast<int>(a->y) + between(-1, 1), 0, last);
         --a->energy;
     }
     // With chance p: half the energy goes to a newborn in the same cell.
@@ -81,16 +82,13 @@ class WolfSheep : public StepModel {
         add<Kind>(a->x, a->y, a->energy / 2);
         a->energy -= a->energy / 2;
     }
-    // The data series.
-    unsigned sheepCount() { return sheep->getCount(); }
-    unsigned wolfCount() { return wolves->getCount(); }
-    long grownCells() { return std::count(grass.begin(), grass.end(), 0u); }
+    long grownCells() { return std::count(grass.begin(), grass.end(), 0u); } // data
 };
 
 inline void Sheep::step(WolfSheep* m) {
     m->move(this);
     m->sheepAt.moveTo(this, x, y);
-    if (unsigned& cell = m->grass[y * m->side + x]; cell == 0)
+    if (unsigned& cell = m->grass[m->sheepAt.cell(x, y)]; cell == 0)
         energy += m->sheepGain, cell = m->regrowth;
     if (energy < 1) return m->kill(this);
     m->breed(this, m->sheepReproduce);

@@ -20,8 +20,8 @@ TEST(WolfSheepExample, CountsMatchThePlainLoopInDistribution) {
         m->buildActions();
         std::vector<std::vector<double>> run(3);
         for (unsigned t = 0; t <= steps; ++t) {
-            run[0].push_back(m->sheepCount());
-            run[1].push_back(m->wolfCount());
+            run[0].push_back(m->sheep->getCount());
+            run[1].push_back(m->wolves->getCount());
             run[2].push_back(static_cast<double>(m->grownCells()));
             if (t < steps) m->runSteps(1);
         }
