@@ -24,10 +24,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "activity/activity.h"
 #include "collections/collections.h"
+#include "defobj/Ivars.h"
 #include "objectbase/objectbase.h"
 #include "random/random.h"
 #include "space/Neighbourhood.h"
@@ -129,21 +129,5 @@ class StepModel : public Cohort {
 Cohort* runningCohort();
 // The same as a Model, or nil when the running one is not a Model.
 template <class Model> Model* runningModel() { return dynamic_cast<Model*>(runningCohort()); }
-
-// Registers several instance variables (a model's parameters) at once,
-// named in order by the words of `names`:
-//     COHORT_DEFINE_CLASS(Model) { ivars<&Model::side, &Model::people>(c, "side people"); }
-template <auto... P, class C> void ivars(ClassBuilder<C>& c, const char* names) {
-    std::string words = names;
-    size_t at = 0;
-    auto next = [&] {
-        size_t from = words.find_first_not_of(' ', at);
-        if (from == std::string::npos)
-            RAISE(InvalidArgument, "> %s: fewer names than variables\n", names);
-        at = words.find(' ', from);
-        return words.substr(from, at == std::string::npos ? std::string::npos : at - from);
-    };
-    (c.template ivar<P>(next().c_str()), ...);
-}
 
 } // namespace cohort

@@ -56,7 +56,4 @@ inline void Person::step(Schelling* model) {
 }
 
 COHORT_DEFINE_CLASS(Person) { c.method<&Person::step>("step:").internal(); } // from its walk only
-COHORT_DEFINE_CLASS(Schelling) {
-    ivars<&Schelling::side, &Schelling::people, &Schelling::radius, &Schelling::minToBeHappy>(
-        c, "side people radius minToBeHappy");
-}
+COHORT_DEFINE_CLASS(Schelling) { COHORT_IVARS(side, people, radius, minToBeHappy); }

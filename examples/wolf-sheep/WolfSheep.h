@@ -104,9 +104,6 @@ COHORT_DEFINE_CLASS(Animal) { c.ivar<&Animal::links>("links"); }
 COHORT_DEFINE_CLASS(Sheep) { c.method<&Sheep::step>("step:").internal(); } // from its walk only
 COHORT_DEFINE_CLASS(Wolf) { c.method<&Wolf::step>("step:").internal(); }
 COHORT_DEFINE_CLASS(WolfSheep) {
-    ivars<&WolfSheep::side, &WolfSheep::initialSheep, &WolfSheep::initialWolves,
-          &WolfSheep::regrowth, &WolfSheep::sheepReproduce, &WolfSheep::wolfReproduce,
-          &WolfSheep::sheepGain, &WolfSheep::wolfGain>(c, "side initialSheep initialWolves "
-                                                          "regrowth sheepReproduce wolfReproduce "
-                                                          "sheepGain wolfGain");
+    COHORT_IVARS(side, initialSheep, initialWolves, regrowth, sheepReproduce, wolfReproduce,
+                 sheepGain, wolfGain);
 }

@@ -2,7 +2,7 @@
 // (at random or in order, the model handed to one-argument messages, and
 // found by runningModel by the others), then the model's own step; runSteps counts steps; the model's draws and random
 // orders follow its own seed whatever else draws from the default objects;
-// ivars registers parameters by name.
+// COHORT_IVARS registers parameters by name.
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -59,9 +59,7 @@ COHORT_DEFINE_CLASS(Walker) {
     c.method<&Walker::step>("step:");
     c.method<&Walker::tick>("tick");
 }
-COHORT_DEFINE_CLASS(Tiny) {
-    ivars<&Tiny::count, &Tiny::label>(c, " count  label");
-}
+COHORT_DEFINE_CLASS(Tiny) { COHORT_IVARS(count, label); }
 
 namespace {
 
