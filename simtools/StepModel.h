@@ -20,6 +20,9 @@
 // model is made: its random walks and its draws (below, chance, uniform)
 // come from it, so nothing else that draws from the default objects
 // changes its run.
+//
+// This header brings what a model program uses: objects, collections,
+// schedules, random numbers, lattices (space/space.h) and ModelProgram.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,8 @@
 #include "defobj/Ivars.h"
 #include "objectbase/objectbase.h"
 #include "random/random.h"
-#include "space/Neighbourhood.h"
+#include "simtools/ModelProgram.h"
+#include "space/space.h"
 
 namespace cohort {
 

@@ -5,9 +5,7 @@
 // at random.
 #pragma once
 
-#include "simtools/ModelProgram.h"
 #include "simtools/StepModel.h"
-#include "space/AgentGrid.h"
 
 using namespace cohort;
 

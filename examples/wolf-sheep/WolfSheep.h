@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "simtools/ModelProgram.h"
 #include "simtools/StepModel.h"
-#include "space/AgentGrid.h"
 
 using namespace cohort;
 
