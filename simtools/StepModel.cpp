@@ -12,10 +12,24 @@ COHORT_DEFINE_CLASS(StepModel) {
     c.method<&StepModel::stepCounted>("_stepCounted");
 }
 
+namespace {
+// The seed of the n-th model made (from 0): the run's seed, then a mix of
+// it and n (never 0, which a generator refuses).
+uint32_t modelSeed(uint32_t n) {
+    if (n == 0) return randomSeed;
+    uint64_t z = (static_cast<uint64_t>(randomSeed) << 32 | n) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    auto seed = static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    return seed ? seed : 1;
+}
+uint32_t modelsMade = 0;
+} // namespace
+
 id StepModel::createEnd() {
     Cohort::createEnd();
-    generator = static_cast<MT19937gen*>(
-        MT19937gen::create_setStateFromSeed(MT19937gen::classRecord(), this, randomSeed));
+    generator = static_cast<MT19937gen*>(MT19937gen::create_setStateFromSeed(
+        MT19937gen::classRecord(), this, modelSeed(modelsMade++)));
     draws = static_cast<UniformUnsignedDist*>(
         UniformDist_s::create_setGenerator(UniformUnsignedDist::classRecord(), this, generator));
     return this;

@@ -19,7 +19,9 @@
 // The model owns a generator, seeded from the run's seed (--seed) when the
 // model is made: its random walks and its draws (below, chance, uniform)
 // come from it, so nothing else that draws from the default objects
-// changes its run.
+// changes its run. The first model made in a process takes the run's seed
+// itself; each further one a seed made from it and the model's number, so
+// models side by side (nested ones, say) do not repeat each other's draws.
 //
 // This header brings what a model program uses: objects, collections,
 // schedules, random numbers, lattices (space/space.h) and ModelProgram.

@@ -120,6 +120,15 @@ TEST_F(StepModelTest, TheModelsRunFollowsItsOwnSeedAlone) {
     Tiny* c = built(8);
     c->runSteps(4);
     EXPECT_NE(a->log, c->log);
+    // Two models made side by side, not reseeded, draw differently.
+    Tiny* twins[2];
+    for (Tiny*& t : twins) {
+        t = cohort::create<Tiny>(zone);
+        t->buildObjects();
+        t->buildActions();
+        t->runSteps(4);
+    }
+    EXPECT_NE(twins[0]->log, twins[1]->log);
 
     // Its draws, in range and from its seed.
     a->reseed(11), b->reseed(11);
