@@ -26,12 +26,14 @@
 
 namespace cohort {
 
-// An agent's place on an AgentGrid.
+// An agent's place on an AgentGrid: its cell, and the cell's next and
+// previous agents. The first agent of a cell is its own previous one; an
+// agent on no cell has none (so a place costs three words).
 struct CellPlace {
     unsigned x = 0, y = 0;
-    void* next = nullptr; // the cell's next and previous agents
+    void* next = nullptr;
     void* prev = nullptr;
-    bool placed = false;
+    bool isPlaced() const { return prev != nullptr; }
 };
 
 template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid {
@@ -60,9 +62,9 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     // Puts `a` first in cell (x, y), taking it from its cell if placed.
     void add(Agent* a, unsigned x, unsigned y) {
         CellPlace& p = a->*Place;
-        if (p.placed) unlink(p);
+        if (p.isPlaced()) unlink(a, p);
         Agent*& head = heads[cell(x, y)];
-        p.x = x, p.y = y, p.placed = true, p.prev = nullptr, p.next = head;
+        p.x = x, p.y = y, p.prev = a, p.next = head;
         if (head) (head->*Place).prev = a;
         head = a;
     }
@@ -70,7 +72,7 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     // Takes `a` off the lattice (nothing when it is not on it).
     void remove(Agent* a) {
         CellPlace& p = a->*Place;
-        if (p.placed) unlink(p);
+        if (p.isPlaced()) unlink(a, p);
     }
 
     // Calls fn(agent) for each agent of cell (x, y); fn may remove or move
@@ -93,15 +95,17 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     unsigned sx = 0, sy = 0;
     std::vector<Agent*> heads; // each cell's first agent
 
-    void unlink(CellPlace& p) {
+    void unlink(Agent* a, CellPlace& p) {
         auto* next = static_cast<Agent*>(p.next);
         auto* prev = static_cast<Agent*>(p.prev);
-        if (prev)
-            (prev->*Place).next = next;
-        else
+        if (prev == a) { // the first of its cell: the next one is now
             heads[cell(p.x, p.y)] = next;
-        if (next) (next->*Place).prev = prev;
-        p.placed = false, p.next = p.prev = nullptr;
+            if (next) (next->*Place).prev = next;
+        } else {
+            (prev->*Place).next = next;
+            if (next) (next->*Place).prev = prev;
+        }
+        p.next = p.prev = nullptr;
     }
 };
 

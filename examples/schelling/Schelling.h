@@ -45,7 +45,7 @@ class Schelling : public StepModel {
     double happyFraction() { // the data series
         unsigned happy = 0;
         everyone->forEachMember([&](id p) { happy += isHappy(static_cast<Person*>(p)); });
-        return people ? static_cast<double>(happy) / people : 1;
+        return everyone->getCount() ? static_cast<double>(happy) / everyone->getCount() : 1;
     }
 };
 

@@ -44,6 +44,8 @@ TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
                 ASSERT_EQ(grid.isEmpty(x, y), expected.empty());
                 ASSERT_EQ(grid.getObjectAtX_Y(x, y) == nullptr, expected.empty());
             }
+        for (const Dot& d : dots)
+            ASSERT_EQ(d.place.isPlaced(), where.count(d.n) == 1) << d.n;
     };
     for (unsigned i = 0; i < dots.size(); ++i)
         dots[i].n = i;
