@@ -43,6 +43,7 @@ namespace cohort {
 class StepModel : public Cohort {
     COHORT_CLASS(StepModel, Cohort)
 
+    // Made in the model, as everything below: they go with it.
     MT19937gen* generator = nullptr;
     UniformUnsignedDist* draws = nullptr; // over `generator`; the walks' shuffler
     ActionGroup_c* stepActions = nullptr; // made at the first walk added
@@ -92,8 +93,9 @@ class StepModel : public Cohort {
         }
         return static_cast<unsigned>(m >> 32);
     }
-    int between(int lo, int hi) {
-        return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo) + 1));
+    int between(int lo, int hi) { // lo <= hi
+        const auto from = static_cast<unsigned>(lo);
+        return static_cast<int>(from + below(static_cast<unsigned>(hi) - from + 1));
     }
     double uniform() { return generator->getUnsignedSample() * 0x1p-32; }
     bool chance(double p) { return uniform() < p; }
@@ -116,8 +118,6 @@ class StepModel : public Cohort {
     // Makes the repeating schedule (the model's step comes last in it) and
     // activates it in the model.
     Activity_c* activateIn(id context) override;
-
-    // Everything above is made in the model, and goes with it.
 
   private:
     List_any* makeMemberList(int linksOffset);

@@ -4,6 +4,7 @@
 // orders follow its own seed whatever else draws from the default objects;
 // COHORT_IVARS registers parameters by name.
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <vector>
 
@@ -143,6 +144,9 @@ TEST_F(StepModelTest, TheModelsRunFollowsItsOwnSeedAlone) {
         ASSERT_EQ(j, b->between(-2, 2));
         ASSERT_EQ(u, b->uniform());
     }
+    EXPECT_EQ(a->between(5, 5), 5);
+    EXPECT_EQ(a->below(1), 0u);
+    a->between(INT_MIN, INT_MAX); // the whole range, without overflow
 }
 
 TEST_F(StepModelTest, ParametersAreRegisteredByNameAndWalksTakeAtMostOneArgument) {
