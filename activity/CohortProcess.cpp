@@ -1,5 +1,7 @@
 #include "activity/CohortProcess.h"
 
+#include <typeinfo>
+
 #include "activity/CohortActivity.h"
 #include "activity/CompoundAction.h"
 #include "activity/Schedule.h"
@@ -266,9 +268,18 @@ void CCohortProcess::describeForEachID(id outputStream) {
 namespace {
 
 // Agents made with a container as their zone live in its internal zone.
+// A model makes agent after agent in itself, so the answer for the last
+// C++ type asked is kept: a dynamic_cast across the library's boundary
+// compares type names, which cost as much as the rest of a birth.
 Zone_c* containerZone(id object) {
-    auto* k = dynamic_cast<CCohortProcess*>(object);
-    return k ? k->zone() : nullptr;
+    static const std::type_info* lastType = nullptr;
+    static bool lastIsContainer = false;
+    const std::type_info* type = &typeid(*object);
+    if (type != lastType) {
+        lastIsContainer = dynamic_cast<CCohortProcess*>(object) != nullptr;
+        lastType = type;
+    }
+    return lastIsContainer ? static_cast<CCohortProcess*>(object)->zone() : nullptr;
 }
 
 [[maybe_unused]] const bool zoneHookedUp = (zoneStandIn = &containerZone, true);

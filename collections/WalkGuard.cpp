@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "collections/Array.h"
 #include "collections/ListIndex.h"
@@ -127,17 +128,44 @@ namespace {
 // The member a record of that list stands for.
 id memberOfRecord(id collection, List_any* list, MemberLinks* links) {
     id record = list->memberOf(links);
-    if (dynamic_cast<Map_c*>(collection)) return MapIndex_c::entryOf(record)->member;
+    // As in listIndexOf below: the answer for the last C++ type is kept.
+    static const std::type_info* lastType = nullptr;
+    static bool lastIsMap = false;
+    const std::type_info* type = &typeid(*collection);
+    if (type != lastType) {
+        lastIsMap = dynamic_cast<Map_c*>(collection) != nullptr;
+        lastType = type;
+    }
+    if (lastIsMap) return MapIndex_c::entryOf(record)->member;
     return record;
 }
 
 // The list index under a walk's index, if it walks a list in its order.
+// Asked at every removal while a walk runs, mostly of one kind of index:
+// the kind found for the last C++ type is kept, since a dynamic_cast that
+// fails compares type names all the way up.
 ListIndex_any* listIndexOf(Index_any* index) {
-    if (auto* l = dynamic_cast<ListIndex_any*>(index)) return l;
-    if (auto* m = dynamic_cast<MapIndex_c*>(index))
-        return dynamic_cast<ListIndex_any*>(m->listIndex);
-    if (auto* s = dynamic_cast<SetIndex_c*>(index))
-        return dynamic_cast<ListIndex_any*>(s->listIndex);
+    enum Kind { Other, List, Map, Set };
+    static const std::type_info* lastType = nullptr;
+    static Kind lastKind = Other;
+    const std::type_info* type = &typeid(*index);
+    if (type != lastType) {
+        lastKind = dynamic_cast<ListIndex_any*>(index) ? List
+                   : dynamic_cast<MapIndex_c*>(index)  ? Map
+                   : dynamic_cast<SetIndex_c*>(index)  ? Set
+                                                       : Other;
+        lastType = type;
+    }
+    switch (lastKind) {
+    case List:
+        return static_cast<ListIndex_any*>(index);
+    case Map:
+        return dynamic_cast<ListIndex_any*>(static_cast<MapIndex_c*>(index)->listIndex);
+    case Set:
+        return dynamic_cast<ListIndex_any*>(static_cast<SetIndex_c*>(index)->listIndex);
+    case Other:
+        break;
+    }
     return nullptr;
 }
 

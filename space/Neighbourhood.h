@@ -13,6 +13,7 @@
 // and finds the last ones by a scan.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "defobj/defobj.h"
@@ -46,29 +47,76 @@ inline unsigned wrap(long v, unsigned size) {
 
 } // namespace neighbourhood
 
-// Calls fn(cx, cy) for every cell within `radius` of (x, y), not (x, y).
-template <class F>
-void forEachNeighbourCell(unsigned sizeX, unsigned sizeY, unsigned x, unsigned y, unsigned radius,
-                          Neighbourhood shape, Edges edges, F&& fn) {
-    using namespace neighbourhood;
-    if (!sizeX || !sizeY) return;
-    const Span rows = span(sizeY, y, radius, edges), columns = span(sizeX, x, radius, edges);
+namespace neighbourhood {
+
+// The visit of forEachNeighbourCell for one shape and edge rule. Each
+// row's run of columns is found once (the diamond narrows row by row), and
+// its cells are stepped through without a division per cell: a wrapped run
+// starts at its wrapped column and wraps by a comparison.
+template <Neighbourhood Shape, Edges Edge, class F>
+[[gnu::always_inline]] inline void visitCells(unsigned sizeX, unsigned sizeY, unsigned x,
+                                              unsigned y, unsigned radius, F& fn) {
+    const Span rows = span(sizeY, y, radius, Edge), columns = span(sizeX, x, radius, Edge);
+    const long r = radius, lx = x, ly = y;
+    // Columns x + from to x + to of row cy.
+    auto run = [&](unsigned cy, long from, long to) {
+        if constexpr (Edge == Edges::Bounded) {
+            for (long cx = lx + from; cx <= lx + to; ++cx)
+                fn(static_cast<unsigned>(cx), cy);
+        } else {
+            if (from > to) return;
+            unsigned cx = wrap(lx + from, sizeX);
+            for (long n = to - from; n >= 0; --n) {
+                fn(cx, cy);
+                if (++cx == sizeX) cx = 0;
+            }
+        }
+    };
     for (long dy = rows.first; dy <= rows.last; ++dy) {
-        const unsigned cy = wrap(static_cast<long>(y) + dy, sizeY);
-        for (long dx = columns.first; dx <= columns.last; ++dx) {
-            if ((dx == 0 && dy == 0) || (shape == Neighbourhood::VonNeumann &&
-                                         std::labs(dx) + std::labs(dy) > static_cast<long>(radius)))
-                continue;
-            fn(wrap(static_cast<long>(x) + dx, sizeX), cy);
+        const unsigned cy =
+            Edge == Edges::Bounded ? static_cast<unsigned>(ly + dy) : wrap(ly + dy, sizeY);
+        long from = columns.first, to = columns.last;
+        if constexpr (Shape == Neighbourhood::VonNeumann) {
+            const long reach = r - std::labs(dy);
+            from = std::max(from, -reach), to = std::min(to, reach);
+        }
+        if (dy != 0) {
+            run(cy, from, to);
+        } else {
+            run(cy, from, std::min(to, -1L));
+            run(cy, std::max(from, 1L), to);
         }
     }
+}
+
+} // namespace neighbourhood
+
+// Calls fn(cx, cy) for every cell within `radius` of (x, y), not (x, y).
+// Inlined into the caller, where the shape and edges are mostly constants
+// and what fn counts can stay in registers.
+template <class F>
+[[gnu::always_inline]] inline void forEachNeighbourCell(unsigned sizeX, unsigned sizeY, unsigned x,
+                                                        unsigned y, unsigned radius,
+                                                        Neighbourhood shape, Edges edges, F&& fn) {
+    using namespace neighbourhood;
+    using N = Neighbourhood;
+    if (!sizeX || !sizeY) return;
+    if (shape == N::Moore)
+        edges == Edges::Bounded
+            ? visitCells<N::Moore, Edges::Bounded>(sizeX, sizeY, x, y, radius, fn)
+            : visitCells<N::Moore, Edges::Wrapped>(sizeX, sizeY, x, y, radius, fn);
+    else
+        edges == Edges::Bounded
+            ? visitCells<N::VonNeumann, Edges::Bounded>(sizeX, sizeY, x, y, radius, fn)
+            : visitCells<N::VonNeumann, Edges::Wrapped>(sizeX, sizeY, x, y, radius, fn);
 }
 
 // Calls fn(object) for every object (a non-nil cell) of a lattice of
 // objects (Grid2d, Discrete2d) within `radius` of (x, y).
 template <class Lattice, class F>
-void forEachNeighbour(const Lattice* lattice, unsigned x, unsigned y, unsigned radius,
-                      Neighbourhood shape, Edges edges, F&& fn) {
+[[gnu::always_inline]] inline void forEachNeighbour(const Lattice* lattice, unsigned x, unsigned y,
+                                                    unsigned radius, Neighbourhood shape,
+                                                    Edges edges, F&& fn) {
     forEachNeighbourCell(lattice->getSizeX(), lattice->getSizeY(), x, y, radius, shape, edges,
                          [&](unsigned cx, unsigned cy) {
                              if (id object = lattice->getObjectAtX_Y(cx, cy)) fn(object);

@@ -1,6 +1,6 @@
 // Random walkers warm the cells of a wrapped DblBuffer2d, and the heat
-// spreads by diffusion. The model is a container: the walkers and the
-// lattice live in it, and its schedule steps them at every time.
+// spreads by diffusion. The model is a container (a StepModel): the walkers
+// and the lattice live in it, and its schedule steps them at every time.
 // ModelProgram gives the program the run options of every model program:
 //   random-walk --set walkers=100 --seed 7 --output-dir run1 --plot heat.svg
 #include <cstdio>
@@ -9,11 +9,14 @@
 #include "objectbase/objectbase.h"
 #include "random/random.h"
 #include "simtools/ModelProgram.h"
+#include "simtools/StepModel.h"
 #include "space/space.h"
 
 using namespace cohort;
 
 constexpr unsigned side = 40;
+
+class RandomWalk;
 
 class Walker : public CohortObject {
     COHORT_CLASS(Walker, CohortObject)
@@ -21,27 +24,17 @@ class Walker : public CohortObject {
     unsigned x = 0, y = 0;
 
     // A step to a random neighbour cell, wrapping at the edges.
-    void stepOn(DblBuffer2d* heat) {
-        x = (x + side + defaultUniformIntegerDist->getIntegerWithMin_withMax(-1, 1)) % side;
-        y = (y + side + defaultUniformIntegerDist->getIntegerWithMin_withMax(-1, 1)) % side;
-        heat->putValue_atX_Y(heat->getValueAtX_Y(x, y) + 1000, x, y);
-    }
+    void stepOn(RandomWalk* model);
 };
 
-COHORT_DEFINE_CLASS(Walker) {
-    c.method<&Walker::stepOn>("stepOn:");
-}
-
-class RandomWalk : public Cohort {
-    COHORT_CLASS(RandomWalk, Cohort)
+class RandomWalk : public StepModel {
+    COHORT_CLASS(RandomWalk, StepModel)
 
     int walkers = 25; // a parameter: --set walkers=N
     DblBuffer2d* heat = nullptr;
     List_any* crowd = nullptr;
-    Schedule_c* stepSchedule = nullptr;
 
     id buildObjects() override {
-        Cohort::buildObjects();
         heat = cohort::createBegin<DblBuffer2d>(this); // made in the container, as all below
         heat->setSizeX_Y(side, side);
         heat = cohort::createEnd(heat);
@@ -53,24 +46,15 @@ class RandomWalk : public Cohort {
         }
         return this;
     }
-    // Walkers move, their warmth becomes the state read, then it spreads:
-    // once every time unit, for as long as the run goes on.
+    // Each step (a StepModel's schedule repeats every time unit): the
+    // walkers move, their warmth becomes the state read, then it spreads.
     id buildActions() override {
-        Cohort::buildActions();
-        auto* step = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
-        step->createActionForEach_message_(crowd, MSG("stepOn:"), heat);
-        step->createActionTo_message(heat, MSG("updateLattice"));
-        step->createActionTo_message(this, MSG("diffuse"));
-        stepSchedule = cohort::createBegin<Schedule_c>(this);
-        stepSchedule->setRepeatInterval(1);
-        stepSchedule = cohort::createEnd(stepSchedule);
-        stepSchedule->at_createAction(0, step);
+        eachInOrder(crowd, MSG("stepOn:")); // each walker gets the model
         return this;
     }
-    Activity_c* activateIn(id context) override {
-        Cohort::activateIn(context);
-        stepSchedule->activateIn(this);
-        return getActivity();
+    void step() override {
+        heat->updateLattice();
+        diffuse();
     }
     // Every cell keeps half its heat and shares the rest with its neighbours.
     void diffuse() {
@@ -98,8 +82,16 @@ class RandomWalk : public Cohort {
     }
 };
 
+void Walker::stepOn(RandomWalk* model) {
+    x = (x + side + model->between(-1, 1)) % side; // the model's own draws
+    y = (y + side + model->between(-1, 1)) % side;
+    model->heat->putValue_atX_Y(model->heat->getValueAtX_Y(x, y) + 1000, x, y);
+}
+
+COHORT_DEFINE_CLASS(Walker) {
+    c.method<&Walker::stepOn>("stepOn:").internal(); // sent by the model's walk only
+}
 COHORT_DEFINE_CLASS(RandomWalk) {
-    c.method<&RandomWalk::diffuse>("diffuse");
     c.ivar<&RandomWalk::walkers>("walkers");
 }
 

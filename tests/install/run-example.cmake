@@ -3,7 +3,9 @@
 # find_package(Cohort) and through pkg-config. Each build must run and print
 # its result line.
 #
-# Variables: BUILD_DIR, EXAMPLE_DIR, WORK_DIR, GENERATOR, CXX, PKG_CONFIG.
+# Variables: BUILD_DIR, EXAMPLE_DIR, WORK_DIR, GENERATOR, CXX, PKG_CONFIG;
+# PROGRAM and EXPECT (a regular expression its output must match) name the
+# example's program and result, random-walk's by default.
 
 function(step)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out
@@ -16,9 +18,13 @@ endfunction()
 
 # Without a display, as in a terminal: the model program runs in batch (with
 # one it would open its windows and wait for the user).
+if(NOT PROGRAM)
+  set(PROGRAM random-walk)
+  set(EXPECT "random-walk: 25 walkers, 200 steps on 40x40\nheat: total [0-9]+")
+endif()
 function(expect_result program)
   step(${CMAKE_COMMAND} -E env --unset=DISPLAY ${program})
-  if(NOT out MATCHES "random-walk: 25 walkers, 200 steps on 40x40\nheat: total [0-9]+")
+  if(NOT out MATCHES "${EXPECT}")
     message(FATAL_ERROR "${program} printed:\n${out}")
   endif()
   message(STATUS "${program}:\n${out}")
@@ -50,7 +56,7 @@ endif()
 step(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
 step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-expect_result(${WORK_DIR}/build/random-walk)
+expect_result(${WORK_DIR}/build/${PROGRAM})
 
 # pkg-config, found by its place in the prefix.
 file(GLOB pc_file ${prefix}/lib*/pkgconfig/cohort.pc ${prefix}/lib/*/pkgconfig/cohort.pc)
@@ -60,5 +66,5 @@ step(${PKG_CONFIG} --cflags cohort)
 separate_arguments(cflags UNIX_COMMAND "${out}")
 step(${PKG_CONFIG} --libs cohort)
 separate_arguments(libs UNIX_COMMAND "${out}")
-step(${CXX} ${cflags} ${EXAMPLE_DIR}/main.cpp -o ${WORK_DIR}/random-walk-pc ${libs})
-expect_result(${WORK_DIR}/random-walk-pc)
+step(${CXX} ${cflags} ${EXAMPLE_DIR}/main.cpp -o ${WORK_DIR}/${PROGRAM}-pc ${libs})
+expect_result(${WORK_DIR}/${PROGRAM}-pc)

@@ -1,0 +1,123 @@
+// Lattices whose cells hold several agents: membership against a reference
+// through a random run of additions, moves and removals (removals during a
+// visit included), neighbourhood visits against a brute-force walk, and
+// random empty cells.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "space/AgentGrid.h"
+
+using namespace cohort;
+
+namespace {
+
+struct Dot : Object {
+    CellPlace place;
+    unsigned n = 0;
+};
+
+using Cell = std::pair<unsigned, unsigned>;
+
+std::multiset<unsigned> agentsAt(const AgentGrid<Dot>& grid, unsigned x, unsigned y) {
+    std::multiset<unsigned> out;
+    grid.forEachAt(x, y, [&](Dot* d) { out.insert(d->n); });
+    return out;
+}
+
+TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
+    const unsigned w = 4, h = 3;
+    AgentGrid<Dot> grid(w, h);
+    std::vector<Dot> dots(30);
+    std::map<unsigned, Cell> where; // the dots on the grid
+    std::mt19937 gen(5);
+    auto check = [&] {
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                std::multiset<unsigned> expected;
+                for (auto [n, cell] : where)
+                    if (cell == Cell{x, y}) expected.insert(n);
+                ASSERT_EQ(agentsAt(grid, x, y), expected) << x << "," << y;
+                ASSERT_EQ(grid.isEmpty(x, y), expected.empty());
+                ASSERT_EQ(grid.getObjectAtX_Y(x, y) == nullptr, expected.empty());
+            }
+        for (const Dot& d : dots)
+            ASSERT_EQ(d.place.isPlaced(), where.count(d.n) == 1) << d.n;
+    };
+    for (unsigned i = 0; i < dots.size(); ++i)
+        dots[i].n = i;
+    for (int op = 0; op < 2000; ++op) {
+        Dot& d = dots[gen() % dots.size()];
+        unsigned x = gen() % w, y = gen() % h;
+        switch (gen() % 4) {
+        case 0: // add, or move when placed
+        case 1:
+            grid.add(&d, x, y);
+            where[d.n] = {x, y};
+            break;
+        case 2: // remove, placed or not
+            grid.remove(&d);
+            where.erase(d.n);
+            break;
+        case 3: // a visit that removes every other agent it is given
+            bool odd = false;
+            grid.forEachAt(x, y, [&](Dot* a) {
+                if ((odd = !odd)) grid.remove(a), where.erase(a->n);
+            });
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(check()) << "after operation " << op;
+    }
+}
+
+TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
+    const unsigned w = 5, h = 4;
+    AgentGrid<Dot> grid(w, h);
+    std::vector<Dot> dots(25);
+    std::mt19937 gen(9);
+    for (unsigned i = 0; i < dots.size(); ++i) {
+        dots[i].n = i;
+        grid.add(&dots[i], gen() % w, gen() % h);
+    }
+    for (unsigned radius : {0u, 1u, 2u})
+        for (Neighbourhood shape : {Neighbourhood::Moore, Neighbourhood::VonNeumann})
+            for (Edges edges : {Edges::Bounded, Edges::Wrapped})
+                for (unsigned y = 0; y < h; ++y)
+                    for (unsigned x = 0; x < w; ++x) {
+                        std::multiset<unsigned> seen, expected;
+                        forEachNeighbour(&grid, x, y, radius, shape, edges,
+                                         [&](Dot* d) { seen.insert(d->n); });
+                        forEachNeighbourCell(w, h, x, y, radius, shape, edges,
+                                             [&](unsigned cx, unsigned cy) {
+                                                 for (unsigned n : agentsAt(grid, cx, cy))
+                                                     expected.insert(n);
+                                             });
+                        for (const Dot& d : dots) {
+                            if (d.place.x == x && d.place.y == y) {
+                                ASSERT_EQ(expected.count(d.n), 0u);
+                            }
+                        }
+                        ASSERT_EQ(seen, expected);
+                    }
+
+    // Random empty cells: only empty ones, the last one found, none on a full grid.
+    AgentGrid<Dot> small(3, 3);
+    std::vector<Dot> crowd(9);
+    auto below = [&](unsigned long n) { return gen() % n; };
+    for (unsigned i = 0; i < 9; ++i) {
+        unsigned x = 99, y = 99;
+        ASSERT_TRUE(randomEmptyCell(&small, below, x, y));
+        ASSERT_TRUE(small.isEmpty(x, y));
+        small.add(&crowd[i], x, y);
+    }
+    unsigned x, y;
+    EXPECT_FALSE(randomEmptyCell(&small, below, x, y));
+    small.remove(&crowd[4]);
+    ASSERT_TRUE(randomEmptyCell(&small, below, x, y));
+    EXPECT_EQ(Cell(x, y), Cell(crowd[4].place.x, crowd[4].place.y));
+}
+
+} // namespace
