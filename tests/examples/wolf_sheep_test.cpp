@@ -7,23 +7,23 @@
 
 namespace {
 
-constexpr unsigned steps = 100, seeds = 40;
+constexpr unsigned wolfSheepSteps = 100, wolfSheepSeeds = 40;
 
 TEST(WolfSheepExample, CountsMatchThePlainLoopInDistribution) {
     examples::startToolkit();
     auto* zone = static_cast<Zone_c*>(createWith(Zone, globalZone));
     examples::Trajectories model, plain;
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed = 1; seed <= wolfSheepSeeds; ++seed) {
         auto* m = cohort::create<WolfSheep>(zone);
         m->reseed(seed);
         m->buildObjects();
         m->buildActions();
         std::vector<std::vector<double>> run(3);
-        for (unsigned t = 0; t <= steps; ++t) {
+        for (unsigned t = 0; t <= wolfSheepSteps; ++t) {
             run[0].push_back(m->sheep->getCount());
             run[1].push_back(m->wolves->getCount());
             run[2].push_back(static_cast<double>(m->grownCells()));
-            if (t < steps) m->runSteps(1);
+            if (t < wolfSheepSteps) m->runSteps(1);
         }
         model.add(run);
         m->drop();
@@ -31,7 +31,7 @@ TEST(WolfSheepExample, CountsMatchThePlainLoopInDistribution) {
         WolfSheepRawLoop raw({}, seed);
         for (auto& series : run)
             series.clear();
-        for (unsigned t = 0; t <= steps; ++t) {
+        for (unsigned t = 0; t <= wolfSheepSteps; ++t) {
             run[0].push_back(static_cast<double>(raw.sheepCount()));
             run[1].push_back(static_cast<double>(raw.wolfCount()));
             run[2].push_back(static_cast<double>(raw.grownCells()));

@@ -15,24 +15,24 @@ using namespace cohort;
 
 namespace {
 
-struct Dot : Object {
+struct Token : Object {
     CellPlace place;
     unsigned n = 0;
 };
 
 using Cell = std::pair<unsigned, unsigned>;
 
-std::multiset<unsigned> agentsAt(const AgentGrid<Dot>& grid, unsigned x, unsigned y) {
+std::multiset<unsigned> agentsAt(const AgentGrid<Token>& grid, unsigned x, unsigned y) {
     std::multiset<unsigned> out;
-    grid.forEachAt(x, y, [&](Dot* d) { out.insert(d->n); });
+    grid.forEachAt(x, y, [&](Token* d) { out.insert(d->n); });
     return out;
 }
 
 TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
     const unsigned w = 4, h = 3;
-    AgentGrid<Dot> grid(w, h);
-    std::vector<Dot> dots(30);
-    std::map<unsigned, Cell> where; // the dots on the grid
+    AgentGrid<Token> grid(w, h);
+    std::vector<Token> tokens(30);
+    std::map<unsigned, Cell> where; // the tokens on the grid
     std::mt19937 gen(5);
     auto check = [&] {
         for (unsigned y = 0; y < h; ++y)
@@ -44,13 +44,13 @@ TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
                 ASSERT_EQ(grid.isEmpty(x, y), expected.empty());
                 ASSERT_EQ(grid.getObjectAtX_Y(x, y) == nullptr, expected.empty());
             }
-        for (const Dot& d : dots)
+        for (const Token& d : tokens)
             ASSERT_EQ(d.place.isPlaced(), where.count(d.n) == 1) << d.n;
     };
-    for (unsigned i = 0; i < dots.size(); ++i)
-        dots[i].n = i;
+    for (unsigned i = 0; i < tokens.size(); ++i)
+        tokens[i].n = i;
     for (int op = 0; op < 2000; ++op) {
-        Dot& d = dots[gen() % dots.size()];
+        Token& d = tokens[gen() % tokens.size()];
         unsigned x = gen() % w, y = gen() % h;
         switch (gen() % 4) {
         case 0: // add, or move when placed
@@ -64,7 +64,7 @@ TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
             break;
         case 3: // a visit that removes every other agent it is given
             bool odd = false;
-            grid.forEachAt(x, y, [&](Dot* a) {
+            grid.forEachAt(x, y, [&](Token* a) {
                 if ((odd = !odd)) grid.remove(a), where.erase(a->n);
             });
             break;
@@ -75,12 +75,12 @@ TEST(AgentGrid, CellsHoldTheirAgentsThroughAddsMovesAndRemovals) {
 
 TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
     const unsigned w = 5, h = 4;
-    AgentGrid<Dot> grid(w, h);
-    std::vector<Dot> dots(25);
+    AgentGrid<Token> grid(w, h);
+    std::vector<Token> tokens(25);
     std::mt19937 gen(9);
-    for (unsigned i = 0; i < dots.size(); ++i) {
-        dots[i].n = i;
-        grid.add(&dots[i], gen() % w, gen() % h);
+    for (unsigned i = 0; i < tokens.size(); ++i) {
+        tokens[i].n = i;
+        grid.add(&tokens[i], gen() % w, gen() % h);
     }
     for (unsigned radius : {0u, 1u, 2u})
         for (Neighbourhood shape : {Neighbourhood::Moore, Neighbourhood::VonNeumann})
@@ -89,13 +89,13 @@ TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
                     for (unsigned x = 0; x < w; ++x) {
                         std::multiset<unsigned> seen, expected;
                         forEachNeighbour(&grid, x, y, radius, shape, edges,
-                                         [&](Dot* d) { seen.insert(d->n); });
+                                         [&](Token* d) { seen.insert(d->n); });
                         forEachNeighbourCell(w, h, x, y, radius, shape, edges,
                                              [&](unsigned cx, unsigned cy) {
                                                  for (unsigned n : agentsAt(grid, cx, cy))
                                                      expected.insert(n);
                                              });
-                        for (const Dot& d : dots) {
+                        for (const Token& d : tokens) {
                             if (d.place.x == x && d.place.y == y) {
                                 ASSERT_EQ(expected.count(d.n), 0u);
                             }
@@ -104,8 +104,8 @@ TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
                     }
 
     // Random empty cells: only empty ones, the last one found, none on a full grid.
-    AgentGrid<Dot> small(3, 3);
-    std::vector<Dot> crowd(9);
+    AgentGrid<Token> small(3, 3);
+    std::vector<Token> crowd(9);
     auto below = [&](unsigned long n) { return gen() % n; };
     for (unsigned i = 0; i < 9; ++i) {
         unsigned x = 99, y = 99;
