@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveTestSupport.h"
 #include "PngTestSupport.h"
 #include "TurmiteTestSupport.h"
 #include "space/Discrete2d.h"
 
 using namespace cohort;
+using cohort::test::readFile;
+using cohort::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,13 +32,6 @@ struct Outcome {
     int status; // the exit status, or -1 after a signal
     std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A scratch directory per test, where the program runs.
 class TurmitesProgramTest : public cohort::test::TurmiteTest {
@@ -60,8 +56,8 @@ class TurmitesProgramTest : public cohort::test::TurmiteTest {
                            command + " >'" + (dir / ".out").string() + "' 2>'" +
                            (dir / ".err").string() + "'";
         int status = std::system(line.c_str());
-        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / ".out"),
-                    slurp(dir / ".err")};
+        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / ".out"),
+                    readFile(dir / ".err")};
         fs::remove(dir / ".out");
         fs::remove(dir / ".err");
         return run;
@@ -71,7 +67,7 @@ class TurmitesProgramTest : public cohort::test::TurmiteTest {
     // The data file's rows, each split at its commas.
     std::vector<std::vector<std::string>> rows(const fs::path& file) {
         std::vector<std::vector<std::string>> out;
-        std::istringstream lines(slurp(file));
+        std::istringstream lines(readFile(file));
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> fields;
             std::istringstream parts(line);
@@ -137,7 +133,7 @@ TEST_F(TurmitesProgramTest, AnArchiveEntryThatCannotBeLoadedNeverStopsAStart) {
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("1\n"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("cannot build type `Symbol' back"), std::string::npos) << saved.out;
-    const std::string before = slurp(archive);
+    const std::string before = readFile(archive);
     EXPECT_NE(before.find("(cons 'kept"), std::string::npos) << before;
     EXPECT_EQ(before.find("Symbol"), std::string::npos) << before;
 
@@ -161,7 +157,7 @@ TEST_F(TurmitesProgramTest, AnArchiveEntryThatCannotBeLoadedNeverStopsAStart) {
     EXPECT_NE(run.err.find("line 9: the object under `key' of turmites/default cannot be loaded"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(slurp(archive), text);
+    EXPECT_EQ(readFile(archive), text);
 }
 
 TEST_F(TurmitesProgramTest, BatchRunPrintsTwoLinesAndWritesEveryStep) {
@@ -183,7 +179,7 @@ TEST_F(TurmitesProgramTest, SameSeedSameFilesOtherSeedOtherFiles) {
     };
     auto same = [&](const std::string& a, const std::string& b) {
         for (const char* f : {"turmite.data", "tape.pgm"})
-            if (slurp(dir / a / f) != slurp(dir / b / f)) return false;
+            if (readFile(dir / a / f) != readFile(dir / b / f)) return false;
         return true;
     };
     runIn("a", "");
@@ -529,7 +525,7 @@ TEST_F(TurmitesProgramTest, OutputErrorsKeepWhatWasMade) {
     auto data = rows(dir / "turmite.data");
     ASSERT_EQ(data.size(), 6u); // the header, then times 0 to 4
     EXPECT_EQ(data[5].at(0), "4");
-    EXPECT_NE(slurp(dir / "run.json").find("\"status\": 1,"), std::string::npos);
+    EXPECT_NE(readFile(dir / "run.json").find("\"status\": 1,"), std::string::npos);
 
     fs::remove_all(dir / "turmites-000004.png");
     ASSERT_EQ(turmites("-b --set stopTime=3 --tape t.pgm").status, 0);
@@ -537,7 +533,7 @@ TEST_F(TurmitesProgramTest, OutputErrorsKeepWhatWasMade) {
     auto snapshot = [&] {
         std::string all;
         for (const char* name : {"turmite.data", "run.json", "t.pgm", "plain"})
-            all += slurp(dir / name) + "|";
+            all += readFile(dir / name) + "|";
         return all;
     };
     const std::string before = snapshot();

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveTestSupport.h"
+
+using cohort::test::readFile;
+using cohort::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,13 +24,6 @@ struct Outcome {
     int status; // the exit status, or 128 + the signal
     std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -54,7 +51,7 @@ class ModelProgramTest : public ::testing::Test {
                            "' 2>'" + (dir / ".err").string() + "'";
         int status = std::system(line.c_str());
         Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                        slurp(dir / ".out"), slurp(dir / ".err")};
+                        readFile(dir / ".out"), readFile(dir / ".err")};
         fs::remove(dir / ".out");
         fs::remove(dir / ".err");
         return outcome;
@@ -65,7 +62,7 @@ class ModelProgramTest : public ::testing::Test {
         std::map<std::string, std::string> all;
         for (const auto& entry : fs::recursive_directory_iterator(dir))
             if (entry.is_regular_file())
-                all[fs::relative(entry.path(), dir).string()] = slurp(entry.path());
+                all[fs::relative(entry.path(), dir).string()] = readFile(entry.path());
         return all;
     }
 };
@@ -91,20 +88,20 @@ TEST_F(ModelProgramTest, ARunWritesItsDataPlotAndProvenance) {
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(done.out, "total 12\n");
     EXPECT_EQ(done.err, ""); // not a terminal: no progress line
-    auto data = lines(slurp(dir / "out/a/model_program_probe.csv"));
+    auto data = lines(readFile(dir / "out/a/model_program_probe.csv"));
     ASSERT_EQ(data.size(), 6u);
     EXPECT_EQ(data[0], "time,total,half,twice,noise");
     // The row of time t is the state before the step of time t.
     EXPECT_EQ(data[1], "0,0,0,0,0");
     EXPECT_EQ(data[5].rfind("4,12,6,24,", 0), 0u) << data[5];
 
-    std::string record = slurp(dir / "out/a/run.json");
+    std::string record = readFile(dir / "out/a/run.json");
     for (const char* text : {"\"program\": \"model_program_probe\"", "\"toolkit\": \"Cohort ",
                              "\"--set\", \"growth=3\"", "\"growth\": \"3\"", "\"dieAt\": \"-1\"",
                              "\"stopTime\": \"4\"", "\"seed\": 5,", "\"status\": 0,",
                              "\"files\": [\"out/a/model_program_probe.csv\", \"out/a/p.svg\"]"})
         EXPECT_NE(record.find(text), std::string::npos) << text << "\n" << record;
-    std::string plot = slurp(dir / "out/a/p.svg");
+    std::string plot = readFile(dir / "out/a/p.svg");
     EXPECT_EQ(plot.rfind("<svg ", 0), 0u);
     for (const char* text : {">total</text>", ">noise</text>", ">time</text>", "<polyline"})
         EXPECT_NE(plot.find(text), std::string::npos) << text;
@@ -112,15 +109,16 @@ TEST_F(ModelProgramTest, ARunWritesItsDataPlotAndProvenance) {
     // The same seed gives the same data; another seed other noise.
     ASSERT_EQ(run("--seed 5 --set growth=3 --set stopTime=4 --record noise --output-dir b").status,
               0);
-    EXPECT_EQ(slurp(dir / "b/model_program_probe.csv"),
-              slurp(dir / "out/a/model_program_probe.csv"));
+    EXPECT_EQ(readFile(dir / "b/model_program_probe.csv"),
+              readFile(dir / "out/a/model_program_probe.csv"));
     ASSERT_EQ(run("--seed 6 --set growth=3 --set stopTime=4 --record noise --output-dir c").status,
               0);
-    EXPECT_NE(slurp(dir / "c/model_program_probe.csv"), slurp(dir / "b/model_program_probe.csv"));
+    EXPECT_NE(readFile(dir / "c/model_program_probe.csv"),
+              readFile(dir / "b/model_program_probe.csv"));
 
     // Rows at the multiples of --record-every only.
     ASSERT_EQ(run("--record-every 3 --output-dir d").status, 0);
-    auto every = lines(slurp(dir / "d/model_program_probe.csv"));
+    auto every = lines(readFile(dir / "d/model_program_probe.csv"));
     ASSERT_EQ(every.size(), 5u);
     EXPECT_EQ(every[1].rfind("0,", 0), 0u);
     EXPECT_EQ(every[2].rfind("3,6,", 0), 0u);
@@ -172,19 +170,19 @@ TEST_F(ModelProgramTest, AFailedOrKilledRunKeepsItsRows) {
     EXPECT_NE(failed.err.find("cannot write the picture \"./grains-000004.png\""),
               std::string::npos)
         << failed.err;
-    auto data = lines(slurp(dir / "model_program_probe.csv"));
+    auto data = lines(readFile(dir / "model_program_probe.csv"));
     ASSERT_EQ(data.size(), 6u); // the header and times 0 to 4
     EXPECT_EQ(data[5].rfind("4,8,", 0), 0u);
-    EXPECT_NE(slurp(dir / "run.json").find("\"status\": 1,"), std::string::npos);
+    EXPECT_NE(readFile(dir / "run.json").find("\"status\": 1,"), std::string::npos);
 
     // A run killed during its step of time 6 keeps rows 0 to 6.
     fs::remove_all(dir / "grains-000004.png");
     Outcome killed = run("--set dieAt=6");
     EXPECT_EQ(killed.status, 128 + SIGKILL);
-    data = lines(slurp(dir / "model_program_probe.csv"));
+    data = lines(readFile(dir / "model_program_probe.csv"));
     ASSERT_EQ(data.size(), 8u);
     EXPECT_EQ(data[7], "6,12,6,24");
-    EXPECT_NE(slurp(dir / "run.json").find("\"status\": \"running\""), std::string::npos);
+    EXPECT_NE(readFile(dir / "run.json").find("\"status\": \"running\""), std::string::npos);
 }
 
 } // namespace

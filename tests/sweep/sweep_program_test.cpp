@@ -16,6 +16,10 @@
 #include <string>
 #include <thread>
 
+#include "ArchiveTestSupport.h"
+
+using cohort::test::readFile;
+using cohort::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,17 +28,6 @@ struct Outcome {
     int status;
     std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 size_t countLines(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -73,7 +66,7 @@ class SweepProgramTest : public ::testing::Test {
         char pattern[] = "/tmp/sweep-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        spit(dir / "fake", FakeProgram);
+        writeFile(dir / "fake", FakeProgram);
         chmod((dir / "fake").c_str(), 0755);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -82,8 +75,8 @@ class SweepProgramTest : public ::testing::Test {
         std::string line = "cd '" + dir.string() + "' && " + command + " >'" +
                            (dir / ".out").string() + "' 2>'" + (dir / ".err").string() + "'";
         int status = std::system(line.c_str());
-        Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / ".out"),
-                  slurp(dir / ".err")};
+        Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / ".out"),
+                  readFile(dir / ".err")};
         fs::remove(dir / ".out");
         fs::remove(dir / ".err");
         return o;
@@ -92,10 +85,10 @@ class SweepProgramTest : public ::testing::Test {
 
     // A small turmite study: 3 turmite counts x 2 replicates, 6 runs.
     void writeTurmiteStudy(const std::string& name, const std::string& extra = "") {
-        spit(dir / name, std::string("# a small turmite study\nprogram = ") + TURMITES +
-                             "\nseed = 11\nreplicates = 2\n" + extra +
-                             "\n[fixed]\nstopTime = 6\nworldXSize = 12\nworldYSize = 12\n"
-                             "[vary]\nnumMites = 1, 3, 9\n");
+        writeFile(dir / name, std::string("# a small turmite study\nprogram = ") + TURMITES +
+                                  "\nseed = 11\nreplicates = 2\n" + extra +
+                                  "\n[fixed]\nstopTime = 6\nworldXSize = 12\nworldYSize = 12\n"
+                                  "[vary]\nnumMites = 1, 3, 9\n");
     }
 };
 
@@ -108,8 +101,8 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     ASSERT_EQ(local.status, 0) << local.err;
     Outcome parallel = sweep("parallel.exp --parallel --sshlogin 2/: --runs-per-task=2");
     ASSERT_EQ(parallel.status, 0) << parallel.err;
-    const std::string table = slurp(dir / "local-sweep/results.csv");
-    EXPECT_EQ(table, slurp(dir / "parallel-sweep/results.csv"));
+    const std::string table = readFile(dir / "local-sweep/results.csv");
+    EXPECT_EQ(table, readFile(dir / "parallel-sweep/results.csv"));
     // One row per run and time (0 to 6): run, the varied parameter, seed,
     // then the series.
     EXPECT_EQ(table.substr(0, table.find('\n')),
@@ -118,13 +111,13 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     EXPECT_NE(table.find("\n5,9,"), std::string::npos);
     // The rows went into the workers' files, not a folder per run.
     EXPECT_FALSE(fs::exists(dir / "local-sweep/runs"));
-    EXPECT_NE(slurp(dir / "local-sweep/provenance.json").find("\"runsMerged\": 6"),
+    EXPECT_NE(readFile(dir / "local-sweep/provenance.json").find("\"runsMerged\": 6"),
               std::string::npos);
     // A series against the varied parameter: a mean of the 2 replicates at
     // each of the 3 values.
     Outcome plot = sweep("plot local.exp numMites symbol_0 -o plot.svg");
     ASSERT_EQ(plot.status, 0) << plot.err;
-    const std::string svg = slurp(dir / "plot.svg");
+    const std::string svg = readFile(dir / "plot.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     size_t points = 0;
     for (size_t at = 0; (at = svg.find("<circle class=\"mean\"", at)) != std::string::npos; ++at)
@@ -137,7 +130,7 @@ TEST_F(SweepProgramTest, LocalPoolAndGnuParallelGiveTheSameTable) {
     // Run again: nothing to make, the same table.
     Outcome again = sweep("local.exp");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(slurp(dir / "local-sweep/results.csv"), table);
+    EXPECT_EQ(readFile(dir / "local-sweep/results.csv"), table);
 }
 
 TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
@@ -166,7 +159,7 @@ TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
     ASSERT_EQ(submitted.status, 0) << submitted.err;
     EXPECT_NE(submitted.err.find("2 array tasks of up to 4 runs"), std::string::npos)
         << submitted.err;
-    EXPECT_NE(slurp(dir / "slurm-sweep/attempt-0001/sweep.sbatch").find("#SBATCH --array=0-1"),
+    EXPECT_NE(readFile(dir / "slurm-sweep/attempt-0001/sweep.sbatch").find("#SBATCH --array=0-1"),
               std::string::npos);
     Outcome held = shell(env + COHORT_SWEEP + " status slurm.exp");
     EXPECT_NE(held.out.find("6 runs: 0 done, 0 failed, 0 running, 6 pending in Slurm"),
@@ -175,7 +168,7 @@ TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
     Outcome twice = shell(env + COHORT_SWEEP + " slurm.exp --slurm");
     EXPECT_EQ(twice.status, 2);
     EXPECT_NE(twice.err.find("is still queued or running"), std::string::npos) << twice.err;
-    const std::string job = slurp(dir / "slurm-sweep/attempt-0001/jobid");
+    const std::string job = readFile(dir / "slurm-sweep/attempt-0001/jobid");
     ASSERT_EQ(shell(env + "scontrol release " + job.substr(0, job.find('\n'))).status, 0);
     Outcome status;
     for (int i = 0; i < 600; ++i) {
@@ -189,8 +182,8 @@ TEST_F(SweepProgramTest, SlurmJobArrayGivesTheSameTable) {
         << status.out;
     Outcome merged = sweep("merge slurm.exp");
     ASSERT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(slurp(dir / "slurm-sweep/results.csv"), slurp(dir / "local-sweep/results.csv"));
-    EXPECT_EQ(countLines(slurp(dir / "slurm-sweep/results.csv")), 7u);
+    EXPECT_EQ(readFile(dir / "slurm-sweep/results.csv"), readFile(dir / "local-sweep/results.csv"));
+    EXPECT_EQ(countLines(readFile(dir / "slurm-sweep/results.csv")), 7u);
 }
 
 TEST_F(SweepProgramTest, ResumeAfterAKillGivesByteIdenticalOutput) {
@@ -216,13 +209,13 @@ TEST_F(SweepProgramTest, ResumeAfterAKillGivesByteIdenticalOutput) {
     }
     setpgid(pid, pid);
     const fs::path manifest = dir / "cut-sweep/attempt-0001/w0.manifest";
-    for (int i = 0; i < 12000 && countLines(slurp(manifest)) < 2; ++i)
+    for (int i = 0; i < 12000 && countLines(readFile(manifest)) < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(-pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_GE(countLines(slurp(manifest)), 2u);
-    ASSERT_LT(countLines(slurp(manifest)), 6u) << "the sweep ended before it was killed";
+    ASSERT_GE(countLines(readFile(manifest)), 2u);
+    ASSERT_LT(countLines(readFile(manifest)), 6u) << "the sweep ended before it was killed";
     EXPECT_FALSE(fs::exists(dir / "cut-sweep/results.csv"));
 
     Outcome resumed = sweep("cut.exp -j 2");
@@ -230,14 +223,15 @@ TEST_F(SweepProgramTest, ResumeAfterAKillGivesByteIdenticalOutput) {
     EXPECT_NE(resumed.err.find("runs are done; making the other"), std::string::npos)
         << resumed.err;
     // Only what was missing ran again.
-    EXPECT_EQ(countLines(slurp(dir / "cut-sweep/attempt-0002/pending")),
-              6 - countLines(slurp(manifest)));
-    EXPECT_EQ(slurp(dir / "cut-sweep/results.csv"), slurp(dir / "whole-sweep/results.csv"));
-    EXPECT_EQ(slurp(dir / "cut-sweep/provenance.json"), slurp(dir / "whole-sweep/provenance.json"));
+    EXPECT_EQ(countLines(readFile(dir / "cut-sweep/attempt-0002/pending")),
+              6 - countLines(readFile(manifest)));
+    EXPECT_EQ(readFile(dir / "cut-sweep/results.csv"), readFile(dir / "whole-sweep/results.csv"));
+    EXPECT_EQ(readFile(dir / "cut-sweep/provenance.json"),
+              readFile(dir / "whole-sweep/provenance.json"));
 }
 
 TEST_F(SweepProgramTest, AFailingRunIsReportedAndTheOthersGoOn) {
-    spit(dir / "fail.exp", "program = ./fake\ndata = out.csv\nseed = 5\n[vary]\nx = 1 .. 5\n");
+    writeFile(dir / "fail.exp", "program = ./fake\ndata = out.csv\nseed = 5\n[vary]\nx = 1 .. 5\n");
     Outcome o = sweep("fail.exp -j 2");
     EXPECT_EQ(o.status, 1);
     // Its command line and the end of its error output.
@@ -261,7 +255,7 @@ TEST_F(SweepProgramTest, AFailingRunIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(sweep("merge fail.exp").status, 1);
     Outcome partial = sweep("merge fail.exp --partial");
     ASSERT_EQ(partial.status, 0) << partial.err;
-    std::string table = slurp(dir / "fail-sweep/results.csv");
+    std::string table = readFile(dir / "fail-sweep/results.csv");
     EXPECT_EQ(countLines(table), 1u + 4);
     EXPECT_EQ(table.find("\n2,"), std::string::npos);
     EXPECT_NE(table.find("\n4,5,"), std::string::npos);
@@ -280,7 +274,7 @@ TEST_F(SweepProgramTest, BadInputStartsNothing) {
         {"program = /bin/true\n", "true --help lists no parameters"},
     };
     for (const auto& c : cases) {
-        spit(dir / "bad.exp", c.experiment);
+        writeFile(dir / "bad.exp", c.experiment);
         Outcome o = shell("PATH=\"$PWD:$PATH\" " + std::string(COHORT_SWEEP) + " bad.exp");
         EXPECT_EQ(o.status, 2) << c.experiment;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
@@ -303,22 +297,22 @@ TEST_F(SweepProgramTest, BadInputStartsNothing) {
 }
 
 TEST_F(SweepProgramTest, AnotherExperimentsFolderIsRefused) {
-    spit(dir / "a.exp", "program = ./fake\ndata = out.csv\n[vary]\nx = 1, 2\n");
+    writeFile(dir / "a.exp", "program = ./fake\ndata = out.csv\n[vary]\nx = 1, 2\n");
     ASSERT_EQ(sweep("a.exp --out shared").status, 0);
-    const std::string before = slurp(dir / "shared/results.csv");
+    const std::string before = readFile(dir / "shared/results.csv");
     // An edited experiment, or another file, into the same folder.
-    spit(dir / "b.exp", "program = ./fake\ndata = out.csv\n[vary]\nx = 1, 4\n");
+    writeFile(dir / "b.exp", "program = ./fake\ndata = out.csv\n[vary]\nx = 1, 4\n");
     Outcome o = sweep("b.exp --out shared");
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("holds the outputs of another experiment"), std::string::npos) << o.err;
     EXPECT_EQ(sweep("merge b.exp --out shared").status, 2);
-    EXPECT_EQ(slurp(dir / "shared/results.csv"), before);
+    EXPECT_EQ(readFile(dir / "shared/results.csv"), before);
     EXPECT_FALSE(fs::exists(dir / "shared/attempt-0002"));
     // A folder of other files is no sweep's either.
     fs::create_directory(dir / "papers");
-    spit(dir / "papers/draft.txt", "text");
+    writeFile(dir / "papers/draft.txt", "text");
     EXPECT_EQ(sweep("a.exp --out papers").status, 2);
-    EXPECT_EQ(slurp(dir / "papers/draft.txt"), "text");
+    EXPECT_EQ(readFile(dir / "papers/draft.txt"), "text");
 }
 
 } // namespace
@@ -327,30 +321,31 @@ namespace {
 
 TEST_F(SweepProgramTest, KeptRunFoldersAndCheckedRows) {
     // keep_runs: each run's own folder stays, the table is the same.
-    spit(dir / "kept.exp", "program = ./fake\ndata = out.csv\nkeep = all\nkeep_runs = yes\n"
-                           "[vary]\nx = 1, 2\n");
-    spit(dir / "plain.exp", "program = ./fake\ndata = out.csv\nkeep = all\n[vary]\nx = 1, 2\n");
+    writeFile(dir / "kept.exp", "program = ./fake\ndata = out.csv\nkeep = all\nkeep_runs = yes\n"
+                                "[vary]\nx = 1, 2\n");
+    writeFile(dir / "plain.exp",
+              "program = ./fake\ndata = out.csv\nkeep = all\n[vary]\nx = 1, 2\n");
     ASSERT_EQ(sweep("kept.exp").status, 0);
     ASSERT_EQ(sweep("plain.exp").status, 0);
     EXPECT_TRUE(fs::exists(dir / "kept-sweep/runs/0000000001/out.csv"));
-    EXPECT_EQ(slurp(dir / "kept-sweep/results.csv"), slurp(dir / "plain-sweep/results.csv"));
-    EXPECT_EQ(slurp(dir / "plain-sweep/results.csv").substr(0, 20), "run,x,seed,time,y\n0,");
+    EXPECT_EQ(readFile(dir / "kept-sweep/results.csv"), readFile(dir / "plain-sweep/results.csv"));
+    EXPECT_EQ(readFile(dir / "plain-sweep/results.csv").substr(0, 20), "run,x,seed,time,y\n0,");
 
     // A row changed after its run is caught by its checksum, and the
     // table made before stays.
-    const std::string table = slurp(dir / "plain-sweep/results.csv");
+    const std::string table = readFile(dir / "plain-sweep/results.csv");
     fs::path rows;
     for (const auto& entry : fs::directory_iterator(dir / "plain-sweep/attempt-0001"))
         if (entry.path().extension() == ".csv" && fs::file_size(entry.path()) > 0)
             rows = entry.path();
     ASSERT_FALSE(rows.empty());
-    std::string text = slurp(rows);
+    std::string text = readFile(rows);
     text[text.size() - 2] = text[text.size() - 2] == '7' ? '8' : '7';
-    spit(rows, text);
+    writeFile(rows, text);
     Outcome merged = sweep("merge plain.exp");
     EXPECT_EQ(merged.status, 1);
     EXPECT_NE(merged.err.find("do not match their checksum"), std::string::npos) << merged.err;
-    EXPECT_EQ(slurp(dir / "plain-sweep/results.csv"), table);
+    EXPECT_EQ(readFile(dir / "plain-sweep/results.csv"), table);
 }
 
 } // namespace
