@@ -7,13 +7,24 @@
 namespace cohort {
 
 class Activity_c;
+class ActionGroup_c;
+class ConcurrentGroup_c;
+class Schedule_c;
+class ConcurrentSchedule_c;
+class CCohortProcess;
 
-// Type handles.
+// Type handles. Those of the plans and containers a model makes name their
+// class for C++ (createWith(Schedule, zone) is a Schedule_c*).
 extern id ProcessType, ActionType, AutoDrop, CompoundAction, ActionCreatingCall, ActionCreatingTo,
-    ActionCreatingForEach, ActionCreating, ActionGroup, RelativeTime, RepeatInterval,
-    ConcurrentGroupType, SingletonGroups, Schedule, SynchronizationType, CohortProcess, Action,
-    ActionArgs, ActionCall, ActionTo, ActionForEach, Activity, ForEachActivity, ScheduleActivity,
-    CohortActivity, GetSubactivityAction, ConcurrentGroup, ConcurrentSchedule, ActivationOrder;
+    ActionCreatingForEach, ActionCreating, RelativeTime, RepeatInterval, ConcurrentGroupType,
+    SingletonGroups, SynchronizationType, Action, ActionArgs, ActionCall, ActionTo, ActionForEach,
+    Activity, ForEachActivity, ScheduleActivity, CohortActivity, GetSubactivityAction,
+    ActivationOrder;
+extern TypeHandle<ActionGroup_c> ActionGroup;
+extern TypeHandle<ConcurrentGroup_c> ConcurrentGroup;
+extern TypeHandle<Schedule_c> Schedule;
+extern TypeHandle<ConcurrentSchedule_c> ConcurrentSchedule;
+extern TypeHandle<CCohortProcess> CohortProcess;
 
 // Orders, status values and hold types.
 extern Symbol_c *Concurrent, *Sequential, *Randomized;

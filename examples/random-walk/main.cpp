@@ -45,7 +45,7 @@ class RandomWalk : public Cohort {
         heat = cohort::createBegin<DblBuffer2d>(this); // made in the container, as all below
         heat->setSizeX_Y(side, side);
         heat = cohort::createEnd(heat);
-        crowd = static_cast<List_any*>(createWith(List, this));
+        crowd = createWith(List, this);
         for (int i = 0; i < walkers; ++i) {
             auto* w = cohort::create<Walker>(this);
             w->x = (i * 7) % side, w->y = (i * 13) % side;
@@ -57,7 +57,7 @@ class RandomWalk : public Cohort {
     // once every time unit, for as long as the run goes on.
     id buildActions() override {
         Cohort::buildActions();
-        auto* step = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
+        auto* step = createWith(ActionGroup, this);
         step->createActionForEach_message_(crowd, MSG("stepOn:"), heat);
         step->createActionTo_message(heat, MSG("updateLattice"));
         step->createActionTo_message(this, MSG("diffuse"));
