@@ -21,7 +21,8 @@ namespace cohort {
 
 id Offsets, ForEach, Collection, Index, DefaultMember, MemberBlock, ListIndex, CompareFunction,
     KeyedCollection, KeyedCollectionIndex, MemberSlot, MapIndex, OutputStream, InputStream,
-    ArchiverKeyword, ArchiverArray, ArchiverValue, ArchiverPair, PermutationItem, PermutedIndex;
+    ArchiverKeyword, ArchiverArray, ArchiverValue, ArchiverPair, PermutationItem, Permutation,
+    PermutedIndex;
 TypeHandle<Array_c> Array;
 TypeHandle<List_any> List;
 TypeHandle<Set_c> Set;
@@ -29,7 +30,6 @@ TypeHandle<OrderedSet_c> OrderedSet;
 TypeHandle<Map_c> Map;
 TypeHandle<String_c> String;
 TypeHandle<ListShuffler_c> ListShuffler;
-TypeHandle<Permutation_c> Permutation;
 
 Symbol_c *Start, *End, *Between, *Removed, *Member;
 Error_c *OffsetOutOfRange, *NoMembers, *AlreadyAtEnd, *AlreadyAtStart, *InvalidIndexLoc,
@@ -65,7 +65,7 @@ const TypeDecl collectionsTypes[] = {
     {"String", &String.handle, "Create Drop Copy CREATABLE"},
     {"ListShuffler", &ListShuffler.handle, "Create Drop CREATABLE"},
     {"PermutationItem", &PermutationItem, "CREATABLE Create"},
-    {"Permutation", &Permutation.handle, "Collection CREATABLE Create Array"},
+    {"Permutation", &Permutation, "Collection CREATABLE Create Array"},
     {"PermutedIndex", &PermutedIndex, "Index"},
 };
 

@@ -12,7 +12,6 @@ class OrderedSet_c;
 class Map_c;
 class String_c;
 class ListShuffler_c;
-class Permutation_c;
 
 // Type handles. A creatable type's handle designates the creating-phase class
 // of its implementation once the module is registered. The handles of the
@@ -21,7 +20,7 @@ class Permutation_c;
 extern id Offsets, ForEach, Collection, Index, DefaultMember, MemberBlock, ListIndex,
     CompareFunction, KeyedCollection, KeyedCollectionIndex, MemberSlot, MapIndex, OutputStream,
     InputStream, ArchiverKeyword, ArchiverArray, ArchiverValue, ArchiverPair, PermutationItem,
-    PermutedIndex;
+    Permutation, PermutedIndex;
 extern TypeHandle<Array_c> Array;
 extern TypeHandle<List_any> List;
 extern TypeHandle<Set_c> Set;
@@ -29,7 +28,6 @@ extern TypeHandle<OrderedSet_c> OrderedSet;
 extern TypeHandle<Map_c> Map;
 extern TypeHandle<String_c> String;
 extern TypeHandle<ListShuffler_c> ListShuffler;
-extern TypeHandle<Permutation_c> Permutation;
 
 // Index locations. Between is declared but no index reports it.
 extern Symbol_c *Start, *End, *Between, *Removed, *Member;
@@ -42,3 +40,14 @@ extern Error_c *OffsetOutOfRange, *NoMembers, *AlreadyAtEnd, *AlreadyAtStart, *I
 extern Symbol_c *ArchiverLiteral, *ArchiverQuote, *ArchiverEOL, *ArchiverDot;
 
 } // namespace cohort
+
+// The classes the typed handles name, complete wherever the handles are
+// known (their answers convert to `id`). After the names: Array.h includes
+// this header.
+#include "collections/Array.h"
+#include "collections/List.h"
+#include "collections/ListShuffler.h"
+#include "collections/Map.h"
+#include "collections/OrderedSet.h"
+#include "collections/Set.h"
+#include "collections/String.h"

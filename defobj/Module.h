@@ -123,3 +123,6 @@ class Zone_c;
 extern TypeHandle<Zone_c> Zone;
 
 } // namespace cohort
+
+// Zone_c complete wherever its typed handle is known.
+#include "defobj/Zone.h"
