@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "activity/Activity.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "defobj/TextCall.h"
 
 namespace cohort {

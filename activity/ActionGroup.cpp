@@ -135,10 +135,10 @@ id ActionGroup_c::_createPermutedIndex_(id aZone) {
 
 COHORT_ACTION_CREATING_DEFS(ActionGroup_c)
 
-id ActionGroup_c::createAction(id plan) {
+ActionTo_0* ActionGroup_c::createAction(id plan) {
     if (!plan || !plan->respondsTo(MSG("_performPlan_"))) RAISE(InvalidArgument, nullptr);
-    return addCreatedAction(
-        newActionTo(getZone(), plan, MSG("_performPlan_"), 0, nullptr, nullptr, nullptr));
+    return static_cast<ActionTo_0*>(addCreatedAction(
+        newActionTo(getZone(), plan, MSG("_performPlan_"), 0, nullptr, nullptr, nullptr)));
 }
 
 id ActionGroup_c::addCreatedAction(CAction* action) {

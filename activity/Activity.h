@@ -21,7 +21,7 @@
 #pragma once
 
 #include "activity/ActivityIndex.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "collections/MemberLinks.h"
 
 namespace cohort {

@@ -21,10 +21,15 @@
 namespace cohort {
 
 id ProcessType, ActionType, AutoDrop, CompoundAction, ActionCreatingCall, ActionCreatingTo,
-    ActionCreatingForEach, ActionCreating, ActionGroup, RelativeTime, RepeatInterval,
-    ConcurrentGroupType, SingletonGroups, Schedule, SynchronizationType, CohortProcess, Action,
-    ActionArgs, ActionCall, ActionTo, ActionForEach, Activity, ForEachActivity, ScheduleActivity,
-    CohortActivity, GetSubactivityAction, ConcurrentGroup, ConcurrentSchedule, ActivationOrder;
+    ActionCreatingForEach, ActionCreating, RelativeTime, RepeatInterval, ConcurrentGroupType,
+    SingletonGroups, SynchronizationType, Action, ActionArgs, ActionCall, ActionTo, ActionForEach,
+    Activity, ForEachActivity, ScheduleActivity, CohortActivity, GetSubactivityAction,
+    ActivationOrder;
+TypeHandle<ActionGroup_c> ActionGroup;
+TypeHandle<ConcurrentGroup_c> ConcurrentGroup;
+TypeHandle<Schedule_c> Schedule;
+TypeHandle<ConcurrentSchedule_c> ConcurrentSchedule;
+TypeHandle<CCohortProcess> CohortProcess;
 
 Symbol_c *Concurrent, *Sequential, *Randomized;
 Symbol_c *Initialized, *Running, *Holding, *Released, *Stopped, *Terminated, *Completed;
@@ -49,16 +54,16 @@ const TypeDecl activityTypes[] = {
     {"ActionCreatingForEach", &ActionCreatingForEach, ""},
     {"ActionCreating", &ActionCreating,
      "ActionCreatingCall ActionCreatingTo ActionCreatingForEach"},
-    {"ActionGroup", &ActionGroup, "CompoundAction ActionCreating CREATABLE"},
+    {"ActionGroup", &ActionGroup.handle, "CompoundAction ActionCreating CREATABLE"},
     {"RelativeTime", &RelativeTime, ""},
     {"RepeatInterval", &RepeatInterval, ""},
     {"ConcurrentGroupType", &ConcurrentGroupType, ""},
     {"SingletonGroups", &SingletonGroups, ""},
-    {"Schedule", &Schedule,
+    {"Schedule", &Schedule.handle,
      "CompoundAction ActionCreating CREATABLE RelativeTime RepeatInterval ConcurrentGroupType "
      "SingletonGroups"},
     {"SynchronizationType", &SynchronizationType, ""},
-    {"CohortProcess", &CohortProcess, "ActionType Zone CREATABLE SynchronizationType"},
+    {"CohortProcess", &CohortProcess.handle, "ActionType Zone CREATABLE SynchronizationType"},
     {"Action", &Action, "GetOwner"},
     {"ActionArgs", &ActionArgs, "Action"},
     {"ActionCall", &ActionCall, "ActionArgs"},
@@ -69,8 +74,8 @@ const TypeDecl activityTypes[] = {
     {"ScheduleActivity", &ScheduleActivity, "Activity"},
     {"CohortActivity", &CohortActivity, "ScheduleActivity"},
     {"GetSubactivityAction", &GetSubactivityAction, ""},
-    {"ConcurrentGroup", &ConcurrentGroup, "ActionGroup CREATABLE"},
-    {"ConcurrentSchedule", &ConcurrentSchedule, "ActionGroup CREATABLE"},
+    {"ConcurrentGroup", &ConcurrentGroup.handle, "ActionGroup CREATABLE"},
+    {"ConcurrentSchedule", &ConcurrentSchedule.handle, "ActionGroup CREATABLE"},
     {"ActivationOrder", &ActivationOrder, "ActionGroup CREATABLE"},
 };
 

@@ -2,7 +2,7 @@
 // each action. They are compared by identity.
 #pragma once
 
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 
 namespace cohort {
 

@@ -275,68 +275,74 @@ id Schedule_c::insertedAt(uint32_t t, CAction* action) {
     return action;
 }
 
-id Schedule_c::createAction(id plan) {
+ActionTo_0* Schedule_c::createAction(id plan) {
     return at_createAction(0, plan);
 }
 
-id Schedule_c::at_createActionCall(unsigned t, ActionFunction f) {
-    return insertedAt(t, newActionCall(getZone(), f, 0, nullptr, nullptr, nullptr));
+ActionCall_0* Schedule_c::at_createActionCall(unsigned t, ActionFunction f) {
+    return inserted<ActionCall_0>(t, newActionCall(getZone(), f, 0, nullptr, nullptr, nullptr));
 }
 
-id Schedule_c::at_createActionCall_(unsigned t, ActionFunction f, id a1) {
-    return insertedAt(t, newActionCall(getZone(), f, 1, a1, nullptr, nullptr));
+ActionCall_1* Schedule_c::at_createActionCall_(unsigned t, ActionFunction f, id a1) {
+    return inserted<ActionCall_1>(t, newActionCall(getZone(), f, 1, a1, nullptr, nullptr));
 }
 
-id Schedule_c::at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2) {
-    return insertedAt(t, newActionCall(getZone(), f, 2, a1, a2, nullptr));
+ActionCall_2* Schedule_c::at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2) {
+    return inserted<ActionCall_2>(t, newActionCall(getZone(), f, 2, a1, a2, nullptr));
 }
 
-id Schedule_c::at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3) {
-    return insertedAt(t, newActionCall(getZone(), f, 3, a1, a2, a3));
+ActionCall_3* Schedule_c::at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2,
+                                                 id a3) {
+    return inserted<ActionCall_3>(t, newActionCall(getZone(), f, 3, a1, a2, a3));
 }
 
-id Schedule_c::at_createActionTo_message(unsigned t, id target, Sel m) {
-    return insertedAt(
+ActionTo_0* Schedule_c::at_createActionTo_message(unsigned t, id target, Sel m) {
+    return inserted<ActionTo_0>(
         t, chosenByTextIfSo(newActionTo(getZone(), target, m, 0, nullptr, nullptr, nullptr)));
 }
 
-id Schedule_c::at_createActionTo_message_(unsigned t, id target, Sel m, id a1) {
-    return insertedAt(t,
-                      chosenByTextIfSo(newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr)));
+ActionTo_1* Schedule_c::at_createActionTo_message_(unsigned t, id target, Sel m, id a1) {
+    return inserted<ActionTo_1>(
+        t, chosenByTextIfSo(newActionTo(getZone(), target, m, 1, a1, nullptr, nullptr)));
 }
 
-id Schedule_c::at_createActionTo_message__(unsigned t, id target, Sel m, id a1, id a2) {
-    return insertedAt(t, chosenByTextIfSo(newActionTo(getZone(), target, m, 2, a1, a2, nullptr)));
+ActionTo_2* Schedule_c::at_createActionTo_message__(unsigned t, id target, Sel m, id a1, id a2) {
+    return inserted<ActionTo_2>(
+        t, chosenByTextIfSo(newActionTo(getZone(), target, m, 2, a1, a2, nullptr)));
 }
 
-id Schedule_c::at_createActionTo_message___(unsigned t, id target, Sel m, id a1, id a2, id a3) {
-    return insertedAt(t, chosenByTextIfSo(newActionTo(getZone(), target, m, 3, a1, a2, a3)));
+ActionTo_3* Schedule_c::at_createActionTo_message___(unsigned t, id target, Sel m, id a1, id a2,
+                                                     id a3) {
+    return inserted<ActionTo_3>(t,
+                                chosenByTextIfSo(newActionTo(getZone(), target, m, 3, a1, a2, a3)));
 }
 
-id Schedule_c::at_createActionForEach_message(unsigned t, id target, Sel m) {
-    return insertedAt(
+ActionForEach_0* Schedule_c::at_createActionForEach_message(unsigned t, id target, Sel m) {
+    return inserted<ActionForEach_0>(
         t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 0, nullptr, nullptr, nullptr)));
 }
 
-id Schedule_c::at_createActionForEach_message_(unsigned t, id target, Sel m, id a1) {
-    return insertedAt(
+ActionForEach_1* Schedule_c::at_createActionForEach_message_(unsigned t, id target, Sel m, id a1) {
+    return inserted<ActionForEach_1>(
         t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 1, a1, nullptr, nullptr)));
 }
 
-id Schedule_c::at_createActionForEach_message__(unsigned t, id target, Sel m, id a1, id a2) {
-    return insertedAt(t,
-                      chosenByTextIfSo(newActionForEach(getZone(), target, m, 2, a1, a2, nullptr)));
+ActionForEach_2* Schedule_c::at_createActionForEach_message__(unsigned t, id target, Sel m, id a1,
+                                                              id a2) {
+    return inserted<ActionForEach_2>(
+        t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 2, a1, a2, nullptr)));
 }
 
-id Schedule_c::at_createActionForEach_message___(unsigned t, id target, Sel m, id a1, id a2,
-                                                 id a3) {
-    return insertedAt(t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 3, a1, a2, a3)));
+ActionForEach_3* Schedule_c::at_createActionForEach_message___(unsigned t, id target, Sel m, id a1,
+                                                               id a2, id a3) {
+    return inserted<ActionForEach_3>(
+        t, chosenByTextIfSo(newActionForEach(getZone(), target, m, 3, a1, a2, a3)));
 }
 
-id Schedule_c::at_createAction(unsigned t, id plan) {
+ActionTo_0* Schedule_c::at_createAction(unsigned t, id plan) {
     if (!plan || !plan->respondsTo(MSG("_performPlan_"))) RAISE(InvalidArgument, nullptr);
     // The toolkit's own message: not one text chose.
-    return insertedAt(
+    return inserted<ActionTo_0>(
         t, newActionTo(getZone(), plan, MSG("_performPlan_"), 0, nullptr, nullptr, nullptr));
 }
 

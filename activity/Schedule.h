@@ -57,19 +57,22 @@ class Schedule_c : public Map_c {
     id setKeepEmptyFlag(bool flag);
 
     COHORT_ACTION_CREATING_DECLS
-    id at_createActionCall(unsigned t, ActionFunction f);
-    id at_createActionCall_(unsigned t, ActionFunction f, id a1);
-    id at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2);
-    id at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3);
-    id at_createActionTo_message(unsigned t, id target, Sel message);
-    id at_createActionTo_message_(unsigned t, id target, Sel message, id a1);
-    id at_createActionTo_message__(unsigned t, id target, Sel message, id a1, id a2);
-    id at_createActionTo_message___(unsigned t, id target, Sel message, id a1, id a2, id a3);
-    id at_createActionForEach_message(unsigned t, id target, Sel message);
-    id at_createActionForEach_message_(unsigned t, id target, Sel message, id a1);
-    id at_createActionForEach_message__(unsigned t, id target, Sel message, id a1, id a2);
-    id at_createActionForEach_message___(unsigned t, id target, Sel message, id a1, id a2, id a3);
-    id at_createAction(unsigned t, id plan);
+    ActionCall_0* at_createActionCall(unsigned t, ActionFunction f);
+    ActionCall_1* at_createActionCall_(unsigned t, ActionFunction f, id a1);
+    ActionCall_2* at_createActionCall__(unsigned t, ActionFunction f, id a1, id a2);
+    ActionCall_3* at_createActionCall___(unsigned t, ActionFunction f, id a1, id a2, id a3);
+    ActionTo_0* at_createActionTo_message(unsigned t, id target, Sel message);
+    ActionTo_1* at_createActionTo_message_(unsigned t, id target, Sel message, id a1);
+    ActionTo_2* at_createActionTo_message__(unsigned t, id target, Sel message, id a1, id a2);
+    ActionTo_3* at_createActionTo_message___(unsigned t, id target, Sel message, id a1, id a2,
+                                             id a3);
+    ActionForEach_0* at_createActionForEach_message(unsigned t, id target, Sel message);
+    ActionForEach_1* at_createActionForEach_message_(unsigned t, id target, Sel message, id a1);
+    ActionForEach_2* at_createActionForEach_message__(unsigned t, id target, Sel message, id a1,
+                                                      id a2);
+    ActionForEach_3* at_createActionForEach_message___(unsigned t, id target, Sel message, id a1,
+                                                       id a2, id a3);
+    ActionTo_0* at_createAction(unsigned t, id plan);
     id insertGroup(unsigned t);
     using Map_c::remove;
     id remove(id anAction) override;
@@ -108,6 +111,11 @@ class Schedule_c : public Map_c {
     // emptied activation order for the next time.
     void recycleMember(CAction* member);
     id insertedAt(uint32_t t, CAction* action);
+    // The same, answering the action as the class it was made of.
+    template <class A> A* inserted(uint32_t t, CAction* action) {
+        insertAction(t, action);
+        return static_cast<A*>(action);
+    }
     id addCreatedAction(CAction* action) { return insertedAt(0, action); }
     // The entries' state as the walk order compares it.
     WalkStamp entryStamp() const {

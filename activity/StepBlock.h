@@ -22,18 +22,18 @@ template <class Step> class StepBlock {
         if (position >= Most) return false;
         uint32_t wanted = std::max({count, position + 1, capacity * 2, 64u});
         wanted = std::min(wanted, Most);
-        auto* grown = static_cast<Step*>(zone->allocBlock(wanted * sizeof(Step)));
+        auto* grown = static_cast<Step*>(zone->allocPartBlock(wanted * sizeof(Step)));
         std::memset(static_cast<void*>(grown), 0, wanted * sizeof(Step));
         if (steps) {
             std::memcpy(static_cast<void*>(grown), steps, capacity * sizeof(Step));
-            zone->freeBlock_blockSize(steps, capacity * sizeof(Step));
+            zone->freePartBlock(steps, capacity * sizeof(Step));
         }
         steps = grown;
         capacity = wanted;
         return true;
     }
     void release(Zone_c* zone) {
-        if (steps) zone->freeBlock_blockSize(steps, capacity * sizeof(Step));
+        if (steps) zone->freePartBlock(steps, capacity * sizeof(Step));
         forget();
     }
     size_t size() const { return capacity * sizeof(Step); }

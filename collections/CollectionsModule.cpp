@@ -19,10 +19,17 @@
 
 namespace cohort {
 
-id Offsets, ForEach, Collection, Index, DefaultMember, MemberBlock, Array, List, ListIndex,
-    CompareFunction, KeyedCollection, KeyedCollectionIndex, MemberSlot, Set, OrderedSet, Map,
-    MapIndex, OutputStream, InputStream, ArchiverKeyword, ArchiverArray, ArchiverValue,
-    ArchiverPair, String, ListShuffler, PermutationItem, Permutation, PermutedIndex;
+id Offsets, ForEach, Collection, Index, DefaultMember, MemberBlock, ListIndex, CompareFunction,
+    KeyedCollection, KeyedCollectionIndex, MemberSlot, MapIndex, OutputStream, InputStream,
+    ArchiverKeyword, ArchiverArray, ArchiverValue, ArchiverPair, PermutationItem, Permutation,
+    PermutedIndex;
+TypeHandle<Array_c> Array;
+TypeHandle<List_any> List;
+TypeHandle<Set_c> Set;
+TypeHandle<OrderedSet_c> OrderedSet;
+TypeHandle<Map_c> Map;
+TypeHandle<String_c> String;
+TypeHandle<ListShuffler_c> ListShuffler;
 
 Symbol_c *Start, *End, *Between, *Removed, *Member;
 Error_c *OffsetOutOfRange, *NoMembers, *AlreadyAtEnd, *AlreadyAtStart, *InvalidIndexLoc,
@@ -38,16 +45,16 @@ const TypeDecl collectionsTypes[] = {
     {"Index", &Index, "DefinedObject Drop"},
     {"DefaultMember", &DefaultMember, ""},
     {"MemberBlock", &MemberBlock, ""},
-    {"Array", &Array, "Collection CREATABLE DefaultMember MemberBlock"},
-    {"List", &List, "Collection CREATABLE"},
+    {"Array", &Array.handle, "Collection CREATABLE DefaultMember MemberBlock"},
+    {"List", &List.handle, "Collection CREATABLE"},
     {"ListIndex", &ListIndex, "Index"},
     {"CompareFunction", &CompareFunction, ""},
     {"KeyedCollection", &KeyedCollection, "Collection CompareFunction"},
     {"KeyedCollectionIndex", &KeyedCollectionIndex, "Index"},
     {"MemberSlot", &MemberSlot, ""},
-    {"Set", &Set, "CREATABLE"},
-    {"OrderedSet", &OrderedSet, "List CREATABLE"},
-    {"Map", &Map, "KeyedCollection CREATABLE"},
+    {"Set", &Set.handle, "CREATABLE"},
+    {"OrderedSet", &OrderedSet.handle, "List CREATABLE"},
+    {"Map", &Map.handle, "KeyedCollection CREATABLE"},
     {"MapIndex", &MapIndex, "KeyedCollectionIndex"},
     {"OutputStream", &OutputStream, "Create Drop CREATABLE"},
     {"InputStream", &InputStream, "Create Drop CREATABLE"},
@@ -55,8 +62,8 @@ const TypeDecl collectionsTypes[] = {
     {"ArchiverArray", &ArchiverArray, "Create Drop CREATABLE"},
     {"ArchiverValue", &ArchiverValue, "Create Drop CREATABLE"},
     {"ArchiverPair", &ArchiverPair, "Create Drop CREATABLE"},
-    {"String", &String, "Create Drop Copy CREATABLE"},
-    {"ListShuffler", &ListShuffler, "Create Drop CREATABLE"},
+    {"String", &String.handle, "Create Drop Copy CREATABLE"},
+    {"ListShuffler", &ListShuffler.handle, "Create Drop CREATABLE"},
     {"PermutationItem", &PermutationItem, "CREATABLE Create"},
     {"Permutation", &Permutation, "Collection CREATABLE Create Array"},
     {"PermutedIndex", &PermutedIndex, "Index"},

@@ -28,7 +28,7 @@ constinit unsigned spareCount = 0;
 } // namespace
 
 MapEntry* takeEntry(Zone_c* zone) {
-    if (!spareCount) return static_cast<MapEntry*>(zone->allocBlock(sizeof(MapEntry)));
+    if (!spareCount) return static_cast<MapEntry*>(zone->allocPartBlock(sizeof(MapEntry)));
     MapEntry* entry = spares[--spareCount];
     COHORT_UNPOISON(entry, sizeof(MapEntry));
     // Counted as allocBlock counts.
@@ -39,7 +39,7 @@ MapEntry* takeEntry(Zone_c* zone) {
 
 void giveEntry(Zone_c* zone, MapEntry* entry) {
     if (spareCount == Kept) {
-        zone->freeBlock_blockSize(entry, sizeof(MapEntry));
+        zone->freePartBlock(entry, sizeof(MapEntry));
         return;
     }
     --zone->blockCount;

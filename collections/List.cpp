@@ -143,7 +143,7 @@ id List_any::finishCreation(id initialValue) {
 
 MemberLinks* List_any::newLinks(id anObject) {
     if (memberLinked()) return linksInMember(anObject, getIndexFromMemberLoc());
-    auto* record = static_cast<LinkedRecord*>(getZone()->allocBlock(sizeof(LinkedRecord)));
+    auto* record = static_cast<LinkedRecord*>(getZone()->allocPartBlock(sizeof(LinkedRecord)));
     record->member = anObject;
     // Its drop releases the records, however it was made (an implementation
     // class begun by customizeBegin: is used without its createEnd).
@@ -155,7 +155,7 @@ void List_any::freeLinks(MemberLinks* links) {
     if (memberLinked())
         links->next = links->prev = nullptr;
     else
-        getZone()->freeBlock_blockSize(links, sizeof(LinkedRecord));
+        getZone()->freePartBlock(links, sizeof(LinkedRecord));
 }
 
 void List_any::linkBefore(MemberLinks* links, MemberLinks* at) {

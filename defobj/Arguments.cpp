@@ -20,6 +20,25 @@ namespace cohort {
 
 Arguments_c* arguments;
 
+namespace {
+// What takeProgramArguments said, for the start-up entry.
+std::string& takenArgumentsUsage() {
+    static std::string usage;
+    return usage;
+}
+} // namespace
+
+void takeProgramArguments(const char* usage) {
+    takenArgumentsUsage() = usage && *usage ? usage : "ARG...";
+}
+
+std::vector<std::string> programArguments() {
+    std::vector<std::string> all;
+    for (int i = 0; arguments && i < arguments->getArgumentCount(); ++i)
+        all.emplace_back(arguments->getArgument(i));
+    return all;
+}
+
 // A text answered by a path query: kept until the object is dropped, so
 // callers never free what they are given.
 struct Arguments_c::Answer {
@@ -39,6 +58,7 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.method<&Arguments_c::setVersion>("setVersion:");
     c.method<&Arguments_c::setInhibitArchiverLoadFlag>("setInhibitArchiverLoadFlag:");
     c.method<&Arguments_c::addOptions>("addOptions:");
+    c.method<&Arguments_c::setArgumentsUsage>("setArgumentsUsage:");
     // argp's callback: a refusal there ends the parse through exit.
     c.method<&Arguments_c::parseKey_arg>("parseKey:arg:").internal();
     c.method<&Arguments_c::createEnd>("createEnd");
@@ -64,6 +84,9 @@ COHORT_DEFINE_CLASS(Arguments_c) {
     c.method<&Arguments_c::getInhibitArchiverLoadFlag>("getInhibitArchiverLoadFlag");
     c.method<&Arguments_c::getSeed>("getSeed");
     c.method<&Arguments_c::getExecutablePath>("getExecutablePath");
+    c.method<&Arguments_c::getArgumentsUsage>("getArgumentsUsage");
+    c.method<&Arguments_c::getArgumentCount>("getArgumentCount");
+    c.method<&Arguments_c::getArgument>("getArgument:");
     c.method<&Arguments_c::getCohortHome>("getCohortHome");
     c.method<&Arguments_c::getConfigPath>("getConfigPath");
     c.method<&Arguments_c::getDataPath>("getDataPath");
@@ -316,8 +339,11 @@ const char* Arguments_c::answer(const char* text) {
 void Arguments_c::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     for (char* text : {applicationName, appModeString, version, bugAddress, cohortHome,
-                       defaultAppConfigPath, defaultAppDataPath, executablePath})
+                       defaultAppConfigPath, defaultAppDataPath, executablePath, argumentsUsage})
         if (text) mapBlock(record, text, std::strlen(text) + 1);
+    for (int i = 0; i < programArgCount; ++i)
+        mapBlock(record, programArgs[i], std::strlen(programArgs[i]) + 1);
+    if (programArgs) mapBlock(record, programArgs, programArgCount * sizeof(char*));
     if (argp) {
         auto* options = const_cast<argp_option*>(argp->options);
         mapBlock(record, options, (countOptions(options) + 1) * sizeof(argp_option));
@@ -335,9 +361,12 @@ void Arguments_c::mapAllocations(MapAllocations* record) {
 // what createBegin: makes rather than share the original's texts, options
 // and answers.
 void Arguments_c::ownCopiedParts() {
-    for (char** text : {&applicationName, &appModeString, &version, &bugAddress, &cohortHome,
-                        &defaultAppConfigPath, &defaultAppDataPath, &executablePath})
+    for (char** text :
+         {&applicationName, &appModeString, &version, &bugAddress, &cohortHome,
+          &defaultAppConfigPath, &defaultAppDataPath, &executablePath, &argumentsUsage})
         *text = nullptr;
+    programArgs = nullptr;
+    programArgCount = 0;
     argp = nullptr;
     answers = nullptr;
     makeParser();
@@ -385,6 +414,7 @@ id Arguments_c::createArgc_Argv_version_bugAddress_options_optionFunc(
     object->setAppModeString("default");
     object->setBugAddress(anAddress);
     object->setVersion(aVersion);
+    if (!takenArgumentsUsage().empty()) object->setArgumentsUsage(takenArgumentsUsage().c_str());
     return object->createEnd();
 }
 
@@ -414,12 +444,36 @@ void Arguments_c::addOptions(struct argp_option* options) {
     argp->options = table;
 }
 
+void Arguments_c::setArgumentsUsage(const char* usage) {
+    if (!argp) makeParser();
+    replaceText(argumentsUsage, usage);
+    argp->args_doc = argumentsUsage;
+}
+
+void Arguments_c::keepArgument(const char* text) {
+    zbits |= ZoneBitAllocations;
+    Zone_c* zone = getZone();
+    auto* grown = static_cast<char**>(zone->allocBlock((programArgCount + 1) * sizeof(char*)));
+    if (programArgs) {
+        std::memcpy(grown, programArgs, programArgCount * sizeof(char*));
+        zone->freeBlock_blockSize(programArgs, programArgCount * sizeof(char*));
+    }
+    grown[programArgCount] = copyText(text ? text : "");
+    programArgs = grown;
+    ++programArgCount;
+}
+
 int Arguments_c::parseKey_arg(int key, const char* arg) {
     if (optionFunc) {
         int handled = optionFunc(key, arg);
         if (handled != ARGP_ERR_UNKNOWN) return handled;
     }
     switch (key) {
+    case ARGP_KEY_ARG:
+        // Without a usage the program takes none: argp refuses the word.
+        if (!argumentsUsage) return ARGP_ERR_UNKNOWN;
+        keepArgument(arg);
+        return 0;
     case 's':
         setVarySeedFlag(true);
         return 0;

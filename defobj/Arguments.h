@@ -4,6 +4,9 @@
 
 #include <argp.h>
 
+#include <string>
+#include <vector>
+
 #include "defobj/Create.h"
 
 namespace cohort {
@@ -31,7 +34,12 @@ class Arguments_c : public CreateDrop {
     char* defaultAppDataPath = nullptr;
     bool ignoringEnvFlag = false;
     OptionFunc optionFunc = nullptr;
-    struct argp* argp = nullptr; // options, parse callback, the rest null
+    struct argp* argp = nullptr; // options, parse callback, arguments usage, the rest null
+    // The program's positional arguments, when it takes them (a usage text
+    // such as "FILE..." was given); else argp refuses them.
+    char* argumentsUsage = nullptr;
+    char** programArgs = nullptr; // copies, in order
+    int programArgCount = 0;
 
     // Not reflected: what createEnd found, and the texts path queries answer.
     struct Answer;
@@ -50,6 +58,9 @@ class Arguments_c : public CreateDrop {
     // Appends a table ended by an all-zero record; the records are copied,
     // their texts referenced.
     void addOptions(struct argp_option* options);
+    // The program takes positional arguments (`usage` names them in --help,
+    // e.g. "FILE..."): they are kept for getArgument: instead of refused.
+    void setArgumentsUsage(const char* usage);
     // Answers 0 when the key was handled, 7 when it is unknown.
     virtual int parseKey_arg(int key, const char* arg);
     id createEnd() override;
@@ -80,6 +91,13 @@ class Arguments_c : public CreateDrop {
     // The seed given with --seed, or 0 when none was.
     unsigned getSeed() const { return seed; }
     const char* getExecutablePath() const { return executablePath; }
+    const char* getArgumentsUsage() const { return argumentsUsage; }
+    // The positional arguments kept (none unless the program takes them);
+    // getArgument: answers nil outside 0 to getArgumentCount - 1.
+    int getArgumentCount() const { return programArgCount; }
+    const char* getArgument(int index) const {
+        return index >= 0 && index < programArgCount ? programArgs[index] : nullptr;
+    }
     const char* getCohortHome();
     const char* getConfigPath();
     const char* getDataPath();
@@ -96,6 +114,7 @@ class Arguments_c : public CreateDrop {
 
   private:
     void makeParser();
+    void keepArgument(const char* text);
     char* copyText(const char* text);
     void releaseText(char*& text);
     void replaceText(char*& field, const char* text);
@@ -105,6 +124,15 @@ class Arguments_c : public CreateDrop {
 
 // The run's arguments object, made by start-up.
 extern Arguments_c* arguments;
+
+// Called before start-up by a program that takes positional arguments,
+// with their usage text ("FILE..."): start-up keeps them instead of
+// refusing them ("Too many arguments"). Programs that do not call it keep
+// refusing them.
+void takeProgramArguments(const char* usage);
+// The positional arguments start-up kept, in order (none before start-up
+// or when the program takes none).
+std::vector<std::string> programArguments();
 
 // The standard option table (varyseed, batch, mode, show-current-time,
 // no-init-file, seed), ended by an all-zero record.

@@ -20,8 +20,9 @@ ModuleDescriptor* collectionsModule;
 ModuleDescriptor* activityModule;
 
 id Serialization, DefinedObject, Customize, Create, Drop, Copy, GetName, GetOwner, SetInitialValue,
-    Symbol, EventType, Warning, Error, Zone, DefinedClass, CreatedClass, BehaviorPhase, Arguments,
+    Symbol, EventType, Warning, Error, DefinedClass, CreatedClass, BehaviorPhase, Arguments,
     Archiver, HDF5, HDF5CompoundType;
+TypeHandle<Zone_c> Zone;
 
 Warning_c *WarningMessage, *ResourceAvailability, *LibraryUsage, *DefaultAssumed,
     *ObsoleteFeature, *ObsoleteMessage;
@@ -48,7 +49,7 @@ const TypeDecl defobjTypes[] = {
     {"EventType", &EventType, "Symbol CREATABLE"},
     {"Warning", &Warning, "EventType CREATABLE"},
     {"Error", &Error, "Warning CREATABLE"},
-    {"Zone", &Zone, "Create Drop CREATABLE"},
+    {"Zone", &Zone.handle, "Create Drop CREATABLE"},
     {"DefinedClass", &DefinedClass, "DefinedObject GetName"},
     {"CreatedClass", &CreatedClass, "DefinedClass"},
     {"BehaviorPhase", &BehaviorPhase, "CreatedClass"},

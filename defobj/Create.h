@@ -109,4 +109,27 @@ template <class C> C* create(id aZone) {
 // Sends create: aZone to any type, class or creator.
 id createWith(id factory, id aZone);
 
+// The handle of a type whose objects C++ knows the class of: `List` is a
+// TypeHandle<List_any>, so createWith(List, zone) answers a List_any*. It
+// stands wherever an id does (sends through `->`, comparisons, arguments,
+// `static_cast<Class*>(List)`); module registration fills `handle`.
+template <class T> struct TypeHandle {
+    id handle = nullptr;
+
+    operator id() const { return handle; }
+    id operator->() const { return handle; }
+    template <class U> explicit operator U*() const { return static_cast<U*>(handle); }
+    TypeHandle& operator=(id aHandle) {
+        handle = aHandle;
+        return *this;
+    }
+};
+
+// createWith with the class the handle names. The type's implementation
+// derives from T along single inheritance (its T part starts the object),
+// so the answer is the same address; T need not be complete here.
+template <class T> T* createWith(const TypeHandle<T>& type, id aZone) {
+    return static_cast<T*>(static_cast<void*>(createWith(type.handle, aZone)));
+}
+
 } // namespace cohort

@@ -115,9 +115,14 @@ extern Class *Creating, *Setting, *Using, *CreatingOnly, *UsingOnly;
 extern Zone_c *bootstrapZone, *globalZone, *internalZone;
 extern ComponentZone_c* scratchZone;
 
-// Type handles of the object foundation.
+// Type handles of the object foundation (Zone names its class for C++).
 extern id Serialization, DefinedObject, Customize, Create, Drop, Copy, GetName, GetOwner,
-    SetInitialValue, Symbol, EventType, Warning, Error, Zone, DefinedClass, CreatedClass,
-    BehaviorPhase, Arguments, Archiver, HDF5, HDF5CompoundType;
+    SetInitialValue, Symbol, EventType, Warning, Error, DefinedClass, CreatedClass, BehaviorPhase,
+    Arguments, Archiver, HDF5, HDF5CompoundType;
+class Zone_c;
+extern TypeHandle<Zone_c> Zone;
 
 } // namespace cohort
+
+// Zone_c complete wherever its typed handle is known.
+#include "defobj/Zone.h"

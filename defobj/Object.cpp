@@ -182,6 +182,10 @@ id Object::free() {
     return nullptr;
 }
 
+void Object::drop() {
+    free();
+}
+
 id Object::copy() { return shallowCopy(); }
 
 id Object::shallowCopy() {

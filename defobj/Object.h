@@ -74,6 +74,12 @@ class Object {
     uintptr_t hash() { return reinterpret_cast<uintptr_t>(this); }
     bool isEqual(id other) { return other == this; }
 
+    // Ends the object, whatever its kind: a zone object's drop (Object_s and
+    // the classes' own), the release of one made on the general heap (free),
+    // a refusal for what lives for the whole run (class records). Virtual,
+    // so that `someId->drop()` reaches the class's own drop.
+    virtual void drop();
+
     // General-heap life cycle, for classes derived directly from Object.
     static id alloc(Class* aClass);
     virtual id init() { return this; }

@@ -70,7 +70,7 @@ class Object_s : public Object {
         if (zbits & ZoneBitReferences) return reinterpret_cast<RefList*>(word)->zone;
         return reinterpret_cast<Zone_c*>(word);
     }
-    virtual void drop();
+    void drop() override;
     // What drop would refuse now (the text after "cannot drop "), or null. A
     // zone asks each of its objects before it drops any of them.
     virtual const char* dropRefusal() const { return nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "collections/List.h"
 #include "defobj/ClassBuilder.h"
@@ -392,7 +393,11 @@ void Zone_c::free(void* block) {
     xfree(word);
 }
 
-void* Zone_c::allocBlock(size_t size) {
+struct Zone_c::OwnedBlocks {
+    std::unordered_map<void*, size_t> sizes;
+};
+
+void* Zone_c::allocPartBlock(size_t size) {
     if (size == 0) RAISE(InvalidAllocSize, nullptr);
     void* block = xmalloc(size);
     ++blockCount;
@@ -401,11 +406,41 @@ void* Zone_c::allocBlock(size_t size) {
     return block;
 }
 
-void Zone_c::freeBlock_blockSize(void* block, size_t size) {
+void Zone_c::freePartBlock(void* block, size_t size) {
     --blockCount;
     blockTotal -= static_cast<uint32_t>(size);
     std::memset(block, 0xFF, size);
     xfree(block);
+}
+
+void* Zone_c::allocBlock(size_t size) {
+    void* block = allocPartBlock(size);
+    if (!ownedBlocks) ownedBlocks = new OwnedBlocks;
+    ownedBlocks->sizes.emplace(block, size);
+    return block;
+}
+
+void Zone_c::freeBlock_blockSize(void* block, size_t size) {
+    // A block of the zone's record is released at its own size (a wrong size
+    // given back must not write past it); a part block as given.
+    if (ownedBlocks) {
+        auto found = ownedBlocks->sizes.find(block);
+        if (found != ownedBlocks->sizes.end()) {
+            size = found->second;
+            ownedBlocks->sizes.erase(found);
+        }
+    }
+    freePartBlock(block, size);
+}
+
+// After the zone's objects have gone (they free their own blocks as they go).
+void Zone_c::releaseOwnedBlocks() {
+    if (!ownedBlocks) return;
+    OwnedBlocks* owned = ownedBlocks;
+    ownedBlocks = nullptr;
+    for (auto [block, size] : owned->sizes)
+        freePartBlock(block, size);
+    delete owned;
 }
 
 uint32_t Zone_c::getPopulationCount() const {
@@ -474,6 +509,7 @@ void Zone_c::mapAllocations(MapAllocations* record) {
     }
     if (componentZone) mapComponent(record, componentZone);
     if (population) mapComponent(record, population);
+    releaseOwnedBlocks();
 }
 
 } // namespace cohort

@@ -28,6 +28,10 @@ class Zone_c : public CreateDrop_s {
     uint32_t blockCount = 0, blockTotal = 0;
     uint32_t allocCount = 0, allocTotal = 0;
     id internalAllocations = nullptr;
+    // Not reflected: the blocks allocBlock: handed out and freeBlock: has not
+    // taken back (address to size), freed with the zone.
+    struct OwnedBlocks;
+    OwnedBlocks* ownedBlocks = nullptr;
 
     // Creating phase.
     void setPageSize(int pageSize);
@@ -47,13 +51,23 @@ class Zone_c : public CreateDrop_s {
     void freeIVarsComponent(id anObject);
     void* alloc(size_t size);
     void free(void* block);
+    // A block that goes with the zone: freeBlock:blockSize: takes it back
+    // before, and dropping the zone frees every one still out.
     void* allocBlock(size_t size);
     void freeBlock_blockSize(void* block, size_t size);
+    // Blocks the toolkit's own objects keep and always free themselves (list
+    // records, map entries, walk orders): counted as allocBlock: counts, not
+    // kept in the zone's record, so the hot paths stay a malloc and a free.
+    // Never give one of them to freeBlock:blockSize: of another zone.
+    void* allocPartBlock(size_t size);
+    void freePartBlock(void* block, size_t size);
 
     void describe(id outputStream) override;
     void describeForEach(id outputStream);
     void describeForEachID(id outputStream);
     void mapAllocations(MapAllocations* record) override;
+    // A copy starts with no blocks of its own.
+    void ownCopiedParts() override { ownedBlocks = nullptr; }
     // The first refusal of an object in the zone (or in a zone inside it).
     const char* dropRefusal() const override;
     // Refuses before anything goes when an object in it would refuse its
@@ -85,6 +99,7 @@ class Zone_c : public CreateDrop_s {
   private:
     id newPopulationObject(Class* aClass, const void* source);
     void* systemBlock(size_t size);
+    void releaseOwnedBlocks();
 };
 
 class ComponentZone_c : public CreateDrop_s {

@@ -62,6 +62,7 @@ int ModelProgramBase::run(int argc, const char** argv) {
             return std::strcmp(w, "--help") == 0 || std::strcmp(w, "-?") == 0;
         });
     words.push_back(nullptr);
+    if (!argumentsUsage.empty()) takeProgramArguments(argumentsUsage.c_str());
     // Started without the GUI layer either way: a run with a display checks
     // its command line against the model before any window opens.
     toolkitInitAppOptionsBatch(static_cast<int>(words.size() - 1), words.data(),

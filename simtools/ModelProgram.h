@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "defobj/Arguments.h"
 #include "objectbase/Cohort.h"
 #include "simtools/BatchRun.h"
 
@@ -70,6 +71,7 @@ class ModelProgramBase {
     std::string picturePrefix;
     std::function<std::string(Cohort*)> check;
     std::function<void(Cohort*)> finale;
+    std::string argumentsUsage; // empty: the program takes no positional arguments
 
     virtual Cohort* makeModel(id aZone) = 0;
 
@@ -140,6 +142,15 @@ template <class Model> class ModelProgram : public ModelProgramBase {
     // summary on standard output, say).
     ModelProgram& atEnd(std::function<void(Model&)> then) {
         finale = [then](Cohort* model) { then(*static_cast<Model*>(model)); };
+        return *this;
+    }
+    // The program takes positional arguments (after the options, or after
+    // "--"); `usage` names them in --help. The model reads them with
+    // programArguments() (defobj/Arguments.h), from buildObjects on; a
+    // `refuse` check can turn away a count it cannot use. Without this,
+    // a positional argument ends the program with status 2.
+    ModelProgram& takesArguments(std::string usage = "ARG...") {
+        argumentsUsage = std::move(usage);
         return *this;
     }
     // Parameters that scan but cannot make a model: `why` answers the

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "activity/Activity.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "activity/Schedule.h"
 #include "collections/List.h"
 #include "defobj/Arguments.h"

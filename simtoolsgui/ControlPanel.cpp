@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "activity/Activity.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "activity/ScheduleActivity.h"
 #include "defobj/Archiver.h"
 #include "defobj/ClassBuilder.h"

@@ -5,7 +5,7 @@
 
 #include "activity/ActionGroup.h"
 #include "activity/Activity.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "activity/CohortActivity.h"
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "activity/Activity.h"
-#include "activity/ActivityModule.h"
+#include "activity/ActivityNames.h"
 #include "defobj/ClassBuilder.h"
 #include "tclbridge/TclBridge.h"
 #include "tkwidgets/TclQuote.h"

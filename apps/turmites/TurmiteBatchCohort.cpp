@@ -96,7 +96,7 @@ id TurmiteBatchCohort::buildActions() {
     turmiteModelCohort->buildActions();
 
     // After each model step (activated after the model): the data row.
-    auto* group = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
+    auto* group = createWith(ActionGroup, this);
     group->createActionTo_message(this, MSG("writeData"));
     displayActions = group;
     auto* every = static_cast<Schedule_c*>(Schedule->perform_with(MSG("createBegin:"), this));
@@ -104,7 +104,7 @@ id TurmiteBatchCohort::buildActions() {
     displaySchedule = every->createEnd();
     static_cast<Schedule_c*>(displaySchedule)->at_createAction(0, displayActions);
 
-    auto* stop = static_cast<Schedule_c*>(createWith(Schedule, this));
+    auto* stop = createWith(Schedule, this);
     stop->at_createActionTo_message(stopTime, this, MSG("stopRunning"));
     stopSchedule = stop;
     return this;

@@ -90,7 +90,7 @@ id TurmiteModelCohort::buildActions() {
     if (modelSchedule)
         RAISE(InvalidCombination, "> TurmiteModelCohort: buildActions was sent before\n");
     Cohort::buildActions();
-    auto* group = static_cast<ActionGroup_c*>(createWith(ActionGroup, this));
+    auto* group = createWith(ActionGroup, this);
     group->createActionForEach_message(turmiteList, MSG("step"));
     group->createActionTo_message(tape, MSG("updateLattice"));
     modelActions = group;

@@ -38,7 +38,7 @@ class RandomWalk : public StepModel {
         heat = cohort::createBegin<DblBuffer2d>(this); // made in the container, as all below
         heat->setSizeX_Y(side, side);
         heat = cohort::createEnd(heat);
-        crowd = static_cast<List_any*>(createWith(List, this));
+        crowd = createWith(List, this);
         for (int i = 0; i < walkers; ++i) {
             auto* w = cohort::create<Walker>(this);
             w->x = (i * 7) % side, w->y = (i * 13) % side;

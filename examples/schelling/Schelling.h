@@ -26,7 +26,7 @@ class Schelling : public StepModel {
 
     id buildObjects() override {
         grid.setSize(side, side);
-        everyone = static_cast<List_any*>(createWith(List, this)); // made in the model
+        everyone = createWith(List, this); // made in the model
         for (unsigned i = 0; i < people; ++i) {
             auto* person = cohort::create<Person>(this);
             person->group = i % 2;

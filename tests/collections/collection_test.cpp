@@ -169,7 +169,7 @@ TEST_F(ProtocolTest, RemoveAllKeepsMembersDeleteAllDropsThem) {
 // only removed; a member dropped by another member's drop (a zone holding
 // the collection, too) is not touched again.
 TEST_F(ProtocolTest, DeleteAllDropsOnlyWhatMayBeDroppedAndNothingTwice) {
-    for (id type : {List, Set}) {
+    for (id type : std::initializer_list<id>{List, Set}) {
         SCOPED_TRACE(static_cast<Class*>(type)->name);
         auto make = [&](Zone_c* z) {
             return static_cast<Collection_any*>(CreateDrop_s::create(static_cast<Class*>(type), z));

@@ -433,7 +433,7 @@ ProbeRun runProbe(const std::string& name, const std::string& args, const std::s
     // Start-up in GUI mode opens Tk: the probe runs on an X server of its own.
     std::string command = COHORT_WITH_XVFB
                           " env -u COHORT_INHIBIT_ARCHIVER_LOAD -u ARGS_PROBE_VERSION "
-                          "-u ARGS_PROBE_ENTRY " +
+                          "-u ARGS_PROBE_ENTRY -u ARGS_PROBE_TAKES " +
                           env + " bash -c 'exec -a " + name + " \"$0\" \"$@\"' " ARGS_PROBE " " +
                           args + " >" + dir + "/out 2>" + dir + "/err";
     int status = std::system(command.c_str());
@@ -546,6 +546,12 @@ TEST(ArgumentsProbe, StartUpSetsArgumentsModeAndArchiverInhibition) {
         // An explicit seed wins over a varied one.
         {"-b -s --seed=42", "",
          "varyseed=1 time=0 noinit=0\nguiMode=0 inhibitLoad=0\nseed=42 random=42\n"},
+        // A program that takes positional arguments keeps them, in order,
+        // from around the options and after "--".
+        {"one -b two -- -three", "ARGS_PROBE_ENTRY=batch ARGS_PROBE_TAKES=FILE...",
+         "arguments=one,two,-three\n"},
+        {"-b", "ARGS_PROBE_TAKES=FILE...", "batch=1 varyseed=0 time=0 noinit=0\nguiMode=0"},
+        {"-b", "", "arguments=\n"},
     };
     for (const Case& c : cases) {
         ProbeRun run = runProbe("zezudod", c.args, c.env);

@@ -1,10 +1,14 @@
 // Zones: populations, component objects, blocks, statistics and drop.
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstring>
 #include <vector>
 
 #include "TestSupport.h"
+#include "collections/Array.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/TextCall.h"
 
@@ -185,6 +189,31 @@ TEST_F(ZoneTest, CopiesKeepOnlyTheAllocationsBit) {
     component->drop();
     p->zbits &= ~static_cast<uintptr_t>(ZoneBitAllocations);
     zone->drop();
+}
+
+// Blocks asked of a zone go with it: those still out when it is dropped
+// are freed then (the leak checker sees the rest), those given back before
+// and those its objects free as they go are freed once.
+TEST_F(ZoneTest, DroppingAZoneFreesItsBlocks) {
+    Zone_c* inner = createWith(Zone, zone);
+    std::vector<void*> blocks;
+    for (size_t size : std::vector<size_t>{1, 24, 4096, 1 << 20})
+        blocks.push_back(inner->allocBlock(size));
+    inner->freeBlock_blockSize(blocks[1], 24);
+    // A block given back at a size larger than it is writes no further.
+    inner->freeBlock_blockSize(blocks[0], 64);
+    blocks.push_back(inner->allocBlock(48)); // still out at the drop
+    EXPECT_EQ(inner->blockCount, 3u);
+    EXPECT_EQ(inner->blockTotal, 4096u + (1u << 20) + 48u);
+    // An object of the zone that frees its own block at its drop.
+    id array = Array_c::create_setCount(static_cast<Class*>(Array), inner, 100);
+    EXPECT_GE(inner->blockCount, 4u);
+    zone->drop(); // drops `inner` with it
+#if defined(__SANITIZE_ADDRESS__)
+    for (void* block : blocks)
+        EXPECT_TRUE(__asan_address_is_poisoned(block)) << block;
+#endif
+    EXPECT_FALSE(isLiveObject(array));
 }
 
 TEST_F(ZoneTest, MisuseIsReported) {

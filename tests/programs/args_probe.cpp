@@ -5,6 +5,7 @@
 //   ARGS_PROBE_VERSION  version given to start-up (none when unset)
 //   ARGS_PROBE_ENTRY    "batch": the batch entry point; "options": an extra
 //                       option table and an option function
+//   ARGS_PROBE_TAKES    the program takes positional arguments (this usage)
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ bool entryIs(const char* name) {
 int main(int argc, char** argv) {
     const char* version = std::getenv("ARGS_PROBE_VERSION");
     const auto** args = const_cast<const char**>(argv);
+    if (const char* usage = std::getenv("ARGS_PROBE_TAKES")) takeProgramArguments(usage);
     if (entryIs("batch"))
         toolkitInitAppBatch(argc, args, version, nullptr);
     else if (entryIs("options"))
@@ -53,5 +55,9 @@ int main(int argc, char** argv) {
                 arguments->getInhibitArchiverLoadFlag());
     std::printf("guiMode=%d inhibitLoad=%d\n", guiMode, inhibitArchiverLoad);
     std::printf("seed=%u random=%u\n", arguments->getSeed(), randomSeed);
+    std::printf("arguments=");
+    for (int i = 0; i < arguments->getArgumentCount(); ++i)
+        std::printf("%s%s", i ? "," : "", arguments->getArgument(i));
+    std::printf("\n");
     return 0;
 }

@@ -1,9 +1,12 @@
 // A small model program made the way a modeller makes one, for the tests of
 // the run options: grains grow by `growth` at every time, `noise` is a draw
 // from the run's generator, and `dieAt` makes the process kill itself in
-// the middle of a run (to show what a killed run keeps).
+// the middle of a run (to show what a killed run keeps). With
+// MODEL_PROBE_TAKES set it takes positional arguments and prints them.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "activity/activity.h"
 #include "objectbase/objectbase.h"
@@ -53,21 +56,32 @@ COHORT_DEFINE_CLASS(Grains) {
 }
 
 int main(int argc, const char** argv) {
-    return ModelProgram<Grains>("model_program_probe")
-        .stopTime(10)
-        .record("total", &Grains::total)
-        .record("half", &Grains::half)
-        .record("twice", [](Grains& g) { return 2 * g.total; })
-        .pictures("grains-",
-                  [](Grains& g) {
-                      return [&g](const std::string& path) {
-                          std::FILE* file = std::fopen(path.c_str(), "w");
-                          if (!file) return false;
-                          std::fprintf(file, "%ld\n", g.total);
-                          return std::fclose(file) == 0;
-                      };
-                  })
-        .refuse([](Grains& g) { return g.growth < 0 ? "growth must be 0 or more" : ""; })
-        .atEnd([](Grains& g) { std::printf("total %ld\n", g.total); })
-        .run(argc, argv);
+    auto program = ModelProgram<Grains>("model_program_probe")
+                       .stopTime(10)
+                       .record("total", &Grains::total)
+                       .record("half", &Grains::half)
+                       .record("twice", [](Grains& g) { return 2 * g.total; })
+                       .pictures("grains-",
+                                 [](Grains& g) {
+                                     return [&g](const std::string& path) {
+                                         std::FILE* file = std::fopen(path.c_str(), "w");
+                                         if (!file) return false;
+                                         std::fprintf(file, "%ld\n", g.total);
+                                         return std::fclose(file) == 0;
+                                     };
+                                 })
+                       .refuse([](Grains& g) -> std::string {
+                           if (g.growth < 0) return "growth must be 0 or more";
+                           for (const std::string& word : programArguments())
+                               if (word == "no") return "the argument \"no\" is refused";
+                           return "";
+                       })
+                       .atEnd([](Grains& g) {
+                           for (const std::string& word : programArguments())
+                               std::printf("argument %s\n", word.c_str());
+                           std::printf("total %ld\n", g.total);
+                       });
+    // MODEL_PROBE_TAKES set: the program takes positional arguments.
+    if (std::getenv("MODEL_PROBE_TAKES")) program.takesArguments("WORD...");
+    return program.run(argc, argv);
 }

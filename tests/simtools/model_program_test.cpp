@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -160,6 +161,27 @@ TEST_F(ModelProgramTest, RefusedRunsLeaveAnEarlierRunAsItWas) {
         EXPECT_EQ(refused.out, "");
         EXPECT_EQ(files(), before);
     }
+}
+
+// A program that says it takes positional arguments gets them, in order,
+// wherever they stand among the options (after "--" even when they look
+// like one); its checks see them before any file is opened. One that does
+// not keeps refusing them (RefusedRunsLeaveAnEarlierRunAsItWas).
+TEST_F(ModelProgramTest, PositionalArgumentsReachAProgramThatTakesThem) {
+    ::setenv("MODEL_PROBE_TAKES", "1", 1);
+    Outcome taken = run("alpha --set stopTime=2 beta -- --gamma");
+    Outcome help = run("--help");
+    Outcome refused = run("alpha no");
+    Outcome none = run("--set stopTime=1");
+    ::unsetenv("MODEL_PROBE_TAKES");
+    ASSERT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.out, "argument alpha\nargument beta\nargument --gamma\ntotal 4\n");
+    EXPECT_NE(help.out.find("model_program_probe [OPTION...] WORD..."), std::string::npos)
+        << help.out;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("the argument \"no\" is refused"), std::string::npos) << refused.err;
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "total 2\n");
 }
 
 TEST_F(ModelProgramTest, AFailedOrKilledRunKeepsItsRows) {
