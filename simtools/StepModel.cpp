@@ -57,8 +57,8 @@ id StepModel::addWalk(id collection, Sel message) {
     if (message->argCount > 1)
         RAISE(InvalidArgument, "> %s: a step's walk sends messages of at most one argument\n",
               messageName(message));
-    return message->argCount ? group()->createActionForEach_message_(collection, message, this)
-                             : group()->createActionForEach_message(collection, message);
+    if (message->argCount) return group()->createActionForEach_message_(collection, message, this);
+    return group()->createActionForEach_message(collection, message);
 }
 
 id StepModel::eachInOrder(id collection, Sel message) {
