@@ -13,13 +13,11 @@
 #
 #   bench/sweep-bench.sh [BUILD_DIR] [REPETITIONS]
 #
-# Figures (RelWithDebInfo, 5 repetitions interleaved, 2 cores shared with
-# other builds, load average 8 to 9): a turmites run 10 to 80 ms of wall
-# time (median 26); the sweep's overhead per run, CPU time median -1.1 ms
-# (-1.6 to +1.0: the sweep starts a run with less work than xargs and env),
-# wall time median 4.2 ms (-1.1 to 15.4, the load's noise; the quietest
-# pair 10.40 s against 10.76 s for the 1,000 runs). Merge: 10^5 rows in
-# 0.02 s, 10^7 rows (277 MB) in 2.4 s, both at a peak of 4 MB.
+# Figures (RelWithDebInfo, 3 repetitions interleaved, quiet machine, load
+# average 0.6 before): a turmites run 6.8 ms of wall time; the sweep's
+# overhead per run, wall time median 0.66 ms (0.13 to 1.14), CPU time
+# median 0.38 ms (-0.02 to 0.99). Merge: 10^5 rows in under 0.01 s,
+# 10^7 rows (277 MB) in 0.63 s, both at a peak of 4 MB.
 set -euo pipefail
 build=$(realpath "${1:-build/release}")
 reps=${2:-5}
