@@ -1,11 +1,10 @@
 #include "activity/CohortProcess.h"
 
-#include <typeinfo>
-
 #include "activity/CohortActivity.h"
 #include "activity/CompoundAction.h"
 #include "activity/Schedule.h"
 #include "collections/CollectionsModule.h"
+#include "defobj/LastTypeMemo.h"
 #include "defobj/PermanentObjects.h"
 
 namespace cohort {
@@ -268,18 +267,13 @@ void CCohortProcess::describeForEachID(id outputStream) {
 namespace {
 
 // Agents made with a container as their zone live in its internal zone.
-// A model makes agent after agent in itself, so the answer for the last
-// C++ type asked is kept: a dynamic_cast across the library's boundary
-// compares type names, which cost as much as the rest of a birth.
+// A model makes agent after agent in itself: a full cast would cost as
+// much as the rest of a birth.
 Zone_c* containerZone(id object) {
-    static const std::type_info* lastType = nullptr;
-    static bool lastIsContainer = false;
-    const std::type_info* type = &typeid(*object);
-    if (type != lastType) {
-        lastIsContainer = dynamic_cast<CCohortProcess*>(object) != nullptr;
-        lastType = type;
-    }
-    return lastIsContainer ? static_cast<CCohortProcess*>(object)->zone() : nullptr;
+    static LastTypeMemo<bool> isContainer;
+    return isContainer(object, [&] { return dynamic_cast<CCohortProcess*>(object) != nullptr; })
+               ? static_cast<CCohortProcess*>(object)->zone()
+               : nullptr;
 }
 
 [[maybe_unused]] const bool zoneHookedUp = (zoneStandIn = &containerZone, true);

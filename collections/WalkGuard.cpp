@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <typeinfo>
 
 #include "collections/Array.h"
 #include "collections/ListIndex.h"
@@ -10,6 +9,7 @@
 #include "collections/MapIndex.h"
 #include "collections/Permutation.h"
 #include "collections/Set.h"
+#include "defobj/LastTypeMemo.h"
 
 namespace cohort {
 
@@ -128,35 +128,24 @@ namespace {
 // The member a record of that list stands for.
 id memberOfRecord(id collection, List_any* list, MemberLinks* links) {
     id record = list->memberOf(links);
-    // As in listIndexOf below: the answer for the last C++ type is kept.
-    static const std::type_info* lastType = nullptr;
-    static bool lastIsMap = false;
-    const std::type_info* type = &typeid(*collection);
-    if (type != lastType) {
-        lastIsMap = dynamic_cast<Map_c*>(collection) != nullptr;
-        lastType = type;
-    }
-    if (lastIsMap) return MapIndex_c::entryOf(record)->member;
+    static LastTypeMemo<bool> isMap;
+    if (isMap(collection, [&] { return dynamic_cast<Map_c*>(collection) != nullptr; }))
+        return MapIndex_c::entryOf(record)->member;
     return record;
 }
 
 // The list index under a walk's index, if it walks a list in its order.
-// Asked at every removal while a walk runs, mostly of one kind of index:
-// the kind found for the last C++ type is kept, since a dynamic_cast that
-// fails compares type names all the way up.
+// Asked at every removal while a walk runs, mostly of one kind of index.
 ListIndex_any* listIndexOf(Index_any* index) {
     enum Kind { Other, List, Map, Set };
-    static const std::type_info* lastType = nullptr;
-    static Kind lastKind = Other;
-    const std::type_info* type = &typeid(*index);
-    if (type != lastType) {
-        lastKind = dynamic_cast<ListIndex_any*>(index) ? List
-                   : dynamic_cast<MapIndex_c*>(index)  ? Map
-                   : dynamic_cast<SetIndex_c*>(index)  ? Set
-                                                       : Other;
-        lastType = type;
-    }
-    switch (lastKind) {
+    static LastTypeMemo<Kind> kindOf;
+    const Kind kind = kindOf(index, [&] {
+        return dynamic_cast<ListIndex_any*>(index) ? List
+               : dynamic_cast<MapIndex_c*>(index)  ? Map
+               : dynamic_cast<SetIndex_c*>(index)  ? Set
+                                                   : Other;
+    });
+    switch (kind) {
     case List:
         return static_cast<ListIndex_any*>(index);
     case Map:
