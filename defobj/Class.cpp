@@ -90,7 +90,8 @@ Class::Class(const Class& other)
       info(other.info), instanceSize(other.instanceSize), ivarList(other.ivarList),
       methodList(other.methodList), dtable(other.dtable), definingClass(other.definingClass),
       metaobjects(other.metaobjects), nextPhase(other.nextPhase), filler(other.filler),
-      construct(other.construct), typeImplemented(other.typeImplemented), owner(other.owner),
+      construct(other.construct), copyConstruct(other.copyConstruct),
+      constructedSize(other.constructedSize), typeImplemented(other.typeImplemented), owner(other.owner),
       creatingPhase(other.creatingPhase), usingPhase(other.usingPhase),
       createBy(other.createBy), customizedFrom(other.customizedFrom),
       phaseGroups(other.phaseGroups) {
@@ -206,10 +207,11 @@ Class* makeRecord(const char* name, Class* superclass) {
 } // namespace
 
 Class* newClassRecord(const char* name, Class* superclass, long instanceSize,
-                      void (*construct)(void*)) {
+                      void (*construct)(void*), void (*copyConstruct)(void*, const void*)) {
     Class* record = makeRecord(name, superclass);
-    record->instanceSize = instanceSize;
+    record->instanceSize = record->constructedSize = instanceSize;
     record->construct = construct;
+    record->copyConstruct = copyConstruct;
     // The metaclass: class methods; the root metaclass inherits from the root
     // class, so that classes answer the root operations.
     Class* meta = makeRecord(name, superclass ? superclass->meta() : nullptr);

@@ -126,6 +126,11 @@ class Class : public Object {
 
     // ---- Links of the runtime --------------------------------------------
     void (*construct)(void* memory) = nullptr; // placement-constructs the C++ object
+    // Copy-constructs it from another (null when a member cannot be copied:
+    // such objects are not copied); variables a class made at run time adds
+    // follow the C++ object's own `constructedSize` bytes.
+    void (*copyConstruct)(void* memory, const void* source) = nullptr;
+    long constructedSize = 0;
     Type_c* typeImplemented = nullptr;
     ProgramModule_c* owner = nullptr;
     Class* creatingPhase = nullptr; // after a split

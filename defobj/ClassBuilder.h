@@ -356,6 +356,10 @@ class ClassBuilder {
     static void construct(void* memory) {
         if constexpr (!std::is_abstract_v<C>) new (memory) C;
     }
+    static void copyConstruct(void* memory, const void* source) {
+        if constexpr (std::is_copy_constructible_v<C>) new (memory) C(*static_cast<const C*>(source));
+    }
+    static constexpr bool copyable = !std::is_abstract_v<C> && std::is_copy_constructible_v<C>;
 
   private:
     void mark(Phase p) {
@@ -369,7 +373,7 @@ class ClassBuilder {
 
 // Makes the record of class C and its metaclass, and registers it.
 Class* newClassRecord(const char* name, Class* superclass, long instanceSize,
-                      void (*construct)(void*));
+                      void (*construct)(void*), void (*copyConstruct)(void*, const void*));
 void finishClassRecord(Class* record);
 
 template <class C>
@@ -377,8 +381,9 @@ Class* defineClass(const char* name, bool inToolkit) {
     Class* superclass = nullptr;
     if constexpr (!std::is_void_v<typename C::Superclass>)
         superclass = C::Superclass::classRecord();
-    Class* record = newClassRecord(name, superclass, sizeof(C),
-                                   std::is_abstract_v<C> ? nullptr : &ClassBuilder<C>::construct);
+    Class* record = newClassRecord(
+        name, superclass, sizeof(C), std::is_abstract_v<C> ? nullptr : &ClassBuilder<C>::construct,
+        ClassBuilder<C>::copyable ? &ClassBuilder<C>::copyConstruct : nullptr);
     if (inToolkit) record->info |= ClassIsToolkit;
     ClassBuilder<C> builder(record);
     C::describeClass(builder);

@@ -97,6 +97,8 @@ Class* newPhaseClass(Class* whole, const char* name, Class* superclass, bool cre
     phase->ivarList = whole->ivarList;
     phase->definingClass = whole;
     phase->construct = whole->construct;
+    phase->copyConstruct = whole->copyConstruct;
+    phase->constructedSize = whole->constructedSize;
     phase->typeImplemented = whole->typeImplemented;
     phase->owner = whole->owner;
     if (superclass) phase->dtable.inherit(superclass->dtable);

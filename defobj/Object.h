@@ -36,10 +36,16 @@ class Object {
     Class* isa = nullptr;
 
     Object() = default;
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
+  protected:
+    // Only a zone copies objects (a creator's prototype, customizeCopy:),
+    // through the class record: members that own memory, a text or a
+    // vector, then own their copies.
+    Object(const Object&) = default;
+
+  public:
     // ---- Reflection --------------------------------------------------------
     Class* getClass() const { return isa; }
     bool respondsTo(Sel message) const;

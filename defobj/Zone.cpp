@@ -176,6 +176,29 @@ void destroy(id object) {
     object->~Object();
 }
 
+// Refused before anything is made: a byte copy of a member that owns memory
+// (a unique_ptr) would leave both objects owning it.
+void checkCopyable(id object) {
+    if (!object->isa->copyConstruct)
+        RAISE(CreateUsage, "> class %s cannot be copied: a member of its objects cannot be\n",
+              object->isa->name);
+}
+
+// The C++ object by its copy constructor (a text or a vector member gets
+// its own copy); variables a class made at run time adds after it, byte for
+// byte.
+id copyInto(void* memory, id source, size_t size) {
+    Class* aClass = source->isa;
+    aClass->copyConstruct(memory, source);
+    auto made = static_cast<size_t>(aClass->constructedSize);
+    if (size > made)
+        std::memcpy(static_cast<char*>(memory) + made,
+                    reinterpret_cast<const char*>(static_cast<Object*>(source)) + made, size - made);
+    auto* object = static_cast<Object*>(memory);
+    object->isa = aClass;
+    return object;
+}
+
 } // namespace
 
 // ---- Creating ---------------------------------------------------------------------
@@ -284,7 +307,7 @@ id Zone_c::newPopulationObject(Class* aClass, const void* source) {
         links->next = links->prev = nullptr;
     }
     noteLiveObject(memory);
-    if (source) return static_cast<id>(std::memcpy(memory, source, size));
+    if (source) return copyInto(memory, static_cast<id>(const_cast<void*>(source)), size);
     std::memset(memory, 0, size);
     return constructIn(memory, aClass);
 }
@@ -296,6 +319,7 @@ id Zone_c::allocIVars(Class* aClass) {
 }
 
 id Zone_c::copyIVars(id anObject) {
+    checkCopyable(anObject);
     auto* object = static_cast<Object_s*>(newPopulationObject(anObject->isa, anObject));
     uintptr_t kept = static_cast<Object_s*>(anObject)->zbits & ZoneBitAllocations;
     object->zbits = reinterpret_cast<uintptr_t>(this) | kept;
@@ -339,9 +363,10 @@ id Zone_c::allocIVarsComponent(Class* aClass) {
 }
 
 id Zone_c::copyIVarsComponent(id anObject) {
+    checkCopyable(anObject);
     size_t size = instanceSizeOf(anObject);
     void* memory = objectBlocks.take(size);
-    std::memcpy(memory, anObject, size);
+    copyInto(memory, anObject, size);
     noteLiveObject(memory);
     ++objectCount;
     objectTotal += static_cast<uint32_t>(size);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan and UBSan) and runs each for a
 # bounded time, seeded from its corpus in fuzz/corpus/ (new inputs go to a
-# scratch directory, not into the repository).
+# scratch directory, not into the repository; an input that fails is kept in
+# build/fuzz-findings/ to be replayed).
 #   COHORT_FUZZ_SECONDS  time per target (default 60)
 #   COHORT_FUZZ_SEED     libFuzzer's seed (default 1: a run that finds something
 #                        finds it again on the same commit; set another, or 0
@@ -18,6 +19,8 @@ CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build/fuzz --target archive_reader_fuzzer png_reader_fuzzer pgm_fuzzer \
   script_bridge_fuzzer command_line_fuzzer
 scratch="$(mktemp -d)"
+findings="$PWD/build/fuzz-findings"
+mkdir -p "$findings"
 trap 'rm -rf "$scratch"' EXIT
 # Each target with its dictionary, if any: the archive text's words, PNG
 # chunk names, the toolkit's class and message names, the program's options.
@@ -25,7 +28,8 @@ for pair in archive_reader:archive png_reader:png pgm: script_bridge:script_brid
   command_line:command_line; do
   target="${pair%%:*}" dict="${pair##*:}"
   mkdir -p "$scratch/$target"
-  options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20 -seed="$seed")
+  options=(-max_total_time="$seconds" -close_fd_mask=2 -timeout=20 -seed="$seed"
+    -artifact_prefix="$findings/$target-")
   [ -n "$dict" ] && options+=(-dict="$PWD/fuzz/$dict.dict")
   # A refused command line ends the parse through exit, past the
   # destructors of what it had made: not a leak of the program's, neither

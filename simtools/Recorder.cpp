@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "objectbase/Probe.h"
 #include "simtools/RunOptions.h"
@@ -161,6 +162,24 @@ std::string Recorder::addVariableNamed(const std::string& name,
     for (const auto& [owner, probe] : variableProbes(targets))
         names += (names.empty() ? "" : ", ") + std::string(probe->getProbedVariable());
     return "no variable \"" + name + "\" (the variables are " + names + ")";
+}
+
+Recorder::Recorder(Recorder&& other) noexcept
+    : names(std::move(other.names)), series(std::move(other.series)),
+      file(std::exchange(other.file, nullptr)), row(std::move(other.row)),
+      kept(std::move(other.kept)), keeping(other.keeping) {}
+
+Recorder& Recorder::operator=(Recorder&& other) noexcept {
+    if (this != &other) {
+        finish();
+        names = std::move(other.names);
+        series = std::move(other.series);
+        file = std::exchange(other.file, nullptr);
+        row = std::move(other.row);
+        kept = std::move(other.kept);
+        keeping = other.keeping;
+    }
+    return *this;
 }
 
 bool Recorder::finish() {

@@ -41,6 +41,13 @@ class Recorder {
   public:
     using Columns = std::function<void(RecordRow&)>;
 
+    // The file is owned: moved, never shared by two recorders.
+    Recorder() = default;
+    Recorder(Recorder&& other) noexcept;
+    Recorder& operator=(Recorder&& other) noexcept;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
     // One column of `name`, the value of `value` at every row.
     template <class F> void add(std::string name, F value) {
         addColumns({std::move(name)}, [value](RecordRow& row) { row.put(value()); });

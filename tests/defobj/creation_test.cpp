@@ -1,6 +1,10 @@
 // Modules and types, phase classes, creation and customization.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "defobj/TextCall.h"
 
@@ -88,6 +92,23 @@ COHORT_DEFINE_CLASS(Mixed_c) {
     c.using_();
     c.method<&Mixed_c::b>("b");
 }
+
+// Members that own memory: a copy must own copies of them.
+class Labelled_c : public CreateDrop_s {
+    COHORT_CLASS(Labelled_c, CreateDrop_s)
+
+    std::string label;
+    std::vector<int> marks;
+};
+COHORT_DEFINE_CLASS(Labelled_c) {}
+
+// A member that cannot be copied at all.
+class Sole_c : public CreateDrop_s {
+    COHORT_CLASS(Sole_c, CreateDrop_s)
+
+    std::unique_ptr<int> owned = std::make_unique<int>(1);
+};
+COHORT_DEFINE_CLASS(Sole_c) {}
 
 id Widget, Stubborn, Orphan, Mixed;
 
@@ -404,6 +425,38 @@ TEST_F(CreationTest, AnObjectUnderCustomizationGoesWithItsZone) {
     EXPECT_NE(checkTextCall(begun, drop, nullptr).find("is being customized"), std::string::npos);
     zone->drop();
     EXPECT_FALSE(isLiveObject(begun));
+}
+
+// A creator copies its prototype by the class's own copy: the copies'
+// texts and vectors are their own (a byte copy shared them, and the zone's
+// drop freed them twice); a class whose members cannot be copied is refused
+// before anything is made.
+TEST_F(CreationTest, CopiesOwnTheirMembersAndUncopyableClassesAreRefused) {
+    auto* zone = create<Zone_c>(globalZone);
+    auto* prototype = static_cast<Labelled_c*>(
+        Customize_s::customizeBegin(Labelled_c::classRecord(), zone));
+    prototype->label = std::string(40, 'x'); // beyond the short-text buffer
+    prototype->marks = {1, 2, 3};
+    id creator = prototype->customizeEnd();
+    auto* a = static_cast<Labelled_c*>(createWith(creator, zone));
+    auto* b = static_cast<Labelled_c*>(createWith(creator, zone));
+    EXPECT_EQ(a->label, std::string(40, 'x'));
+    EXPECT_NE(a->label.data(), b->label.data());
+    EXPECT_NE(a->marks.data(), b->marks.data());
+    a->label = "short";
+    b->marks.push_back(4);
+    EXPECT_EQ(b->label, std::string(40, 'x'));
+    EXPECT_EQ(a->marks.size(), 3u);
+
+    id sole = Customize_s::customizeBeginEnd(Sole_c::classRecord(), zone);
+    uint32_t before = zone->getPopulationCount();
+    std::string report;
+    EXPECT_FALSE(callFromText([&] { createWith(sole, zone); }, &report));
+    EXPECT_NE(report.find("> class Sole_c cannot be copied: a member of its objects cannot be\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(zone->getPopulationCount(), before);
+    zone->drop(); // under the sanitizers: each text and vector freed once
 }
 
 TEST_F(CreationTest, CustomizationErrors) {
