@@ -7,11 +7,11 @@
 #include "defobj/Archiver.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
-#include "simtoolsgui/guiInit.h"
 
 namespace cohort {
 
 bool guiMode = false;
+void (*guiStartUp)() = nullptr;
 bool inhibitArchiverLoad = false;
 
 void defobjInit(int argc, const char** argv, const char* version, const char* bugAddress,
@@ -72,7 +72,7 @@ void toolkitInitCore(int argc, const char** argv, const char* version, const cha
                      arguments->getAppName() ? arguments->getAppName() : "cohort", randomSeed,
                      randomSeed);
     // 6. The GUI layer, in GUI mode only.
-    if (guiMode) guiInit();
+    if (guiMode && guiStartUp) guiStartUp();
 }
 
 void toolkitInit(int argc, const char** argv) {

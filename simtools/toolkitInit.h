@@ -29,6 +29,10 @@ void toolkitInitAppArguments(int argc, const char** argv, const char* version,
 // True when the GUI layer is started.
 extern bool guiMode;
 
+// The GUI layer's start-up, run last in GUI mode. The GUI layer sets it as
+// the library loads, so that start-up reaches it without depending on it.
+extern void (*guiStartUp)();
+
 // The object foundation's part of start-up: makes `arguments` (from
 // Arguments_c when argumentsClass is null), installs the class-lookup
 // fallback and decides whether the archiver loads its file.

@@ -4,6 +4,7 @@
 #include "defobj/Module.h"
 #include "defobj/PermanentObjects.h"
 #include "defobj/Zone.h"
+#include "simtools/toolkitInit.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "tkwidgets/widgetLayerInit.h"
 
@@ -20,6 +21,9 @@ Symbol_c* controlState(const char* name) {
     keepForRun(symbol);
     return symbol;
 }
+
+// Toolkit start-up runs guiInit through this hook.
+[[maybe_unused]] const bool guiStartUpSet = (guiStartUp = &guiInit, true);
 
 } // namespace
 

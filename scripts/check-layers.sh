@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Fails when a toolkit folder includes a header of a folder above it. The
+# layers, from the bottom; a folder may include its own and those below.
+# Includes that still run upward are listed below as FILE:FOLDER, each to be
+# removed, never added to.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+layers=(defobj random collections activity objectbase simtools tclbridge tkwidgets space simtoolsgui)
+known=(
+  # The archive (its reader, writer, streams and applications) builds
+  # collections; a zone keeps its population in a list.
+  defobj/Application.cpp:collections defobj/ArchiveExpressions.cpp:collections
+  defobj/Archiver.cpp:collections defobj/InputStream.cpp:collections
+  defobj/LispIn.cpp:collections defobj/LispOut.cpp:collections defobj/Zone.cpp:collections
+  # Probe-display parts kept with the widgets.
+  tkwidgets/ClassDisplayHideButton.cpp:simtoolsgui tkwidgets/CompleteProbeDisplayLabel.cpp:simtoolsgui
+  tkwidgets/MessageProbeEntry.cpp:simtoolsgui tkwidgets/SimpleProbeDisplayHideButton.cpp:simtoolsgui
+  tkwidgets/SuperButton.cpp:simtoolsgui tkwidgets/VarProbeEntry.cpp:simtoolsgui
+  # A model base class with its grid.
+  simtools/StepModel.h:space
+)
+declare -A rank
+for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
+status=0
+for folder in "${layers[@]}"; do
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    included="$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")"
+    [ -n "${rank[$included]:-}" ] || continue
+    [ "${rank[$included]}" -gt "${rank[$folder]}" ] || continue
+    [[ " ${known[*]} " == *" $file:$included "* ]] && continue
+    echo "$file includes $included/, a layer above $folder/: reach it through a hook" >&2
+    status=1
+  done < <(grep -EH '^#include "[a-z]+/' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)
+done
+exit $status
