@@ -21,11 +21,13 @@
 //
 // In a model container the top-level activity is the container's
 // CohortActivity_c, whose index walks its synchronization schedule: each
-// entry is an ActionMerge_c that attaches one schedule's activity for one
-// time, and that activity's nextAction puts the merge back at its next time
-// and answers Holding. Neither walk performs while quiet there (the
-// synchronization schedule auto-drops, and a merged activity must wait for
-// the clock): every action goes through nextAction. activity/README.md
+// entry is an ActionMerge_c (or, when several are due at one time, an
+// activation order of them) that attaches one schedule's activity for one
+// time; that activity's nextAction puts the merge back at its next time and
+// answers Holding. Neither schedule walk performs while quiet there (the
+// synchronization schedule auto-drops, and a merged activity waits for the
+// container's clock), so each of their actions goes through nextAction;
+// for-each walks below them send while quiet as anywhere. activity/README.md
 // follows such a step file by file, with the caches it meets.
 #pragma once
 
