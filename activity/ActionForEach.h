@@ -1,9 +1,12 @@
 // For-each actions: a message sent to every member of a collection.
 //
 // Performing one attaches a ForEachActivity_c to the performing activity;
-// its index hands the run loop one per-member action after another, a
-// single ActionTo_N whose target it moves from member to member, so the
-// walk keeps one method cache for the whole collection.
+// its index moves a single per-member ActionTo_N from member to member, so
+// the walk keeps one cache of methods (for the last two classes met) for
+// the whole collection. While no break function is set the index sends
+// member after member itself (sendWhileQuiet); it hands members to the run
+// loop one by one only when the loop must ask first. The action keeps its
+// walk for the next perform (reuseWalk).
 #pragma once
 
 #include "activity/ActionTo.h"

@@ -7,17 +7,28 @@
 // top-level activity, is driven from outside (run, stop, next, step,
 // terminate); breaks take effect in the executing leaf, between actions.
 //
-// One time step, from the outside in: Activity_c::run() saves and sets
-// currentActivity and enters runLoop(); runLoop() asks the index for the
-// next action (ScheduleIndex_c::nextAction walks the schedule's times),
-// checks the break function and calls the action's performAction() (a
-// schedule's walk does all three itself while no break function is set:
-// ScheduleIndex_c::performWhileQuiet); an
-// ActionTo_N sends its message through its own method cache, and an
-// ActionForEach_N attaches a ForEachActivity_c, which runLoop() runs next:
-// its ForEachIndex_c moves one action from member to member and sends it
-// (sendWhileQuiet), handing each member back to the loop only when a break
-// function is to be asked first.
+// One time step of a bare schedule, from the outside in: Activity_c::run()
+// saves and sets currentActivity and enters runLoop(); runLoop() asks the
+// index for the next action (ScheduleIndex_c::nextAction walks the
+// schedule's times), checks the break function and calls the action's
+// performAction() (a schedule's walk does all three itself while no break
+// function is set: ScheduleIndex_c::performWhileQuiet); an ActionTo_N sends
+// its message through its own method cache, and an ActionForEach_N attaches
+// a ForEachActivity_c, which runLoop() runs next: its ForEachIndex_c moves
+// one action from member to member and sends it (sendWhileQuiet), handing
+// each member back to the loop only when a break function is to be asked
+// first.
+//
+// In a model container the top-level activity is the container's
+// CohortActivity_c, whose index walks its synchronization schedule: each
+// entry is an ActionMerge_c (or, when several are due at one time, an
+// activation order of them) that attaches one schedule's activity for one
+// time; that activity's nextAction puts the merge back at its next time and
+// answers Holding. Neither schedule walk performs while quiet there (the
+// synchronization schedule auto-drops, and a merged activity waits for the
+// container's clock), so each of their actions goes through nextAction;
+// for-each walks below them send while quiet as anywhere. activity/README.md
+// follows such a step file by file, with the caches it meets.
 #pragma once
 
 #include "activity/ActivityIndex.h"

@@ -1,5 +1,6 @@
 // The indexes that step through an action group while an activity runs it:
-// in the group's order, or in a permuted order drawn for each activity.
+// in the group's order, or in a permuted order drawn afresh at each perform
+// (the group keeps its walk from one perform to the next).
 #pragma once
 
 #include "activity/ActivityIndex.h"

@@ -1,5 +1,6 @@
 // The block of steps a walk order keeps, one per position, taken from the
-// walked collection's zone and grown as walks reach further.
+// zone of its keeper (a schedule, a walk's index) and grown as walks reach
+// further.
 #pragma once
 
 #include <algorithm>

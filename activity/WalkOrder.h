@@ -60,7 +60,7 @@ class WalkOrder {
         uintptr_t jump = reinterpret_cast<uintptr_t>(now) - reinterpret_cast<uintptr_t>(last);
         return jump + Near > 2 * Near;
     }
-    // Frees the block (the list's zone gave it).
+    // Frees the block (the zone of the walk's index gave it).
     void release(Zone_c* zone) { block_.release(zone); }
     // The block, for the zone's record of allocations.
     void* block() const { return block_.steps; }

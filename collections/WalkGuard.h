@@ -10,12 +10,14 @@
 // walks with one load when there are none. Either way a removal costs the
 // same whatever the length of the walk: nothing searches its order.
 //
-// A walk in an order of its own (a permuted index, or a walk that keeps
-// the members in an array of its own) leaves `index` null or at a
-// non-list index, and asks holds(member) before each send: a member that
-// left the collection since the walk was guarded is answered false,
-// without being read (it may have been freed; an object made at its
-// address later is still not the one the walk's order holds).
+// A walk in an order of its own has a non-list index. An index that keeps
+// its members in a block of its own (a shuffled index) takes the news
+// itself (Index_any::memberUnlinked) and passes over members gone. Any other
+// (a permuted index) leaves it to the guard, and the walk asks
+// holds(member) before each send: a member that left the collection since
+// the walk was guarded is answered false, without being read (it may have
+// been freed; an object made at its address later is still not the one the
+// walk's order holds).
 #pragma once
 
 #include "collections/MemberLinks.h"

@@ -186,8 +186,8 @@ class Class : public Object {
 // no message) goes out of line, so the hit keeps the few registers it needs.
 // No message reads a cache that matches no class: the one compare covers
 // it, and a loop sending one message makes that choice once, before it.
-// Call sites that send one message over and over keep their own methods in a
-// SendSite.
+// Call sites that send one message over and over keep their own methods: in
+// a SendSite, or in the scheduling engine's own caches (activity/Action.h).
 inline id Object::send(Sel message, id a, id b, id c, unsigned given) {
     const SharedSendCache& cache = message ? message->cache : SharedSendCache::none;
     const SharedSendCache::Pair& cached = cache.current();

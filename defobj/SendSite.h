@@ -1,7 +1,11 @@
-// A call site that sends one message over and over: a for-each walk, an
-// action. It keeps the methods it found for the last two classes it met, so
-// a send is a compare and a call even when receivers of two classes
-// alternate, as agents of two kinds in one list do.
+// A call site that sends one message over and over. It keeps the methods it
+// found for the last two classes it met, so a send is a compare and a call
+// even when receivers of two classes alternate, as agents of two kinds in
+// one list do. Its users: forEach: (sendToEach in collections/
+// Collection_any.cpp), a display drawing its objects (space/
+// Object2dDisplay.h) and zezudod's ants and space. The scheduling engine
+// does not use it: a message action keeps a SendCache (activity/Action.h)
+// and a for-each walk its own two entries (ForEachIndex_c::sendTwoClasses).
 //
 // A site is written when it resolves, so it belongs to one caller (one
 // thread); plain sends (perform:) write nothing and share nothing.
