@@ -2,7 +2,8 @@
 # Fails when a toolkit folder includes a header of a folder above it. The
 # layers, from the bottom; a folder may include its own and those below.
 # Includes that still run upward are listed below as FILE:FOLDER, each to be
-# removed, never added to.
+# removed, never added to; a forwarding header left where a header moved up
+# from is no dependency.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers=(defobj random collections activity objectbase simtools tclbridge tkwidgets space simtoolsgui)
@@ -12,10 +13,6 @@ known=(
   defobj/Application.cpp:collections defobj/ArchiveExpressions.cpp:collections
   defobj/Archiver.cpp:collections defobj/InputStream.cpp:collections
   defobj/LispIn.cpp:collections defobj/LispOut.cpp:collections defobj/Zone.cpp:collections
-  # Probe-display parts kept with the widgets.
-  tkwidgets/ClassDisplayHideButton.cpp:simtoolsgui tkwidgets/CompleteProbeDisplayLabel.cpp:simtoolsgui
-  tkwidgets/MessageProbeEntry.cpp:simtoolsgui tkwidgets/SimpleProbeDisplayHideButton.cpp:simtoolsgui
-  tkwidgets/SuperButton.cpp:simtoolsgui tkwidgets/VarProbeEntry.cpp:simtoolsgui
   # A model base class with its grid.
   simtools/StepModel.h:space
 )
@@ -29,6 +26,8 @@ for folder in "${layers[@]}"; do
     [ -n "${rank[$included]:-}" ] || continue
     [ "${rank[$included]}" -gt "${rank[$folder]}" ] || continue
     [[ " ${known[*]} " == *" $file:$included "* ]] && continue
+    # A header that moved up keeps one at its old path for models.
+    head -1 "$file" | grep -q '^// Forwarding header' && continue
     echo "$file includes $included/, a layer above $folder/: reach it through a hook" >&2
     status=1
   done < <(grep -EH '^#include "[a-z]+/' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)

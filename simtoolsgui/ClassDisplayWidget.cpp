@@ -12,10 +12,10 @@
 #include "simtoolsgui/SingleProbeDisplay.h"
 #include "simtoolsgui/VarProbeWidget.h"
 #include "tclbridge/TclBridge.h"
-#include "tkwidgets/ClassDisplayHideButton.h"
+#include "simtoolsgui/ClassDisplayHideButton.h"
 #include "tkwidgets/ClassDisplayLabel.h"
 #include "tkwidgets/Frame.h"
-#include "tkwidgets/SuperButton.h"
+#include "simtoolsgui/SuperButton.h"
 #include "tkwidgets/TkCommands.h"
 
 namespace cohort {

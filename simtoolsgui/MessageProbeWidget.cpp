@@ -18,7 +18,7 @@
 #include "tkwidgets/Button.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/Label.h"
-#include "tkwidgets/MessageProbeEntry.h"
+#include "simtoolsgui/MessageProbeEntry.h"
 #include "tkwidgets/TkCommands.h"
 
 namespace cohort {

@@ -3,10 +3,10 @@
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"
 #include "simtoolsgui/ProbeRows.h"
-#include "tkwidgets/CompleteProbeDisplayLabel.h"
+#include "simtoolsgui/CompleteProbeDisplayLabel.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/Label.h"
-#include "tkwidgets/SimpleProbeDisplayHideButton.h"
+#include "simtoolsgui/SimpleProbeDisplayHideButton.h"
 
 namespace cohort {
 

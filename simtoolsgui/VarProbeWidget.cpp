@@ -16,7 +16,7 @@
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/TkCommands.h"
 #include "tkwidgets/TkInterp.h"
-#include "tkwidgets/VarProbeEntry.h"
+#include "simtoolsgui/VarProbeEntry.h"
 #include "tkwidgets/VarProbeLabel.h"
 #include "tkwidgets/widgetLayerInit.h"
 

@@ -1,21 +1,4 @@
-// CompleteProbeDisplayLabel: the title of a probe display. Dragging it
-// carries the probed object; right-clicking it opens a complete display of
-// the object; it lights up under the pointer.
+// Forwarding header: CompleteProbeDisplayLabel moved to simtoolsgui/ with the probe displays it is
+// a part of; models that include it here keep compiling.
 #pragma once
-
-#include "tkwidgets/ClassDisplayLabel.h"
-
-namespace cohort {
-
-class CompleteProbeDisplayLabel : public ClassDisplayLabel {
-    COHORT_CLASS(CompleteProbeDisplayLabel, ClassDisplayLabel)
-
-    id targetWidget = nullptr; // answers package: for drags
-    id probedObject = nullptr;
-
-    void setTargetWidget(id aWidget) { targetWidget = aWidget; }
-    void setProbedObject(id anObject) { probedObject = anObject; }
-    id createEnd() override;
-};
-
-} // namespace cohort
+#include "simtoolsgui/CompleteProbeDisplayLabel.h"

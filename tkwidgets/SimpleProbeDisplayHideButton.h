@@ -1,20 +1,4 @@
-// SimpleProbeDisplayHideButton: the red button that closes a simple probe
-// display.
+// Forwarding header: SimpleProbeDisplayHideButton moved to simtoolsgui/ with the probe displays it is
+// a part of; models that include it here keep compiling.
 #pragma once
-
-#include "tkwidgets/Button.h"
-
-namespace cohort {
-
-class CommonProbeDisplay;
-
-class SimpleProbeDisplayHideButton : public Button {
-    COHORT_CLASS(SimpleProbeDisplayHideButton, Button)
-
-    CommonProbeDisplay* probeDisplay = nullptr;
-
-    void setProbeDisplay(CommonProbeDisplay* aDisplay) { probeDisplay = aDisplay; }
-    id createEnd() override;
-};
-
-} // namespace cohort
+#include "simtoolsgui/SimpleProbeDisplayHideButton.h"

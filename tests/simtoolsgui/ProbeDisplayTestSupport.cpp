@@ -13,8 +13,8 @@
 #include "tclbridge/TclInterp.h"
 #include "tkwidgets/Button.h"
 #include "tkwidgets/Frame.h"
-#include "tkwidgets/MessageProbeEntry.h"
-#include "tkwidgets/VarProbeEntry.h"
+#include "simtoolsgui/MessageProbeEntry.h"
+#include "simtoolsgui/VarProbeEntry.h"
 
 namespace cohort::test {
 

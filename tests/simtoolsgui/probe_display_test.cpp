@@ -17,11 +17,11 @@
 #include "space/ProbeDisplayHook.h"
 #include "tclbridge/TclBridge.h"
 #include "tclbridge/TclInterp.h"
-#include "tkwidgets/ClassDisplayHideButton.h"
-#include "tkwidgets/CompleteProbeDisplayLabel.h"
+#include "simtoolsgui/ClassDisplayHideButton.h"
+#include "simtoolsgui/CompleteProbeDisplayLabel.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/Label.h"
-#include "tkwidgets/SuperButton.h"
+#include "simtoolsgui/SuperButton.h"
 
 using namespace cohort;
 using namespace cohort::test;

@@ -13,8 +13,8 @@
 #include "simtoolsgui/SimpleProbeDisplay.h"
 #include "simtoolsgui/VarProbeWidget.h"
 #include "tclbridge/TclBridge.h"
-#include "tkwidgets/MessageProbeEntry.h"
-#include "tkwidgets/VarProbeEntry.h"
+#include "simtoolsgui/MessageProbeEntry.h"
+#include "simtoolsgui/VarProbeEntry.h"
 
 using namespace cohort;
 using namespace cohort::test;

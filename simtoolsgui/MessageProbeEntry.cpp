@@ -1,4 +1,4 @@
-#include "tkwidgets/MessageProbeEntry.h"
+#include "simtoolsgui/MessageProbeEntry.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"

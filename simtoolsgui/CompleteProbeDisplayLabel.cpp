@@ -1,4 +1,4 @@
-#include "tkwidgets/CompleteProbeDisplayLabel.h"
+#include "simtoolsgui/CompleteProbeDisplayLabel.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"

@@ -1,4 +1,4 @@
-#include "tkwidgets/SimpleProbeDisplayHideButton.h"
+#include "simtoolsgui/SimpleProbeDisplayHideButton.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"

@@ -1,4 +1,4 @@
-#include "tkwidgets/SuperButton.h"
+#include "simtoolsgui/SuperButton.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"

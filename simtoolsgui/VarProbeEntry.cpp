@@ -1,4 +1,4 @@
-#include "tkwidgets/VarProbeEntry.h"
+#include "simtoolsgui/VarProbeEntry.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/Probe.h"

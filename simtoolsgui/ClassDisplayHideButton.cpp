@@ -1,4 +1,4 @@
-#include "tkwidgets/ClassDisplayHideButton.h"
+#include "simtoolsgui/ClassDisplayHideButton.h"
 
 #include "defobj/ClassBuilder.h"
 #include "objectbase/ProbeMap.h"
