@@ -16,7 +16,7 @@ namespace cohort {
 namespace {
 
 // Bytes of an integer code.
-unsigned widthOf(char code) {
+unsigned integerWidth(char code) {
     switch (code) {
     case 'c':
     case 'C': return 1;
@@ -55,8 +55,8 @@ template <class T> std::string archiveDecimal(T value, char suffix) {
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // What follows the value at `end`, by the rules.
 ValueFault tailFault(const char* end, ValueTail tail) {
@@ -66,48 +66,55 @@ ValueFault tailFault(const char* end, ValueTail tail) {
     return *end ? ValueFault::TrailingText : ValueFault::None;
 }
 
-void setInteger(TypedValue* out, char code, bool negative, uint64_t magnitude) {
+// The low bits of the number for the code's width, sign-extended for a
+// signed code.
+void setParsedInteger(TypedValue* out, char code, bool negative, uint64_t magnitude) {
+    uint64_t bits = negative ? 0 - magnitude : magnitude;
+    unsigned width = 8 * integerWidth(code);
     out->type = code;
-    if (TypedValue::of(code).isSigned())
-        out->v.i = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-    else
-        out->v.u = negative ? (0 - magnitude) & (~uint64_t{0} >> (64 - 8 * widthOf(code)))
-                            : magnitude;
+    if (width < 64) {
+        uint64_t mask = (uint64_t{1} << width) - 1;
+        bits &= mask;
+        if (out->isSigned() && (bits >> (width - 1)) != 0) bits |= ~mask;
+    }
+    if (out->isSigned()) out->v.i = static_cast<int64_t>(bits);
+    else out->v.u = bits;
 }
 
-ValueFault parseInteger(char code, const char* text, TypedValue* out, const ValueRules& rules) {
+ValueFault parseIntegerText(char code, const char* text, TypedValue* out, const ValueRules& rules) {
     const char* p = text;
     if (rules.blanksBefore)
-        while (isBlank(*p)) ++p;
+        while (isWhiteSpace(*p)) ++p;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    if (!isDigit(*p)) return ValueFault::NotANumber;
+    if (!isDecimalDigit(*p)) return ValueFault::NotANumber;
     uint64_t magnitude = 0;
     bool overflow = false;
-    for (; isDigit(*p); ++p) {
+    for (; isDecimalDigit(*p); ++p) {
         auto digit = static_cast<uint64_t>(*p - '0');
         if (magnitude > (UINT64_MAX - digit) / 10) overflow = true;
         else magnitude = magnitude * 10 + digit;
     }
     if (ValueFault tail = tailFault(p, rules.tail); tail != ValueFault::None) return tail;
     IntegerRange range{};
-    integerRange(code, &range);
+    integerRange(rules.lowBits ? (TypedValue::of(code).isSigned() ? 'q' : 'Q') : code, &range);
     // The magnitude of the most negative value: of the code, or of the
-    // signed code of the same width for a negative unsigned one.
+    // signed code of the same width for a negative unsigned one (of 64 bits,
+    // with lowBits).
     uint64_t lowest = range.min < 0 ? static_cast<uint64_t>(-(range.min + 1)) + 1
                       : rules.negativeUnsigned ? range.max / 2 + 1
                                                : 0;
     if (overflow || (negative ? magnitude > lowest : magnitude > range.max))
         return ValueFault::OutOfRange;
-    setInteger(out, code, negative, magnitude);
+    setParsedInteger(out, code, negative, magnitude);
     return ValueFault::None;
 }
 
-ValueFault parseDecimal(char code, const char* text, TypedValue* out, const ValueRules& rules) {
+ValueFault parseDecimalText(char code, const char* text, TypedValue* out, const ValueRules& rules) {
     const char* p = text;
     if (rules.blanksBefore)
-        while (isBlank(*p)) ++p;
-    else if (isBlank(*p))
+        while (isWhiteSpace(*p)) ++p;
+    else if (isWhiteSpace(*p))
         return ValueFault::NotANumber; // strtod would skip it
     char* end = nullptr;
     errno = 0;
@@ -132,7 +139,7 @@ ValueFault parseDecimal(char code, const char* text, TypedValue* out, const Valu
     return ValueFault::None;
 }
 
-ValueFault parseCharacter(char code, const char* text, TypedValue* out, const ValueRules& rules) {
+ValueFault parseCharacterText(char code, const char* text, TypedValue* out, const ValueRules& rules) {
     const char* p = text;
     if (rules.characters == CharacterText::Quoted) {
         if (*p++ != '\'' || !*p) return ValueFault::NotANumber;
@@ -189,9 +196,9 @@ ValueFault parseValue(char code, const char* text, TypedValue* out, const ValueR
     if (!std::strchr("cCsSiIlLqQfd", code) || !code) return ValueFault::NoTextForm;
     if (!*text) return ValueFault::Empty;
     if ((code == 'c' || code == 'C') && rules.characters != CharacterText::Number)
-        return parseCharacter(code, text, out, rules);
-    if (code == 'f' || code == 'd') return parseDecimal(code, text, out, rules);
-    return parseInteger(code, text, out, rules);
+        return parseCharacterText(code, text, out, rules);
+    if (code == 'f' || code == 'd') return parseDecimalText(code, text, out, rules);
+    return parseIntegerText(code, text, out, rules);
 }
 
 bool formatInteger(char code, const void* at, char* buffer, size_t size) {

@@ -48,6 +48,9 @@ struct ValueRules {
     // A negative number given to an unsigned code keeps its bits ("-1" is all
     // ones), when it fits the signed range of the same width.
     bool negativeUnsigned = false;
+    // Integers need only fit 64 bits (of the code's signedness, or signed
+    // with negativeUnsigned): the code keeps their low bits, as a cast does.
+    bool lowBits = false;
     // Only finite decimals, as written: nan, infinities and magnitudes beyond
     // the code's range either way (overflow, underflow) are refused. Without
     // it those read as nan, an infinity or zero.
@@ -56,9 +59,9 @@ struct ValueRules {
 };
 
 // The text as a value of `code` (c C s S i I l L q Q f d, or * for the text
-// itself, not copied) into `out`, by `rules`. Integers are decimal and always
-// checked against the code's range. `out` is set only when the answer is
-// ValueFault::None.
+// itself, not copied) into `out`, by `rules`. Integers are decimal and
+// checked against the code's range (or 64 bits, with lowBits). `out` is set
+// only when the answer is ValueFault::None.
 ValueFault parseValue(char code, const char* text, TypedValue* out, const ValueRules& rules = {});
 
 // The range of an integer code; false for any other code.

@@ -12,9 +12,11 @@ using namespace cohort;
 namespace {
 
 const ValueRules strictText{};
-const ValueRules paddedText{true, ValueTail::Blanks, false, false, CharacterText::Number};
-const ValueRules prefixText{true, ValueTail::Ignore, true, false, CharacterText::Number};
-const ValueRules finiteText{false, ValueTail::Refuse, false, true, CharacterText::Number};
+const ValueRules paddedText{.blanksBefore = true, .tail = ValueTail::Blanks};
+const ValueRules prefixText{
+    .blanksBefore = true, .tail = ValueTail::Ignore, .negativeUnsigned = true};
+const ValueRules castText{.negativeUnsigned = true, .lowBits = true};
+const ValueRules finiteText{.finite = true};
 
 struct IntegerCase {
     char code;
@@ -70,6 +72,12 @@ TEST(ValueText, SignedIntegers) {
         {'i', "007", &strictText, ValueFault::None, 7},
         {'s', "%n%s", &prefixText, ValueFault::NotANumber, 0},
         {'i', "1.5", &strictText, ValueFault::TrailingText, 0},
+        // Low bits: any 64-bit number, cut to the code's width.
+        {'c', "200", &castText, ValueFault::None, -56},
+        {'s', "70000", &castText, ValueFault::None, 4464},
+        {'i', "4294967301", &castText, ValueFault::None, 5},
+        {'i', "-9223372036854775808", &castText, ValueFault::None, 0},
+        {'i', "9223372036854775808", &castText, ValueFault::OutOfRange, 0},
     };
     expectIntegerCases(std::begin(cases), std::end(cases));
 }
@@ -94,6 +102,13 @@ TEST(ValueText, UnsignedIntegers) {
         {'Q', "-9223372036854775808", &prefixText, ValueFault::None, INT64_MIN},
         {'Q', "-9223372036854775809", &prefixText, ValueFault::OutOfRange, 0},
         {'I', "x", &prefixText, ValueFault::NotANumber, 0},
+        // Low bits: any 64-bit number, cut to the code's width.
+        {'C', "300", &castText, ValueFault::None, 44},
+        {'S', "-1", &castText, ValueFault::None, 65535},
+        {'S', "18446744073709551615", &castText, ValueFault::None, 65535},
+        {'I', "-9223372036854775808", &castText, ValueFault::None, 0},
+        {'I', "-9223372036854775809", &castText, ValueFault::OutOfRange, 0},
+        {'Q', "18446744073709551616", &castText, ValueFault::OutOfRange, 0},
     };
     expectIntegerCases(std::begin(cases), std::end(cases));
 }
@@ -147,9 +162,9 @@ TEST(ValueText, Decimals) {
 }
 
 TEST(ValueText, CharactersTextsAndCodesWithoutText) {
-    const ValueRules first{false, ValueTail::Ignore, false, false, CharacterText::FirstCharacter};
-    const ValueRules quoted{false, ValueTail::Ignore, false, false, CharacterText::Quoted};
-    const ValueRules quotedWhole{false, ValueTail::Refuse, false, false, CharacterText::Quoted};
+    const ValueRules first{.tail = ValueTail::Ignore, .characters = CharacterText::FirstCharacter};
+    const ValueRules quoted{.tail = ValueTail::Ignore, .characters = CharacterText::Quoted};
+    const ValueRules quotedWhole{.characters = CharacterText::Quoted};
     struct Case {
         char code;
         const char* text;
