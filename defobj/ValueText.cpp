@@ -193,7 +193,7 @@ ValueFault parseValue(char code, const char* text, TypedValue* out, const ValueR
         out->v.s = text;
         return ValueFault::None;
     }
-    if (!std::strchr("cCsSiIlLqQfd", code) || !code) return ValueFault::NoTextForm;
+    if (!code || !std::strchr("cCsSiIlLqQfd", code)) return ValueFault::NoTextForm;
     if (!*text) return ValueFault::Empty;
     if ((code == 'c' || code == 'C') && rules.characters != CharacterText::Number)
         return parseCharacterText(code, text, out, rules);

@@ -1,8 +1,10 @@
 // Text to typed values and back, by type code, under the rules callers pass.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "defobj/ValueText.h"
@@ -271,6 +273,35 @@ TEST(ValueText, FormatsAndReadsBack) {
     pointer.v.p = reinterpret_cast<void*>(uintptr_t{0xbeef});
     EXPECT_EQ(formatValue(pointer), "0xbeef");
     EXPECT_EQ(formatValue(TypedValue::of('@')), "");
+}
+
+// Any bits of any numeric code: the text reads back as the same value (a
+// nan as a nan), and integer texts come out the same again.
+TEST(ValueText, RandomValuesReadBackAsThemselves) {
+    std::mt19937_64 randomBits(1);
+    for (char code : std::string("cCsSiIlLqQfd")) {
+        for (int n = 0; n < 2000; ++n) {
+            TypedValue value = TypedValue::of(code);
+            uint64_t bits = randomBits();
+            if (code == 'f') value.v.f = std::bit_cast<float>(static_cast<uint32_t>(bits));
+            else if (code == 'd') value.v.d = std::bit_cast<double>(bits);
+            else value.v.u = bits;
+            std::string text = formatValue(value, DecimalStyle::Precision, code == 'f' ? 9 : 17);
+            TypedValue back;
+            ASSERT_EQ(parseValue(code, text.c_str(), &back), ValueFault::None) << code << text;
+            if (code == 'f' && std::isnan(value.v.f)) {
+                EXPECT_TRUE(std::isnan(back.v.f)) << text;
+            } else if (code == 'f') {
+                EXPECT_EQ(back.v.f, value.v.f) << text;
+            } else if (code == 'd' && std::isnan(value.v.d)) {
+                EXPECT_TRUE(std::isnan(back.v.d)) << text;
+            } else if (code == 'd') {
+                EXPECT_EQ(back.v.d, value.v.d) << text;
+            } else {
+                EXPECT_EQ(formatValue(back), text) << code;
+            }
+        }
+    }
 }
 
 } // namespace
