@@ -1,6 +1,5 @@
 #include "defobj/InputStream.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/ClassBuilder.h"
+#include "defobj/ValueText.h"
 
 namespace cohort {
 
@@ -250,29 +250,29 @@ id InputStream_c::readWord(int first) {
     }
     NumberKind kind = numberKind(word);
     if (kind == NumberKind::None) return makeString(getZone(), word.c_str(), false);
-    errno = 0;
+    // The word holds only digits, a leading '-', points and a last F0 or
+    // D0: what the number starts with is the number. A word with no digits
+    // up front ("-", ".", "-D0") reads as zero.
+    ValueRules prefix;
+    prefix.tail = ValueTail::Ignore;
+    TypedValue number;
     if (kind == NumberKind::Integer) {
         auto* value = ArchiverValue_c::make(getZone(), 'i');
-        long long n = std::strtoll(word.c_str(), nullptr, 10);
-        if (errno == ERANGE && word[0] != '-') {
-            // An unsigned long written with %lu keeps its bits.
-            errno = 0;
-            n = static_cast<long long>(std::strtoull(word.c_str(), nullptr, 10));
-        }
-        if (errno == ERANGE) archiveError("Could not convert to long");
-        value->value.i = n;
+        ValueFault fault = parseValue('q', word.c_str(), &number, prefix);
+        // An unsigned long written with %lu keeps its bits.
+        if (fault == ValueFault::OutOfRange && word[0] != '-')
+            fault = parseValue('Q', word.c_str(), &number, prefix);
+        if (fault == ValueFault::OutOfRange) archiveError("Could not convert to long");
+        value->value.i = fault == ValueFault::None ? number.v.i : 0;
         return value;
     }
-    if (kind == NumberKind::Float) {
-        auto* value = ArchiverValue_c::make(getZone(), 'f');
-        value->value.f = std::strtof(word.c_str(), nullptr);
-        if (errno == ERANGE && std::isinf(value->value.f))
-            archiveError("Could not convert to double");
-        return value;
-    }
-    auto* value = ArchiverValue_c::make(getZone(), 'd');
-    value->value.d = std::strtod(word.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value->value.d)) archiveError("Could not convert to double");
+    char code = kind == NumberKind::Float ? 'f' : 'd';
+    auto* value = ArchiverValue_c::make(getZone(), code);
+    bool read = parseValue(code, word.c_str(), &number, prefix) == ValueFault::None;
+    // Too large a number reads as an infinity: refused (no word spells one).
+    if (read && std::isinf(number.asDouble())) archiveError("Could not convert to double");
+    if (code == 'f') value->value.f = read ? number.v.f : 0;
+    else value->value.d = read ? number.v.d : 0;
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "defobj/ValueText.h"
 #include "objectbase/Probe.h"
 #include "objectbase/ProbeSupport.h"
 
@@ -67,13 +68,15 @@ int codeCount(const char* signature) {
 // A code as text for reports (its offset left out).
 std::string codeText(const char* type) { return std::string(type, skipTypeCode(type)); }
 
-// Reads an integer as strtol/strtoul do; false when no digits were read.
-template <class T>
-bool readInteger(const char* text, T& out, bool isUnsigned) {
-    char* end = nullptr;
-    if (isUnsigned) out = static_cast<T>(std::strtoul(text, &end, 10));
-    else out = static_cast<T>(std::strtol(text, &end, 10));
-    return end != text;
+// Numbers as strtol and strtod read them: blanks before, anything after; of
+// a 64-bit number the argument keeps the low bits.
+ValueRules argumentText() {
+    ValueRules rules;
+    rules.blanksBefore = true;
+    rules.tail = ValueTail::Ignore;
+    rules.negativeUnsigned = true;
+    rules.lowBits = true;
+    return rules;
 }
 
 } // namespace
@@ -251,40 +254,9 @@ bool MessageProbe::setArg_ToString(int i, const char* text) {
             }
             break;
         }
-        case 'C':
-        case 'S':
-        case 'I':
-        case 'L': {
-            unsigned long n = 0;
-            scanned = readInteger(text, n, true);
-            value.v.u = *type == 'C'   ? static_cast<unsigned char>(n)
-                        : *type == 'S' ? static_cast<unsigned short>(n)
-                        : *type == 'I' ? static_cast<unsigned>(n)
-                                       : n;
+        default:
+            scanned = parseValue(*type, text, &value, argumentText()) == ValueFault::None;
             break;
-        }
-        case 'c':
-        case 's':
-        case 'i':
-        case 'l': {
-            long n = 0;
-            scanned = readInteger(text, n, false);
-            value.v.i = *type == 'c'   ? static_cast<signed char>(n)
-                        : *type == 's' ? static_cast<short>(n)
-                        : *type == 'i' ? static_cast<int>(n)
-                                       : n;
-            break;
-        }
-        case 'f':
-        case 'd': {
-            char* end = nullptr;
-            double d = std::strtod(text, &end);
-            scanned = end != text;
-            if (*type == 'f') value.v.f = static_cast<float>(d);
-            else value.v.d = d;
-            break;
-        }
-        default: break;
         }
     if (!scanned) {
         // A call must not go out with a value the text no longer says.

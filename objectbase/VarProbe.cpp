@@ -378,77 +378,43 @@ bool VarProbe::setData_ToString(id anObject, const char* text) {
         RAISE(WarningMessage, "Invalid type %s to set\n", probedType);
         return false;
     }
-    bool chars = stringReturnType == CharString;
     bool scanned = false;
-    if (text) switch (*probedType) {
-        case '*': {
-            // The old text is not freed: the probe cannot know who owns it.
-            size_t n = std::strlen(text) + 1;
-            auto* copy = static_cast<char*>(xmalloc(n));
-            std::memcpy(copy, text, n);
-            store(at, copy);
-            scanned = true;
-            break;
+    if (text && *probedType == '*') {
+        // The old text is not freed: the probe cannot know who owns it.
+        size_t n = std::strlen(text) + 1;
+        auto* copy = static_cast<char*>(xmalloc(n));
+        std::memcpy(copy, text, n);
+        store(at, copy);
+        scanned = true;
+    } else if (text) {
+        // Numbers as scanf reads them: blanks before, anything after; of a
+        // 64-bit number the variable keeps the low bits.
+        ValueRules rules;
+        rules.blanksBefore = true;
+        rules.tail = ValueTail::Ignore;
+        rules.negativeUnsigned = true;
+        rules.lowBits = true;
+        char code = *probedType;
+        bool character = code == 'c' || code == 'C';
+        if (character && stringReturnType == CharString) rules.characters = CharacterText::Quoted;
+        // A bool takes any whole number, as true when it is not 0.
+        else if (booleanField) code = 'L';
+        TypedValue value;
+        scanned = parseValue(code, text, &value, rules) == ValueFault::None;
+        if (scanned) {
+            if (booleanField) store(at, static_cast<unsigned char>(value.asInteger() != 0));
+            else if (code == 'c') store(at, static_cast<signed char>(value.v.i));
+            else if (code == 'C') store(at, static_cast<unsigned char>(value.v.u));
+            else if (code == 's') store(at, static_cast<short>(value.v.i));
+            else if (code == 'S') store(at, static_cast<unsigned short>(value.v.u));
+            else if (code == 'i') store(at, static_cast<int>(value.v.i));
+            else if (code == 'I') store(at, static_cast<unsigned>(value.v.u));
+            else if (code == 'l') store(at, static_cast<long>(value.v.i));
+            else if (code == 'L') store(at, static_cast<unsigned long>(value.v.u));
+            else if (code == 'f') store(at, value.v.f);
+            else store(at, value.v.d);
         }
-        case 'C':
-        case 'c': {
-            char character;
-            unsigned number;
-            int signedNumber;
-            if (chars) {
-                if ((scanned = std::sscanf(text, "'%c'", &character) == 1))
-                    store(at, booleanField ? static_cast<char>(character != 0) : character);
-            } else if (*probedType == 'C') {
-                if ((scanned = std::sscanf(text, "%u", &number) == 1))
-                    store(at, static_cast<unsigned char>(booleanField ? number != 0 : number));
-            } else {
-                if ((scanned = std::sscanf(text, "%d", &signedNumber) == 1))
-                    store(at, static_cast<signed char>(signedNumber));
-            }
-            break;
-        }
-        case 'S': {
-            unsigned short v;
-            if ((scanned = std::sscanf(text, "%hu", &v) == 1)) store(at, v);
-            break;
-        }
-        case 's': {
-            short v;
-            if ((scanned = std::sscanf(text, "%hd", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'I': {
-            unsigned v;
-            if ((scanned = std::sscanf(text, "%u", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'L': {
-            unsigned long v;
-            if ((scanned = std::sscanf(text, "%lu", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'i': {
-            int v;
-            if ((scanned = std::sscanf(text, "%d", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'l': {
-            long v;
-            if ((scanned = std::sscanf(text, "%ld", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'f': {
-            float v;
-            if ((scanned = std::sscanf(text, "%f", &v) == 1)) store(at, v);
-            break;
-        }
-        case 'd': {
-            double v;
-            if ((scanned = std::sscanf(text, "%lf", &v) == 1)) store(at, v);
-            break;
-        }
-        default: break;
-        }
+    }
     if (!scanned) {
         RAISE(WarningMessage, "Error scanning for value in string %s\n", text ? text : "(null)");
         return false;

@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 
 #include "collections/Index_any.h"
 #include "defobj/Arguments.h"
+#include "defobj/ValueText.h"
 #include "objectbase/ProbeLibrary.h"
 #include "simtools/Recorder.h"
 
@@ -64,28 +63,12 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// Whole numbers in decimal, with an optional sign, nothing around them.
-bool scanWhole(const std::string& text, bool isSigned, long long* out) {
-    if (text.empty()) return false;
-    const char* start = text.c_str();
-    if (!(std::isdigit(static_cast<unsigned char>(*start)) ||
-          ((*start == '-' || *start == '+') && std::isdigit(static_cast<unsigned char>(start[1])))))
-        return false;
-    if (!isSigned && *start == '-') return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(start, &end, 10);
-    if (errno == ERANGE || *end != '\0') return false;
-    *out = v;
-    return true;
-}
-
 unsigned wholeFromOne(const char* option, const std::string& text, const char* unit) {
-    long long n = 0;
-    if (!scanWhole(text, false, &n) || n < 1 || n > UINT_MAX)
+    TypedValue n;
+    if (parseValue('I', text.c_str(), &n) != ValueFault::None || n.v.u < 1)
         exitWithMessage(2, std::string(option) + " " + quoted(text) + ": expected a whole number" +
                                unit + " from 1 to " + std::to_string(UINT_MAX));
-    return static_cast<unsigned>(n);
+    return static_cast<unsigned>(n.v.u);
 }
 
 // The parameters --set can give, for its refusals.
@@ -100,32 +83,22 @@ std::string variableNames(std::initializer_list<Object*> targets) {
 } // namespace
 
 std::string valueRefusal(const char* typeCode, const std::string& text) {
-    struct Range {
-        char code;
-        long long min, max;
-    };
-    static const Range ranges[] = {
-        {'c', SCHAR_MIN, SCHAR_MAX}, {'C', 0, UCHAR_MAX},         {'s', SHRT_MIN, SHRT_MAX},
-        {'S', 0, USHRT_MAX},         {'i', INT_MIN, INT_MAX},     {'I', 0, UINT_MAX},
-        {'l', LLONG_MIN, LLONG_MAX}, {'q', LLONG_MIN, LLONG_MAX},
-    };
     char code = typeCode ? *typeCode : 0;
-    for (const Range& r : ranges)
-        if (r.code == code) {
-            long long v;
-            if (!scanWhole(text, r.min < 0, &v) || v < r.min || v > r.max)
-                return quoted(text) + " is not a whole number from " + std::to_string(r.min) +
-                       " to " + std::to_string(r.max);
-            return "";
-        }
+    // Whole numbers of 64 bits without sign are left out: their range reads
+    // past what the refusal can say as a long long.
+    IntegerRange range{};
+    if (code != 'L' && code != 'Q' && integerRange(code, &range)) {
+        TypedValue value;
+        if (parseValue(code, text.c_str(), &value) != ValueFault::None)
+            return quoted(text) + " is not a whole number from " + std::to_string(range.min) +
+                   " to " + std::to_string(range.max);
+        return "";
+    }
     if (code == 'f' || code == 'd') {
-        char* end = nullptr;
-        errno = 0;
-        double v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                       ? 0
-                       : std::strtod(text.c_str(), &end);
-        if (!end || *end != '\0' || errno == ERANGE || !std::isfinite(v) ||
-            (code == 'f' && std::fabs(v) > 3.4e38))
+        ValueRules finite;
+        finite.finite = true;
+        TypedValue value;
+        if (parseValue(code, text.c_str(), &value, finite) != ValueFault::None)
             return quoted(text) + " is not a number";
         return "";
     }

@@ -17,6 +17,7 @@
 #include "defobj/Object_s.h"
 #include "defobj/TextCall.h"
 #include "defobj/TypeCode.h"
+#include "defobj/ValueText.h"
 #include "tclbridge/TclBridgeList.h"
 #include "tclbridge/TclInterp.h"
 #include "tclbridge/TclObject.h"
@@ -80,35 +81,27 @@ const char* errorInfoOf(Tcl_Interp* interp) {
 
 // ---- Argument conversion ------------------------------------------------------------
 
-// A whole word as a number (blanks around it allowed); false when the word
-// holds anything else.
+// A whole word as a number, blanks around it allowed (white space before,
+// spaces and tabs after); any 64-bit number, of which the code keeps the low
+// bits. A character is the word's first.
+ValueRules wordRules(char code) {
+    ValueRules rules;
+    rules.blanksBefore = true;
+    rules.tail = ValueTail::Blanks;
+    rules.negativeUnsigned = true;
+    rules.lowBits = true;
+    if (code == 'c') {
+        rules.characters = CharacterText::FirstCharacter;
+        rules.tail = ValueTail::Ignore;
+    }
+    return rules;
+}
+
+// Blanks after the hex digits of a pointer, as after a number.
 bool wholeWord(const char* word, const char* end) {
     if (end == word) return false;
     while (*end == ' ' || *end == '\t') ++end;
     return *end == '\0';
-}
-
-// long is the 64-bit integer of q and Q here, as of l and L.
-static_assert(sizeof(long) == sizeof(int64_t));
-
-bool parseSigned(const char* word, long* out) {
-    errno = 0;
-    char* end = nullptr;
-    *out = std::strtol(word, &end, 10);
-    return errno == 0 && wholeWord(word, end);
-}
-
-bool parseUnsigned(const char* word, unsigned long* out) {
-    errno = 0;
-    char* end = nullptr;
-    *out = std::strtoul(word, &end, 10);
-    return errno == 0 && wholeWord(word, end);
-}
-
-bool parseDouble(const char* word, double* out) {
-    char* end = nullptr;
-    *out = std::strtod(word, &end);
-    return wholeWord(word, end);
 }
 
 // Pointers the bridge has answered to scripts: the only ones it takes back.
@@ -128,9 +121,6 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
                                  type.c_str()));
         return false;
     };
-    long l = 0;
-    unsigned long u = 0;
-    double d = 0;
     switch (*code) {
     case '*':
         // A writable buffer would be Tcl's own string, written past its end.
@@ -171,47 +161,20 @@ bool convertArgument(Tcl_Interp* interp, const char* word, const std::string& ty
         out->v.m = message;
         return true;
     }
-    case 'i':
-        if (!parseSigned(word, &l)) return unconvertible();
-        out->v.i = static_cast<int>(l);
-        return true;
-    case 's':
-        if (!parseSigned(word, &l)) return unconvertible();
-        out->v.i = static_cast<short>(l);
-        return true;
-    case 'I':
-        if (!parseUnsigned(word, &u)) return unconvertible();
-        out->v.u = static_cast<unsigned>(u);
-        return true;
-    case 'S':
-        if (!parseUnsigned(word, &u)) return unconvertible();
-        out->v.u = static_cast<unsigned short>(u);
-        return true;
-    case 'C':
-        if (!parseSigned(word, &l)) return unconvertible();
-        out->v.u = static_cast<unsigned char>(l);
-        return true;
-    case 'l':
-    case 'q':
-        if (!parseSigned(word, &l)) return unconvertible();
-        out->v.i = l;
-        return true;
-    case 'L':
-    case 'Q':
-        if (!parseUnsigned(word, &u)) return unconvertible();
-        out->v.u = u;
-        return true;
     case 'c':
-        if (!*word) return unconvertible();
-        out->v.i = static_cast<signed char>(word[0]);
-        return true;
+    case 'C':
+    case 's':
+    case 'S':
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+    case 'q':
+    case 'Q':
     case 'f':
-        if (!parseDouble(word, &d)) return unconvertible();
-        out->v.f = static_cast<float>(d);
-        return true;
     case 'd':
-        if (!parseDouble(word, &d)) return unconvertible();
-        out->v.d = d;
+        if (parseValue(*code, word, out, wordRules(*code)) != ValueFault::None)
+            return unconvertible();
         return true;
     case '^': {
         if (word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return unconvertible();
@@ -276,36 +239,33 @@ bool convertResult(Tcl_Interp* interp, Sel message, const std::string& type,
     case ':':
         setResult(interp, r.v.m ? messageName(r.v.m) : "");
         return true;
-    case 'q':
-        setResult(interp, format("%" PRId64, r.v.i));
-        return true;
-    case 'Q':
-        setResult(interp, format("%" PRIu64, r.v.u));
-        return true;
-    case 'i':
-    case 's':
     case 'c':
-        setResult(interp, format("%d", static_cast<int>(r.asInteger())));
-        return true;
-    case 'I':
-    case 'S':
     case 'C':
-        setResult(interp, format("%u", static_cast<unsigned>(r.asInteger())));
-        return true;
+    case 's':
+    case 'S':
+    case 'i':
+    case 'I':
     case 'l':
-        setResult(interp, format("%ld", static_cast<long>(r.asInteger())));
-        return true;
     case 'L':
-        setResult(interp, format("%lu", static_cast<unsigned long>(r.asInteger())));
-        return true;
+    case 'q':
+    case 'Q':
     case 'f':
-    case 'd':
-        setResult(interp, format("%g", r.asDouble()));
+    case 'd': {
+        // The number the value holds, whatever code it came with, shown as
+        // the signature's code.
+        TypedValue shown = TypedValue::of(*code == 'f' ? 'd' : *code);
+        if (shown.isFloating()) shown.v.d = r.asDouble();
+        else shown.v.i = r.asInteger();
+        setResult(interp, formatValue(shown));
         return true;
-    case '^':
+    }
+    case '^': {
         if (r.v.p) pointersGiven().insert(reinterpret_cast<uintptr_t>(r.v.p));
-        setResult(interp, format("0x%" PRIxPTR, reinterpret_cast<uintptr_t>(r.v.p)));
+        TypedValue shown = TypedValue::of('^');
+        shown.v.p = r.v.p;
+        setResult(interp, formatValue(shown));
         return true;
+    }
     case 'v':
         Tcl_ResetResult(interp);
         return true;

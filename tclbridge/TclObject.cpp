@@ -2,12 +2,12 @@
 
 #include <tcl.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "defobj/ClassBuilder.h"
+#include "defobj/ValueText.h"
 #include "defobj/Zone.h"
 #include "tclbridge/TclBridge.h"
 
@@ -81,7 +81,6 @@ TypedValue TclObject::forward(Sel message, ArgFrame frame) {
     Tcl_DString text;
     Tcl_DStringInit(&text);
     Tcl_DStringAppend(&text, command.c_str(), -1);
-    char number[64];
     for (size_t i = 0; i < method->argTypes.size(); ++i) {
         TypedValue arg = i < frame.count ? frame.args[i] : TypedValue{};
         const std::string& type = method->argTypes[i];
@@ -94,32 +93,33 @@ TypedValue TclObject::forward(Sel message, ArgFrame frame) {
         case '@':
             Tcl_DStringAppendElement(&text, objectTclName(arg.v.o));
             continue;
+        case 'c': {
+            // A character as itself (none for NUL), as the bridge reads it.
+            char c = static_cast<char>(arg.asInteger());
+            Tcl_DStringAppendElement(&text, std::string(c ? 1 : 0, c).c_str());
+            continue;
+        }
         case 'C':
         case 'I':
         case 'S':
-            std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(arg.asInteger()));
-            break;
-        case '^':
-            std::snprintf(number, sizeof number, "0x%" PRIxPTR,
-                          reinterpret_cast<uintptr_t>(arg.v.p));
-            break;
-        case 'c':
-            std::snprintf(number, sizeof number, "%c", static_cast<char>(arg.asInteger()));
-            break;
         case 'i':
         case 's':
-            std::snprintf(number, sizeof number, "%d", static_cast<int>(arg.asInteger()));
-            break;
         case 'f':
         case 'd':
-            std::snprintf(number, sizeof number, "%f", arg.asDouble());
-            break;
+        case '^': {
+            // The number the value holds, whatever code it came with.
+            TypedValue shown = TypedValue::of(*code == 'f' ? 'd' : *code);
+            if (shown.type == '^') shown.v.p = arg.v.p;
+            else if (shown.isFloating()) shown.v.d = arg.asDouble();
+            else shown.v.i = arg.asInteger();
+            Tcl_DStringAppendElement(&text, formatValue(shown, DecimalStyle::Fixed).c_str());
+            continue;
+        }
         default:
             std::fprintf(stderr, "TclObject can't handle arg type %s", type.c_str());
             Tcl_DStringFree(&text);
             return self;
         }
-        Tcl_DStringAppendElement(&text, number);
     }
     Tcl_DStringAppend(&text, "\n", 1);
     Tcl_GlobalEval(_interp, Tcl_DStringValue(&text));

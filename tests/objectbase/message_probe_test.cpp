@@ -298,7 +298,8 @@ TEST_F(MessageProbeTest, BadTextAndUnsupportedTypesRefuseTheCall) {
     p->dynamicCallOn(calc);
     EXPECT_EQ(calc->y, 5);
 
-    for (const char* bad : {"x", "", " "}) {
+    // Beyond 64 bits a number is refused, not clamped and then cut.
+    for (const char* bad : {"x", "", " ", "99999999999999999999"}) {
         SCOPED_TRACE(bad);
         std::string err = stderrOf([&] { EXPECT_FALSE(p->setArg_ToString(1, bad)); });
         EXPECT_TRUE(has(err, std::string("Error scanning for value in string ") + bad + "\n"));

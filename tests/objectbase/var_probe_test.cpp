@@ -265,7 +265,9 @@ TEST_F(VarProbeTest, TextThatDoesNotScanStoresNothing) {
         const char* var;
         const char* text;
     };
-    const Row rows[] = {{"i", "x"}, {"i", ""}, {"uch", "A"}, {"d", "abc"}, {"ush", "-"}};
+    // Beyond 64 bits a number is refused, not clamped and then cut.
+    const Row rows[] = {{"i", "x"},   {"i", ""},    {"uch", "A"},
+                        {"d", "abc"}, {"ush", "-"}, {"sh", "99999999999999999999"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.var) + " <- '" + r.text + "'");
         VarProbe* p = varProbe(Specimen::classRecord(), r.var);
