@@ -24,9 +24,9 @@
 #include "space/Discrete2d.h"
 #include "space/Value2dDisplay.h"
 #include "tclbridge/TclInterp.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Raster.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 using namespace cohort;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "defobj/defobj.h"
-#include "tkwidgets/PngFile.h"
+#include "drawing/PngFile.h"
 
 using namespace cohort;
 

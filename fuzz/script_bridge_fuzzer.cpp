@@ -82,7 +82,7 @@ std::vector<std::pair<std::string, id>> namedReceivers; // classes, types, start
 std::unordered_map<std::string, size_t> receiverByName;
 std::vector<std::string> allMessageNames;
 std::unordered_map<const Class*, Messages> messageCache;
-bool trace = false; // COHORT_FUZZ_TRACE: each send on standard error
+bool trace = false; // COHORT_FUZZ_TRACE: each send and its answer on standard error
 
 uint64_t hashOf(std::string_view word) {
     uint64_t h = 1469598103934665603ull;
@@ -363,6 +363,9 @@ struct Run {
             Tcl_EvalObjv(interp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
         for (Tcl_Obj* o : objv)
             Tcl_DecrRefCount(o);
+        if (trace)
+            std::fprintf(stderr, "  %s %.200s\n", code == TCL_OK ? "->" : "refused:",
+                         Tcl_GetStringResult(interp));
         if (code != TCL_OK) return;
         std::string result = Tcl_GetStringResult(interp);
         id made = objectForTclName(result.c_str());

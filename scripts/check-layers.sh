@@ -6,7 +6,8 @@
 # from is no dependency.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(defobj random collections activity objectbase simtools tclbridge tkwidgets space simtoolsgui)
+layers=(defobj random collections activity objectbase drawing simtools tclbridge tkwidgets space
+  simtoolsgui)
 known=(
   # The archive (its reader, writer, streams and applications) builds
   # collections; a zone keeps its population in a list.

@@ -7,7 +7,7 @@
 #include "defobj/TextCall.h"
 #include "space/Discrete2d.h"
 #include "space/DisplayedLattice.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Raster.h"
 #include "tkwidgets/ZoomRaster.h"
 

@@ -5,10 +5,10 @@
 
 #include "defobj/ReadableFile.h"
 #include "defobj/Zone.h"
-#include "tkwidgets/PngFile.h"
+#include "drawing/PngFile.h"
 #include "tkwidgets/Raster.h"
-#include "tkwidgets/RasterImage.h"
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/RasterImage.h"
+#include "drawing/WidgetErrors.h"
 
 namespace cohort {
 

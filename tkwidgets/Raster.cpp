@@ -9,11 +9,11 @@
 #include "defobj/ClassBuilder.h"
 #include "defobj/TextCall.h"
 #include "tclbridge/TclBridge.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/TclQuote.h"
 #include "tkwidgets/TkInterp.h"
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/WidgetErrors.h"
 
 namespace cohort {
 

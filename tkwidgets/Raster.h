@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "tkwidgets/ArchivedGeometryWidget.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/RasterWindow.h"
 
 namespace cohort {

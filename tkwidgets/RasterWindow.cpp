@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "defobj/defobj.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/TkInterp.h"
 
 namespace cohort {

@@ -1,15 +1,4 @@
-// The widget layer's error symbols. Pictures are made and saved in batch
-// runs too, so the symbols exist whether or not Tk was started.
+// Forwarding header: WidgetErrors moved to drawing/, which needs no Tk; models that
+// include it here keep compiling.
 #pragma once
-
-#include "defobj/Symbol.h"
-
-namespace cohort {
-
-extern Error_c *WindowCreation, *WindowUsage, *MissingFiles, *PaletteError, *PixmapError,
-    *WindowGeometryRecordError;
-
-// Makes the symbols that do not exist yet (in globalZone).
-void makeWidgetErrorSymbols();
-
-} // namespace cohort
+#include "drawing/WidgetErrors.h"

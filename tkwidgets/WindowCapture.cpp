@@ -10,12 +10,12 @@
 
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/Raster.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/RasterWindow.h"
 #include "tkwidgets/TclQuote.h"
 #include "tkwidgets/TkInterp.h"
 #include "tkwidgets/Widget.h"
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/WidgetErrors.h"
 
 namespace cohort {
 

@@ -3,7 +3,7 @@
 // scripts carried inside the library.
 #pragma once
 
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/WidgetErrors.h"
 
 namespace cohort {
 

@@ -1,6 +1,6 @@
 #include "TurmiteColors.h"
 
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 
 namespace cohort {
 

@@ -17,8 +17,8 @@
 #include "space/Object2dDisplay.h"
 #include "space/ProbeDisplayHook.h"
 #include "space/Value2dDisplay.h"
-#include "tkwidgets/Colormap.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/Colormap.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {

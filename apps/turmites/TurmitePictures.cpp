@@ -8,8 +8,8 @@
 #include "defobj/Zone.h"
 #include "space/Object2dDisplay.h"
 #include "space/Value2dDisplay.h"
-#include "tkwidgets/Colormap.h"
-#include "tkwidgets/PngFile.h"
+#include "drawing/Colormap.h"
+#include "drawing/PngFile.h"
 #include "tkwidgets/Raster.h"
 
 namespace cohort {

@@ -12,7 +12,7 @@
 #include "activity/Schedule.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {

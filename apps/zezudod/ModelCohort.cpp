@@ -12,9 +12,9 @@
 #include "random/random.h"
 #include "space/Grid2d.h"
 #include "space/Object2dDisplay.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Pixmap.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort {

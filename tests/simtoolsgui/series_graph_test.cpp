@@ -22,7 +22,7 @@
 #include "tclbridge/TclInterp.h"
 #include "tkwidgets/ButtonPanel.h"
 #include "tkwidgets/Pixmap.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 
 namespace cohort::test {
 

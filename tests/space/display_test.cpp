@@ -13,7 +13,7 @@
 #include "space/Object2dDisplay.h"
 #include "space/ProbeDisplayHook.h"
 #include "space/Value2dDisplay.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/ZoomRaster.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 
 using namespace cohort;
 

@@ -14,7 +14,7 @@
 #include "defobj/Zone.h"
 #include "objectbase/Probe.h"
 #include "tkwidgets/Pixmap.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/TkInterp.h"
 
 using namespace cohort;

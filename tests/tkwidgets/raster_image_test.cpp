@@ -8,7 +8,7 @@
 #include "PngTestSupport.h"
 #include "TestSupport.h"
 #include "TkTestSupport.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 
 using namespace cohort;
 using namespace cohort::test;

@@ -16,7 +16,7 @@
 #include "space/Object2dDisplay.h"
 #include "space/ProbeDisplayHook.h"
 #include "tclbridge/TclBridge.h"
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/Pixmap.h"
 #include "tkwidgets/Raster.h"

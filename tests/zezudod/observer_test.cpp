@@ -23,7 +23,7 @@
 #include "tclbridge/TclInterp.h"
 #include "tkwidgets/ButtonPanel.h"
 #include "tkwidgets/Pixmap.h"
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 #include "tkwidgets/ZoomRaster.h"
 
 namespace cohort::test {

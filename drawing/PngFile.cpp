@@ -1,4 +1,4 @@
-#include "tkwidgets/PngFile.h"
+#include "drawing/PngFile.h"
 
 #include <png.h>
 
@@ -8,8 +8,9 @@
 #include <new>
 
 #include "defobj/Zone.h"
-#include "tkwidgets/RasterImage.h"
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/Colormap.h"
+#include "drawing/RasterImage.h"
+#include "drawing/WidgetErrors.h"
 
 namespace cohort {
 
@@ -53,10 +54,6 @@ class ColorIndex {
     uint16_t values_[Slots] = {};
     unsigned count_ = 0;
 };
-
-uint32_t pixelOf(const uint8_t* rgb) {
-    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-}
 
 // The index of pixel x in a packed row of `depth` bits per pixel, the
 // leftmost pixel in the most significant bits.

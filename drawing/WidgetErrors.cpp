@@ -1,4 +1,4 @@
-#include "tkwidgets/WidgetErrors.h"
+#include "drawing/WidgetErrors.h"
 
 #include "defobj/Module.h"
 #include "defobj/Zone.h"

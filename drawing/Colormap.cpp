@@ -1,4 +1,4 @@
-#include "tkwidgets/Colormap.h"
+#include "drawing/Colormap.h"
 
 #include <cctype>
 #include <cmath>
@@ -28,10 +28,6 @@ COHORT_DEFINE_CLASS(Colormap) {
 }
 
 namespace {
-
-uint32_t pixelOf(const uint8_t rgb[3]) {
-    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-}
 
 struct NamedColor {
     const char* name; // lower case, no blanks

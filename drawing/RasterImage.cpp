@@ -1,4 +1,4 @@
-#include "tkwidgets/RasterImage.h"
+#include "drawing/RasterImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "defobj/Zone.h"
-#include "tkwidgets/Colormap.h"
-#include "tkwidgets/PngFile.h"
+#include "drawing/Colormap.h"
+#include "drawing/PngFile.h"
 
 namespace cohort {
 
