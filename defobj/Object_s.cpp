@@ -217,6 +217,7 @@ const char* Object_s::getObjectName() const { return cohort::getObjectName(this)
 const char* getObjectName(const Object* object) {
     static char buffer[256];
     if (!object) return "nil";
+    noteNamedToText(object);
     std::snprintf(buffer, sizeof buffer, "%s%c%p", object->isa->name, '@',
                   static_cast<const void*>(object));
     return buffer;

@@ -149,6 +149,10 @@ id objectFromName(const char* text);
 // tells a nil name (true) from text that names no live object or class.
 id objectFromNameOrNull(const char* text, bool* recognized = nullptr);
 
+// Marks `object` as named to text (getObjectName, a script's answer): its
+// name then stands for it alone, not for a later object at its address.
+void noteNamedToText(const Object* object);
+
 // Whether `address` is a live object: a zone object not yet freed, a class
 // record, a heap object. Never reads through it; constant time.
 bool isLiveObject(const void* address);

@@ -343,6 +343,7 @@ const char* objectTclName(const Object* object) {
         std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, ~uintptr_t{0});
         return buffer;
     }
+    noteNamedToText(object);
     std::snprintf(buffer, sizeof buffer, "%s%c0x%p", const_cast<Object*>(object)->name(), '@',
                   static_cast<const void*>(object));
     return buffer;

@@ -224,6 +224,33 @@ TEST_F(ObjectTest, ObjectFromNameDecodesOnlyLiveObjects) {
     p->drop();
 }
 
+// A name is an address: an object made later where a named one was dropped
+// (a part of another, never named to text) does not answer to it, until it
+// is named itself.
+TEST_F(ObjectTest, ANameStandsOnlyForTheObjectItWasGivenFor) {
+    auto* first = create<Plain>(zone);
+    std::string name = getObjectName(first);
+    first->drop();
+    // The zone reuses freed blocks: one of the next objects takes the address
+    // (not in sanitized builds, which give every block back at once).
+    std::vector<Plain*> made;
+    Plain* later = nullptr;
+    while (!later && made.size() < 256) {
+        made.push_back(create<Plain>(zone));
+        if (static_cast<void*>(made.back()) == static_cast<void*>(first)) later = made.back();
+    }
+    if (!later) {
+        for (Plain* p : made) p->drop();
+        GTEST_SKIP() << "no block was reused in this build";
+    }
+    bool recognized = true;
+    EXPECT_EQ(objectFromNameOrNull(name.c_str(), &recognized), nullptr);
+    EXPECT_FALSE(recognized);
+    EXPECT_EQ(getObjectName(later), name);
+    EXPECT_EQ(objectFromNameOrNull(name.c_str()), later);
+    for (Plain* p : made) p->drop();
+}
+
 TEST_F(ObjectTest, ADroppedZoneTakesTheNamesOfAllItsObjectsAlong) {
     Zone_c* inner = create<Zone_c>(zone);
     id objects[] = {create<Plain>(inner), create<Plain>(inner),
