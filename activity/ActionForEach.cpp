@@ -48,7 +48,8 @@ void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
     ActionTo_0* member = index->memberAction;
     if (member->selector != action->selector) {
         member->selector = action->selector;
-        member->cache = index->earlier = {}; // the methods found were for the old message
+        member->cache = {}; // the methods found were for the old message
+        index->memberMethods.clear();
     }
     // Text may have chosen the message or arguments since the walk was made.
     member->bits = (member->bits & ~uint32_t{ChosenByTextBit}) | (action->bits & ChosenByTextBit);
@@ -315,6 +316,21 @@ bool ForEachIndex_c::sendShuffled(Activity_c* a) {
         if (a->currentSubactivity || a->immediateReturnFlag) [[unlikely]]
             return true;
     }
+}
+
+void ForEachIndex_c::sendFirst(id target) {
+    if (!target) return;
+    Sel message = memberAction->selector;
+    const Method* m = memberMethods.resolve(target->isa, message);
+    if (m && m->argCount <= nargs) [[likely]] {
+        m->performEntry(target, message, args[0], args[1], args[2]);
+        return;
+    }
+    // Not answered (forwarding, then the error), or arguments missing (the
+    // error): as any action sends, and nothing kept for it.
+    memberMethods.clear();
+    SendCache once;
+    sendSlow(target, message, once, args[0], args[1], args[2], nargs);
 }
 
 CAction* ForEachIndex_c::currentAction() {

@@ -13,6 +13,7 @@
 #include "activity/Activity.h"
 #include "activity/ShuffledWalk.h"
 #include "activity/WalkOrder.h"
+#include "defobj/SendSite.h"
 #include "collections/ListIndex.h"
 #include "collections/WalkGuard.h"
 
@@ -89,7 +90,7 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The per-member send, taken by the run loop without a call either.
     id args[3] = {};
     unsigned nargs = 0;
-    SendCache earlier; // the class met before the one memberAction caches
+    TwoClassCache memberMethods; // the members' methods for the message
     // Learns of the collection's drop: the walk then ends where it is.
     TargetWatch* collectionWatch = nullptr;
     // Members may leave the collection while it is walked (an agent dying
@@ -181,26 +182,18 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
         else
             sendTwoClasses(memberAction->target);
     }
-    // The send through a cache of the last two classes met: populations
+    // The send through the methods of the last two classes met: populations
     // often mix two kinds of agent, which one entry would keep swapping.
     void sendTwoClasses(id target) {
-        SendCache& last = memberAction->cache;
-        if (target) [[likely]] {
-            const Class* cls = target->isa;
-            uint32_t now = currentDispatchGeneration();
-            const SendCache* hit = cls == last.cls && last.generation == now         ? &last
-                                   : cls == earlier.cls && earlier.generation == now ? &earlier
-                                                                                     : nullptr;
-            if (hit) [[likely]] {
-                hit->method->performEntry(target, memberAction->selector, args[0], args[1],
-                                          args[2]);
-                return;
-            }
-            // A third class, or stale methods: the older entry makes room.
-            if (last.cls && cls != last.cls) earlier = last;
+        const Method* m;
+        if (target && memberMethods.find(target->isa, m) && m) [[likely]] {
+            m->performEntry(target, memberAction->selector, args[0], args[1], args[2]);
+            return;
         }
-        sendSlow(target, memberAction->selector, last, args[0], args[1], args[2], nargs);
+        sendFirst(target);
     }
+    // A class met first, or stale methods: found, kept and sent.
+    void sendFirst(id target);
 
     id get();
     id getLoc();

@@ -4,14 +4,14 @@
 
 namespace cohort {
 
-const Method* SendSite::resolve(const Class* c) {
+const Method* TwoClassCache::resolve(const Class* c, Sel message) {
     uint32_t now = currentDispatchGeneration();
     if (generation_ != now) {
         classes_[0] = classes_[1] = nullptr;
         methods_[0] = methods_[1] = nullptr;
         generation_ = now;
     }
-    const Method* m = message_ ? c->lookup(message_) : nullptr;
+    const Method* m = message ? c->lookup(message) : nullptr;
     // The newest class in front: a walk meets it again first.
     classes_[1] = classes_[0];
     methods_[1] = methods_[0];

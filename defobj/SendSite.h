@@ -4,8 +4,8 @@
 // one list do. Its users: forEach: (sendToEach in collections/
 // Collection_any.cpp), a display drawing its objects (space/
 // Object2dDisplay.h) and zezudod's ants and space. The scheduling engine
-// does not use it: a message action keeps a SendCache (activity/Action.h)
-// and a for-each walk its own two entries (ForEachIndex_c::sendTwoClasses).
+// does not use it: a message action keeps a SendCache (activity/Action.h);
+// a for-each walk keeps a TwoClassCache, as a site does, for its members.
 //
 // A site is written when it resolves, so it belongs to one caller (one
 // thread); plain sends (perform:) write nothing and share nothing.
@@ -14,6 +14,37 @@
 #include "defobj/Class.h"
 
 namespace cohort {
+
+// The methods one message found in the last two classes met, while the
+// dispatch tables stay as they were (their generation). SendSite sends
+// through one; a for-each walk keeps one for its members.
+class TwoClassCache {
+  public:
+    // Whether the method of class `c` is kept; it is then in `method` (null
+    // when `c` does not answer the message).
+    bool find(const Class* c, const Method*& method) const {
+        if (generation_ == currentDispatchGeneration()) [[likely]] {
+            if (classes_[0] == c) [[likely]] {
+                method = methods_[0];
+                return true;
+            }
+            if (classes_[1] == c) {
+                method = methods_[1];
+                return true;
+            }
+        }
+        return false;
+    }
+    // Looks `message` up in `c` and keeps what it found as the newest entry;
+    // the older entry makes room.
+    const Method* resolve(const Class* c, Sel message);
+    void clear() { *this = TwoClassCache(); }
+
+  private:
+    uint32_t generation_ = 0;
+    const Class* classes_[2] = {};
+    const Method* methods_[2] = {};
+};
 
 class SendSite {
   public:
@@ -25,14 +56,10 @@ class SendSite {
 
     // The method the receiver's current class runs for the message, or null.
     const Method* methodFor(const Object* receiver) {
-        const Class* c = receiver->isa;
-        // Tables changed since the methods were found: find them again.
-        if (generation_ == currentDispatchGeneration()) [[likely]] {
-            if (classes_[0] == c) [[likely]]
-                return methods_[0];
-            if (classes_[1] == c) return methods_[1];
-        }
-        return resolve(c);
+        const Method* m;
+        if (cache_.find(receiver->isa, m)) [[likely]]
+            return m;
+        return cache_.resolve(receiver->isa, message_);
     }
 
     // Sends the message as perform: does, with up to three word-sized
@@ -44,13 +71,10 @@ class SendSite {
     }
 
   private:
-    const Method* resolve(const Class* c);
     unsigned givenCount() const;
 
     Sel message_ = nullptr;
-    uint32_t generation_ = 0;
-    const Class* classes_[2] = {};
-    const Method* methods_[2] = {};
+    TwoClassCache cache_;
 };
 
 } // namespace cohort
