@@ -62,7 +62,11 @@ COHORT_DEFINE_CLASS(Collection_any) {
 }
 
 id componentZoneOf(id aZone) {
-    if (auto* full = dynamic_cast<Zone_c*>(aZone))
+    auto* full = dynamic_cast<Zone_c*>(aZone);
+    // A model container stands for its own zone: its parts go there too, or
+    // they would be its free-standing objects, dropped twice.
+    if (!full && aZone && zoneStandIn) full = zoneStandIn(aZone);
+    if (full)
         if (ComponentZone_c* component = full->getComponentZone()) return component;
     return aZone;
 }
