@@ -22,6 +22,11 @@ void ActionConcurrent_c::mapAllocations(MapAllocations*) {
     if (group) static_cast<Object_s*>(group)->drop();
 }
 
+const char* ActionConcurrent_c::dropRefusal() const {
+    auto* group = dynamic_cast<const Object_s*>(concurrentGroup);
+    return group ? group->dropRefusal() : nullptr;
+}
+
 void refuseDropOfEntryGroup(CAction* actionConcurrent, id group) {
     auto* entry = dynamic_cast<ActionConcurrent_c*>(actionConcurrent);
     if (entry && entry->concurrentGroup == group)

@@ -16,6 +16,8 @@ class ActionConcurrent_c : public CAction {
     void performAction(Activity_c* activity) override;
     void describe(id outputStream) override;
     void mapAllocations(MapAllocations* record) override;
+    // Its group's: dropping the entry drops the group.
+    const char* dropRefusal() const override;
 };
 
 // Refuses to drop `group` while the entry `actionConcurrent` stands for it

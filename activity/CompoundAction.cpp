@@ -154,9 +154,10 @@ const char* planDropRefusal(id activityRefs) {
                : nullptr;
 }
 
-void refuseDropWhileReferenced(id activityRefs) {
-    if (const char* why = planDropRefusal(activityRefs))
-        RAISE(SourceMessage, "> cannot drop %s\n", why);
+void refuseDrop(const char* why) {
+    if (why) RAISE(SourceMessage, "> cannot drop %s\n", why);
 }
+
+void refuseDropWhileReferenced(id activityRefs) { refuseDrop(planDropRefusal(activityRefs)); }
 
 } // namespace cohort

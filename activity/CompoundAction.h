@@ -54,6 +54,8 @@ Activity_c* cohortOfContext(id context);
 void performPlan(const PlanParts& parts);
 // Takes an activity out of the plan's set (its index is being dropped).
 void leaveActivitySet(id activityRefs, Activity_c* activity);
+// Raises "cannot drop" for `why`, if there is one.
+void refuseDrop(const char* why);
 // Raises the drop refusal while any activity of the plan exists.
 void refuseDropWhileReferenced(id activityRefs);
 // The refusal's text while any activity of the plan exists, else null.

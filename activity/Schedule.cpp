@@ -457,7 +457,7 @@ void Schedule_c::recycleMember(CAction* member) {
 }
 
 void Schedule_c::deleteAll() {
-    refuseDropWhileReferenced(activityRefs);
+    refuseDrop(dropRefusal());
     for (List_any* l = entries(); l->firstLink;) {
         MapEntry* entry = entryOfLinks(l->firstLink);
         auto* member = static_cast<CAction*>(entry->member);
@@ -560,8 +560,19 @@ void Schedule_c::describeForEachID(id outputStream) {
     describeEntries(this, outputStream, MSG("describeID:"));
 }
 
+const char* Schedule_c::dropRefusal() const {
+    if (const char* why = planDropRefusal(activityRefs)) return why;
+    const List_any* l = entries();
+    if (!l) return nullptr;
+    MemberLinks* links = l->firstLink;
+    for (uint32_t n = l->count; n; --n, links = links->next)
+        if (const char* why = static_cast<CAction*>(entryOfLinks(links)->member)->dropRefusal())
+            return why;
+    return nullptr;
+}
+
 void Schedule_c::drop() {
-    refuseDropWhileReferenced(activityRefs);
+    refuseDrop(dropRefusal());
     Map_c::drop();
 }
 

@@ -81,7 +81,9 @@ class Schedule_c : public Map_c {
 
     void describeForEach(id outputStream);
     void describeForEachID(id outputStream);
-    const char* dropRefusal() const override { return planDropRefusal(activityRefs); }
+    // Refused while an activity runs the schedule, or one of its entries'
+    // concurrent groups on its own: the drop would free that group's actions.
+    const char* dropRefusal() const override;
     void drop() override;
     void mapAllocations(MapAllocations* record) override;
 

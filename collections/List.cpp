@@ -497,6 +497,27 @@ void List_any::describe(id outputStream) {
     }
 }
 
+void List_any::ownCopiedParts() {
+    Collection_any::ownCopiedParts();
+    memberTable = nullptr;
+    // While creating, the first link holds the initial value, not records.
+    if (isa->info & ClassIsCreatingPhase) return;
+    MemberLinks* links = firstLink;
+    const uint32_t n = count;
+    firstLink = nullptr;
+    count = 0;
+    unlinkCount = 0;
+    if (memberLinked()) {
+        if (n)
+            RAISE(InvalidArgument,
+                  "> a list whose links live in its members cannot be copied with its "
+                  "members: they keep one list's links\n");
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i, links = links->next)
+        addLast(memberOf(links));
+}
+
 void List_any::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     if (memberTable) {

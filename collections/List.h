@@ -86,6 +86,11 @@ class List_any : public Collection_any {
     // the attributes.
     id lispInCreate(id pairList);
 
+    // A creator's copy: records and member table of its own for the same
+    // members (a member-linked list cannot share its members' links, so
+    // its copy starts empty when they are taken).
+    void ownCopiedParts() override;
+
     // ---- Both phases -------------------------------------------------------
     void setCountPerBlock(int countPerBlock);
 

@@ -1,6 +1,7 @@
 #include "collections/Permutation.h"
 
 #include "collections/ListShuffler.h"
+#include "defobj/OwnedParts.h"
 
 namespace cohort {
 
@@ -155,6 +156,8 @@ Permutation_c* PermutedIndex_c::permutation() {
     if (!collection) {
         setTraversed(cohort::createBegin<Permutation_c>(componentZoneOf(getZone())));
         zbits |= ZoneBitAllocations;
+        // Answered by getCollection: text may walk it but not drop it.
+        keepAsPart(collection);
     }
     return static_cast<Permutation_c*>(collection);
 }
@@ -172,6 +175,7 @@ id PermutedIndex_c::createEnd() {
     Permutation_c* p = permutation();
     p->createEnd();
     index = static_cast<ArrayIndex_c*>(p->begin(componentZoneOf(getZone())));
+    keepAsPart(index);
     return this;
 }
 
@@ -268,13 +272,21 @@ id PermutedIndex_c::setOffset(int offset) {
 void PermutedIndex_c::reshuffle() {
     Permutation_c* p = permutation();
     static_cast<ListShuffler_c*>(p->shuffler)->shuffleWholeList(p);
+    releasePart(index);
     index->drop();
     index = static_cast<ArrayIndex_c*>(p->begin(componentZoneOf(getZone())));
+    keepAsPart(index);
 }
 
 void PermutedIndex_c::mapAllocations(MapAllocations* record) {
-    if (index) mapComponent(record, index);
-    if (collection) mapComponent(record, collection);
+    if (index) {
+        releasePart(index);
+        mapComponent(record, index);
+    }
+    if (collection) {
+        releasePart(collection);
+        mapComponent(record, collection);
+    }
 }
 
 } // namespace cohort

@@ -4,6 +4,7 @@
 
 #include "collections/Collection_any.h"
 #include "collections/CollectionsModule.h"
+#include "collections/Counting.h"
 #include "collections/Index_any.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"

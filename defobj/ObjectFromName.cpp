@@ -1,10 +1,9 @@
 // Decoding object names typed by users or sent by scripts. The text is
 // untrusted: an address is answered only when it names a live object.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
+#include "defobj/IdentityTable.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Object_s.h"
@@ -31,30 +30,16 @@ namespace {
 // The identity of the zone object each address had when it was last named
 // to text. A name is an address: once its object is dropped, another made
 // there (an activity's own action, say) must not answer to it.
-std::unordered_map<const void*, uint64_t>& namedIdentities() {
-    static std::unordered_map<const void*, uint64_t> named;
+IdentityTable& namedIdentities() {
+    static IdentityTable named(4096);
     return named;
-}
-
-bool isStaleName(const void* address) {
-    auto& named = namedIdentities();
-    auto found = named.find(address);
-    return found != named.end() && !isSameLiveObject(address, found->second);
 }
 } // namespace
 
 void noteNamedToText(const Object* object) {
     uint64_t identity = liveIdentity(object);
     if (!identity) return; // class records and heap objects keep their addresses
-    auto& named = namedIdentities();
-    // Names of dropped objects are cleared now and then, so that a long run
-    // of scripts does not grow the table without end.
-    static size_t pruneAt = 4096;
-    if (named.size() >= pruneAt) {
-        std::erase_if(named, [](const auto& e) { return !isSameLiveObject(e.first, e.second); });
-        pruneAt = std::max<size_t>(4096, 2 * named.size());
-    }
-    named[object] = identity;
+    namedIdentities().note(object, identity);
 }
 
 id objectFromNameOrNull(const char* text, bool* recognized) {
@@ -65,7 +50,7 @@ id objectFromNameOrNull(const char* text, bool* recognized) {
         if (std::sscanf(at + 3, "%p", &address) == 1) {
             // An address that names nothing alive is never answered: the
             // caller would read through it.
-            if (!isLiveObject(address) || isStaleName(address)) return nullptr;
+            if (!isLiveObject(address) || namedIdentities().notedForAnother(address)) return nullptr;
             if (recognized) *recognized = true;
             return static_cast<id>(address);
         }

@@ -94,6 +94,8 @@ COHORT_DEFINE_CLASS(Object_s) {
     c.method<&Object_s::getDisplayName>("getDisplayName");
     c.method<&Object_s::xprintid>("xprintid");
     c.method<&Object_s::free>("free");
+    // A walk's C++ function (defobj/MemberCall.h), from C++ only.
+    c.method<&Object_s::callWith>("_callWith:").internal();
     c.method<&Object_s::copy>("copy");
     c.method<&Object_s::shallowCopy>("shallowCopy");
     c.method<&Object_s::deepen>("deepen");

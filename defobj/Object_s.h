@@ -84,6 +84,8 @@ class Object_s : public Object {
 
     // The one display name an object may have (the first one given stays).
     void setDisplayName(const char* aName);
+    // Calls the member call `call` (a MemberCall_c) on this object.
+    void callWith(id call);
     const char* getDisplayName() const;
 
     // Debugging output on standard error.

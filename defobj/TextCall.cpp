@@ -1,10 +1,9 @@
 #include "defobj/TextCall.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 #include "defobj/Class.h"
+#include "defobj/IdentityTable.h"
 #include "defobj/Object_s.h"
 #include "defobj/OwnedParts.h"
 #include "defobj/PermanentObjects.h"
@@ -35,8 +34,8 @@ constexpr const char* populationRefusal =
 // make its tables, windows or links again over the live ones. Entries of
 // objects dropped unfinished are stale (the identity no longer matches) and
 // are replaced when their address is reused.
-std::unordered_map<const void*, uint64_t>& begunFromText() {
-    static auto* begun = new std::unordered_map<const void*, uint64_t>; // lives for the run
+IdentityTable& begunFromText() {
+    static auto* begun = new IdentityTable(1024); // lives for the run
     return *begun;
 }
 
@@ -54,30 +53,18 @@ bool tellsItsPhase(id object) {
     return object->isa->info & (ClassIsCreatingPhase | ClassIsCustomizing);
 }
 
-bool isBegunFromText(id object) {
-    auto& begun = begunFromText();
-    auto found = begun.find(object);
-    return found != begun.end() && isSameLiveObject(object, found->second);
-}
+bool isBegunFromText(id object) { return begunFromText().holds(object); }
 } // namespace
 
 void noteTextCallDone(id receiver, const Method* method, const TypedValue& result) {
     if (method->name == createEndMessage()) {
-        if (receiver) begunFromText().erase(receiver);
+        if (receiver) begunFromText().forget(receiver);
         return;
     }
     if (method->name != createBeginMessage() || result.type != '@' || !result.v.o) return;
     id made = result.v.o;
     if (made->isClass() || tellsItsPhase(made)) return;
-    auto& begun = begunFromText();
-    // Objects dropped unfinished leave their entries: cleared now and then,
-    // so that a long run of scripts does not grow the table without end.
-    static size_t pruneAt = 1024;
-    if (begun.size() >= pruneAt) {
-        std::erase_if(begun, [](const auto& e) { return !isSameLiveObject(e.first, e.second); });
-        pruneAt = std::max<size_t>(1024, 2 * begun.size());
-    }
-    begun[made] = liveIdentity(made);
+    begunFromText().note(made, liveIdentity(made));
 }
 
 std::string checkTextCall(id receiver, const Method* method, const TypedValue* args) {

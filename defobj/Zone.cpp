@@ -167,6 +167,8 @@ size_t instanceSizeOf(id object) {
 // Makes a C++ object of aClass in zeroed memory.
 id constructIn(void* memory, Class* aClass) {
     if (aClass->construct) aClass->construct(memory);
+    // The copy is of the source's class, whatever the copy constructor
+    // left in isa (the zones the bootstrap makes rely on this).
     auto* object = static_cast<Object*>(memory);
     object->isa = aClass;
     return object;
@@ -194,9 +196,7 @@ id copyInto(void* memory, id source, size_t size) {
     if (size > made)
         std::memcpy(static_cast<char*>(memory) + made,
                     reinterpret_cast<const char*>(static_cast<Object*>(source)) + made, size - made);
-    auto* object = static_cast<Object*>(memory);
-    object->isa = aClass;
-    return object;
+    return static_cast<Object*>(memory);
 }
 
 } // namespace

@@ -18,10 +18,6 @@ namespace {
 
 const char* const recordFileName = "run.json";
 
-std::string inQuotes(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 // Two names of one file, whether it exists yet or not.
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;

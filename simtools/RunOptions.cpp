@@ -59,14 +59,10 @@ std::vector<argp_option>& optionTable() {
 
 int (*programParse)(int, const char*) = nullptr;
 
-std::string quotedText(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 unsigned wholeFromOne(const char* option, const std::string& text, const char* unit) {
     TypedValue n;
     if (parseValue('I', text.c_str(), &n) != ValueFault::None || n.v.u < 1)
-        exitWithMessage(2, std::string(option) + " " + quotedText(text) + ": expected a whole number" +
+        exitWithMessage(2, std::string(option) + " " + inQuotes(text) + ": expected a whole number" +
                                unit + " from 1 to " + std::to_string(UINT_MAX));
     return static_cast<unsigned>(n.v.u);
 }
@@ -90,7 +86,7 @@ std::string valueRefusal(const char* typeCode, const std::string& text) {
     if (code != 'L' && code != 'Q' && integerRange(code, &range)) {
         TypedValue value;
         if (parseValue(code, text.c_str(), &value) != ValueFault::None)
-            return quotedText(text) + " is not a whole number from " + std::to_string(range.min) +
+            return inQuotes(text) + " is not a whole number from " + std::to_string(range.min) +
                    " to " + std::to_string(range.max);
         return "";
     }
@@ -99,7 +95,7 @@ std::string valueRefusal(const char* typeCode, const std::string& text) {
         finite.finite = true;
         TypedValue value;
         if (parseValue(code, text.c_str(), &value, finite) != ValueFault::None)
-            return quotedText(text) + " is not a number";
+            return inQuotes(text) + " is not a number";
         return "";
     }
     return "it cannot be set from the command line";
@@ -215,7 +211,7 @@ int parseRunOption(int key, const char* arg) {
     case keySet: {
         size_t equals = text.find('=');
         if (equals == std::string::npos || equals == 0)
-            exitWithMessage(2, "--set " + quotedText(text) + ": expected NAME=VALUE");
+            exitWithMessage(2, "--set " + inQuotes(text) + ": expected NAME=VALUE");
         options.settings.emplace_back(text.substr(0, equals), text.substr(equals + 1));
         return 0;
     }
@@ -241,7 +237,7 @@ int parseRunOption(int key, const char* arg) {
         size_t dot = text.rfind('.');
         if (dot == std::string::npos || text.substr(dot) != ".svg" || text.size() == 4 ||
             text.back() == '/')
-            exitWithMessage(2, "--plot " + quotedText(text) +
+            exitWithMessage(2, "--plot " + inQuotes(text) +
                                    ": the plot is an SVG file: give a "
                                    "name ending in .svg");
         options.plotFile = text;
@@ -303,13 +299,17 @@ void applySettings(const RunOptions& options, std::initializer_list<Object*> tar
                 break;
             }
         if (!probe)
-            exitWithMessage(2, what + ": no parameter " + quotedText(name) + " (the parameters are " +
+            exitWithMessage(2, what + ": no parameter " + inQuotes(name) + " (the parameters are " +
                                    variableNames(targets) + ")");
         std::string why = valueRefusal(probe->getProbedType(), value);
         if (!why.empty()) exitWithMessage(2, what + ": " + why);
         if (!probe->setData_ToString(owner, value.c_str()))
             exitWithMessage(2, what + ": the value was not taken");
     }
+}
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 } // namespace cohort

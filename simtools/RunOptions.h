@@ -110,6 +110,9 @@ std::string valueRefusal(const char* typeCode, const std::string& text);
 // errno set, when that fails or `path` is no directory.
 bool makeDirectories(const std::string& path);
 
+// `text` in double quotes, as messages show files and values.
+std::string inQuotes(const std::string& text);
+
 // Prints "program: text" on standard error and ends the program with
 // `status`.
 [[noreturn]] void exitWithMessage(int status, const std::string& text);

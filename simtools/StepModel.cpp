@@ -50,23 +50,33 @@ ActionGroup_c* StepModel::group() {
     return stepActions;
 }
 
-id StepModel::addWalk(id collection, Sel message) {
+id StepModel::addWalk(id collection, Sel message, id argument) {
     if (stepSchedule)
         RAISE(InvalidArgument, "> %s: walks are added before the model is activated\n",
               messageName(message));
     if (message->argCount > 1)
         RAISE(InvalidArgument, "> %s: a step's walk sends messages of at most one argument\n",
               messageName(message));
-    if (message->argCount) return group()->createActionForEach_message_(collection, message, this);
+    if (message->argCount)
+        return group()->createActionForEach_message_(collection, message, argument);
     return group()->createActionForEach_message(collection, message);
 }
 
 id StepModel::eachInOrder(id collection, Sel message) {
-    return addWalk(collection, message);
+    return addWalk(collection, message, this);
 }
 
 id StepModel::eachAtRandom(id collection, Sel message) {
-    id walk = addWalk(collection, message);
+    return randomized(addWalk(collection, message, this));
+}
+
+void StepModel::refuseWalkOfAnotherModel(const char* modelClass) {
+    RAISE(InvalidArgument, "> a walk of %s's function added to the model %s\n", modelClass,
+          isa->name);
+    __builtin_unreachable();
+}
+
+id StepModel::randomized(id walk) {
     walk->perform_with(MSG("setDefaultOrder:"), Randomized);
     walk->perform_with(MSG("setShuffler:"), draws);
     return walk;

@@ -28,11 +28,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio> // for the results a program prints
 #include <cstring>
 
 #include "activity/activity.h"
 #include "collections/collections.h"
 #include "defobj/Ivars.h"
+#include "defobj/MemberCall.h"
 #include "objectbase/objectbase.h"
 #include "random/random.h"
 #include "simtools/ModelProgram.h"
@@ -79,6 +81,29 @@ class StepModel : public Cohort {
     // argument ("step:") gets the model. Answers the for-each action.
     id eachAtRandom(id collection, Sel message);
     id eachInOrder(id collection, Sel message);
+    // The same calling `fn`, a C++ function of one member (a lambda taking
+    // `Person*`, say), on every member: a member of another class is
+    // refused with a clear error.
+    //     eachAtRandom(people, [this](Person* p) { if (!isHappy(p)) move(p); });
+    template <class F>
+    requires requires { &std::decay_t<F>::operator(); }
+    id eachAtRandom(id collection, F&& fn) {
+        return randomized(
+            addWalk(collection, callWithMessage(), memberCall(this, std::forward<F>(fn))));
+    }
+    template <class F>
+    requires requires { &std::decay_t<F>::operator(); }
+    id eachInOrder(id collection, F&& fn) {
+        return addWalk(collection, callWithMessage(), memberCall(this, std::forward<F>(fn)));
+    }
+    // The same calling a member function of the model on every member:
+    //     eachAtRandom(people, &Schelling::moveIfUnhappy);
+    template <class Model, class Agent> id eachAtRandom(id collection, void (Model::*fn)(Agent*)) {
+        return eachAtRandom(collection, callOnModel(fn));
+    }
+    template <class Model, class Agent> id eachInOrder(id collection, void (Model::*fn)(Agent*)) {
+        return eachInOrder(collection, callOnModel(fn));
+    }
 
     // The model's draws: a whole number from 0 to n - 1 (n at least 1), a
     // whole number from lo to hi, a double in [0, 1), true with chance p.
@@ -120,12 +145,20 @@ class StepModel : public Cohort {
     Activity_c* activateIn(id context) override;
 
   private:
+    template <class Model, class Agent> auto callOnModel(void (Model::*fn)(Agent*)) {
+        auto* model = dynamic_cast<Model*>(this);
+        if (!model) refuseWalkOfAnotherModel(Model::classRecord()->name);
+        return [model, fn](Agent* a) { (model->*fn)(a); };
+    }
+    [[noreturn]] void refuseWalkOfAnotherModel(const char* modelClass);
     List_any* makeMemberList(int linksOffset);
     unsigned stepsDone = 0, stopAt = 0;
     // The schedule's action: the model's step, counted.
     void stepCounted();
     ActionGroup_c* group();
-    id addWalk(id collection, Sel message);
+    // A walk sending `message` (with `argument` when it takes one).
+    id addWalk(id collection, Sel message, id argument);
+    id randomized(id walk);
 };
 
 // The model (container) whose schedule runs the action under way, or nil
@@ -134,6 +167,8 @@ class StepModel : public Cohort {
 // when models are nested.
 Cohort* runningCohort();
 // The same as a Model, or nil when the running one is not a Model.
-template <class Model> Model* runningModel() { return dynamic_cast<Model*>(runningCohort()); }
+template <class Model> Model* runningModel() {
+    return dynamic_cast<Model*>(runningCohort());
+}
 
 } // namespace cohort

@@ -20,11 +20,16 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "space/Neighbourhood.h"
 
 namespace cohort {
+
+// A grid of more cells than memory holds ends the run with a clear error.
+[[noreturn]] void refuseGridSize(unsigned sizeX, unsigned sizeY);
 
 // An agent's place on an AgentGrid: its cell, and the cell's next and
 // previous agents. The first agent of a cell is its own previous one; an
@@ -46,8 +51,14 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     // Sizes the lattice, every cell empty (agents placed before are not
     // told: size it before placing any).
     void setSize(unsigned sizeX, unsigned sizeY) {
+        try {
+            heads.assign(static_cast<size_t>(sizeX) * sizeY, nullptr);
+        } catch (const std::bad_alloc&) {
+            refuseGridSize(sizeX, sizeY);
+        } catch (const std::length_error&) {
+            refuseGridSize(sizeX, sizeY);
+        }
         sx = sizeX, sy = sizeY;
-        heads.assign(static_cast<size_t>(sizeX) * sizeY, nullptr);
     }
     unsigned getSizeX() const { return sx; }
     unsigned getSizeY() const { return sy; }
@@ -73,6 +84,20 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     void remove(Agent* a) {
         CellPlace& p = a->*Place;
         if (p.isPlaced()) unlink(a, p);
+    }
+
+    // How many agents of the cells within `radius` of `a`'s cell (that
+    // cell left out) pass test(agent): in Moore's square with the cells off
+    // the grid left out, unless told another shape or edges.
+    template <class Test>
+    [[gnu::always_inline]] unsigned countAround(const Agent* a, unsigned radius, Test&& test,
+                                                Neighbourhood shape = Neighbourhood::Moore,
+                                                Edges edges = Edges::Bounded) const {
+        const CellPlace& p = a->*Place;
+        unsigned passed = 0;
+        forEachNeighbour(this, p.x, p.y, radius, shape, edges,
+                         [&](Agent* other) { passed += test(other) ? 1 : 0; });
+        return passed;
     }
 
     // Calls fn(agent) for each agent of cell (x, y); fn may remove or move

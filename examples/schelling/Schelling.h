@@ -9,13 +9,10 @@
 
 using namespace cohort;
 
-class Schelling;
-
 class Person : public CohortObject {
     COHORT_CLASS(Person, CohortObject)
     unsigned group = 0;
     CellPlace place; // its cell on the grid
-    void step(Schelling* model);
 };
 
 class Schelling : public StepModel {
@@ -33,25 +30,16 @@ class Schelling : public StepModel {
             moveToEmptyCell(grid, person);
             everyone->addLast(person);
         }
-        eachAtRandom(everyone, MSG("step:")); // every step: each person, in random order
+        eachAtRandom(everyone, &Schelling::moveIfUnhappy); // every step, in a fresh random order
         return this;
     }
+    void moveIfUnhappy(Person* p) { if (!isHappy(p)) moveToEmptyCell(grid, p); }
     bool isHappy(Person* p) {
-        unsigned alike = 0;
-        forEachNeighbour(&grid, p->place.x, p->place.y, radius, Neighbourhood::Moore,
-                         Edges::Bounded, [&](Person* other) { alike += other->group == p->group; });
-        return alike >= minToBeHappy;
+        auto alike = [p](Person* other) { return other->group == p->group; };
+        return grid.countAround(p, radius, alike) >= minToBeHappy;
     }
-    double happyFraction() { // the data series
-        unsigned happy = 0;
-        everyone->forEachMember([&](id p) { happy += isHappy(static_cast<Person*>(p)); });
-        return everyone->getCount() ? static_cast<double>(happy) / everyone->getCount() : 1;
-    }
+    double happyFraction() { return fractionWhere(everyone, this, &Schelling::isHappy); } // data
 };
 
-inline void Person::step(Schelling* model) {
-    if (!model->isHappy(this)) model->moveToEmptyCell(model->grid, this);
-}
-
-COHORT_DEFINE_CLASS(Person) { c.method<&Person::step>("step:").internal(); } // from its walk only
+COHORT_DEFINE_CLASS(Person) {}
 COHORT_DEFINE_CLASS(Schelling) { COHORT_IVARS(side, people, radius, minToBeHappy); }

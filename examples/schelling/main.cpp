@@ -1,6 +1,4 @@
 // schelling --set side=100 --set people=8000 --set radius=2 --set minToBeHappy=8 --seed 7
-#include <cstdio>
-
 #include "Schelling.h"
 
 int main(int argc, const char** argv) {

@@ -650,5 +650,26 @@ TEST_F(ScheduleTest, AGroupTypeThatMakesNoGroupLeavesNothingBehind) {
     EXPECT_EQ(s->getCount(), 1u);
 }
 
+// An entry's concurrent group run by an activity of its own keeps the whole
+// schedule: dropping it, or all its entries, is refused before anything goes.
+TEST_F(ScheduleTest, AnEntryGroupRunOnItsOwnKeepsItsSchedule) {
+    Agent* a = Agent::make(zone, "a");
+    Schedule_c* s = newSchedule();
+    auto* group = static_cast<Object_s*>(s->insertGroup(3));
+    id before = s->at_createActionTo_message(0, a, MSG("step"));
+    Activity_c* run = static_cast<ActionGroup_c*>(group)->activate();
+    for (auto attempt : {+[](Schedule_c* x) { x->drop(); }, +[](Schedule_c* x) { x->deleteAll(); }}) {
+        std::string report;
+        EXPECT_FALSE(callFromText([&] { attempt(s); }, &report));
+        EXPECT_NE(report.find("> cannot drop action plan still referenced by an uncompleted"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(s->getCount(), 2u);
+        EXPECT_EQ(before->perform(MSG("getOwner")), s);
+    }
+    run->drop();
+    s->drop();
+}
+
 } // namespace
 } // namespace cohort::test

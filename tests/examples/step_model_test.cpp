@@ -1,7 +1,7 @@
 // StepModel: a step runs the model's walks in the order they were added
 // (at random or in order, the model handed to one-argument messages, and
-// found by runningModel by the others), then the model's own step; runSteps counts steps; the model's draws and random
-// orders follow its own seed whatever else draws from the default objects;
+// found by runningModel by the others), then the model's own step; runSteps counts steps; the
+// model's draws and random orders follow its own seed whatever else draws from the default objects;
 // COHORT_IVARS registers parameters by name.
 #include <algorithm>
 #include <climits>
@@ -48,19 +48,47 @@ class Tiny : public StepModel {
     void step() override { log.push_back(-1); }
 };
 
-void Walker::step(Tiny* model) { model->log.push_back(n); }
+void Walker::step(Tiny* model) {
+    model->log.push_back(n);
+}
 void Walker::tick() {
     ticks.push_back(n);
     tickedIn = runningModel<Tiny>();
 }
 
+// Tiny with C++ functions for its messages: a lambda walked at random, and
+// a member function of the model in order.
+class TinyByFunctions : public StepModel {
+    COHORT_CLASS(TinyByFunctions, StepModel)
+    List_any* walkers = nullptr;
+    std::vector<int> log;
+
+    id buildObjects() override {
+        walkers = createWith(List, this);
+        for (int i = 0; i < 6; ++i) {
+            auto* w = cohort::create<Walker>(this);
+            w->n = i;
+            walkers->addLast(w);
+        }
+        eachAtRandom(walkers, [this](Walker* w) { log.push_back(w->n); });
+        eachInOrder(walkers, &TinyByFunctions::tick);
+        return this;
+    }
+    void tick(Walker* w) { ticks.push_back(w->n); }
+    bool isEven(Walker* w) { return w->n % 2 == 0; }
+    void step() override { log.push_back(-1); }
+};
+
 } // namespace
 
+COHORT_DEFINE_CLASS(TinyByFunctions) {}
 COHORT_DEFINE_CLASS(Walker) {
     c.method<&Walker::step>("step:");
     c.method<&Walker::tick>("tick");
 }
-COHORT_DEFINE_CLASS(Tiny) { COHORT_IVARS(count, label); }
+COHORT_DEFINE_CLASS(Tiny) {
+    COHORT_IVARS(count, label);
+}
 
 namespace {
 
@@ -147,6 +175,35 @@ TEST_F(StepModelTest, TheModelsRunFollowsItsOwnSeedAlone) {
     EXPECT_EQ(a->between(5, 5), 5);
     EXPECT_EQ(a->below(1), 0u);
     a->between(INT_MIN, INT_MAX); // the whole range, without overflow
+}
+
+// A walk of a C++ function runs as the walk of a message would, in the same
+// orders from the same seed; counting reads the members as the test's
+// class; a member of another class is refused, never read as one.
+TEST_F(StepModelTest, WalksAndCountsOfCppFunctionsReadMembersAsTheirClass) {
+    Tiny* byMessage = built(5);
+    byMessage->runSteps(3);
+    const std::vector<int> ticksByMessage = ticks;
+    ticks.clear();
+    auto* byFunction = cohort::create<TinyByFunctions>(zone);
+    byFunction->reseed(5);
+    byFunction->buildObjects();
+    byFunction->buildActions();
+    byFunction->runSteps(3);
+    EXPECT_EQ(byFunction->log, byMessage->log);
+    EXPECT_EQ(ticks, ticksByMessage);
+
+    List_any* walkers = byFunction->walkers;
+    EXPECT_EQ(countWhere(walkers, [](Walker* w) { return w->n > 3; }), 2u);
+    EXPECT_DOUBLE_EQ(fractionWhere(walkers, byFunction, &TinyByFunctions::isEven), 0.5);
+    EXPECT_EQ(fractionWhere(createWith(List, zone), [](Walker*) { return true; }), 0.0);
+
+    walkers->addLast(byMessage); // a model among the walkers
+    EXPECT_DEATH(byFunction->runSteps(1), "a walk's function takes Walker, not the member Tiny");
+    EXPECT_DEATH(countWhere(walkers, [](Walker* w) { return w->n > 3; }),
+                 "a walk's function takes Walker, not the member Tiny");
+    EXPECT_DEATH(byMessage->eachInOrder(walkers, &TinyByFunctions::tick),
+                 "a walk of TinyByFunctions's function added to the model Tiny");
 }
 
 TEST_F(StepModelTest, ParametersAreRegisteredByNameAndWalksTakeAtMostOneArgument) {

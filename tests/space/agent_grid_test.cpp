@@ -4,6 +4,7 @@
 // random empty cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -101,6 +102,15 @@ TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
                             }
                         }
                         ASSERT_EQ(seen, expected);
+                        // Counting around an agent of the cell sees the same.
+                        const auto even = [](const Token* d) { return d->n % 2 == 0; };
+                        const auto evenAround = static_cast<unsigned>(std::count_if(
+                            seen.begin(), seen.end(), [](unsigned n) { return n % 2 == 0; }));
+                        for (const Token& d : tokens)
+                            if (d.place.x == x && d.place.y == y) {
+                                ASSERT_EQ(grid.countAround(&d, radius, even, shape, edges),
+                                          evenAround);
+                            }
                     }
 
     // Random empty cells: only empty ones, the last one found, none on a full grid.
@@ -118,6 +128,10 @@ TEST(AgentGrid, NeighbourhoodsVisitEveryAgentAroundOnceAndEmptyCellsAreDrawn) {
     small.remove(&crowd[4]);
     ASSERT_TRUE(randomEmptyCell(&small, below, x, y));
     EXPECT_EQ(Cell(x, y), Cell(crowd[4].place.x, crowd[4].place.y));
+
+    // More cells than memory can hold: a clear error, not an exception out of the model.
+    EXPECT_DEATH(AgentGrid<Token>(1u << 31, 1u << 31),
+                 "a grid of 2147483648 by 2147483648 cells does not fit in memory");
 }
 
 } // namespace
