@@ -6,14 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "defobj/ArchiveWords.h"
 #include "defobj/Create.h"
 
 namespace cohort {
-
-// How the reader takes a word: as a number when each character is a digit, a
-// leading "-", a ".", or "F"/"D" as the second-to-last character.
-enum class NumberKind { None, Integer, Float, Double };
-NumberKind numberKind(const std::string& word);
 
 class InputStream_c : public CreateDrop_s {
     COHORT_CLASS(InputStream_c, CreateDrop_s)
