@@ -1,0 +1,2 @@
+// Forwarding header: moved to archive/Application.h
+#include "archive/Application.h"

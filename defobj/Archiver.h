@@ -1,0 +1,2 @@
+// Forwarding header: moved to archive/Archiver.h
+#include "archive/Archiver.h"

@@ -1,0 +1,2 @@
+// Forwarding header: moved to archive/InputStream.h
+#include "archive/InputStream.h"
