@@ -21,10 +21,11 @@ void lispOutQuoted(id stream, const char* text);
 // otherwise quoted.
 void lispOutWord(id stream, const char* text);
 
-// An expression as the reader made it (lists, pairs, words and strings,
-// keywords, values, arrays) in text that reads back as the same expression.
-// Anything else raises SaveError.
-void lispOutExpression(id stream, id expression);
+// A value of type code `type` stored at `at`, as an object's form writes
+// the field (an object as nil: no deep form).
+void lispOutValue(id stream, const char* type, const void* at);
+
+// The expression writer (lispOutExpression) is archive/ExpressionOut.h.
 
 // Kept while the archiver saves: an object whose type an archive cannot
 // build back is refused (SaveError) rather than written into a file that
