@@ -25,7 +25,9 @@ void lispOutWord(id stream, const char* text);
 // the field (an object as nil: no deep form).
 void lispOutValue(id stream, const char* type, const void* at);
 
-// The expression writer (lispOutExpression) is archive/ExpressionOut.h.
+// An expression the archive reader made, written back as text; declared
+// here too for the programs that found it here (archive/ExpressionOut.h).
+void lispOutExpression(id stream, id expression);
 
 // Kept while the archiver saves: an object whose type an archive cannot
 // build back is refused (SaveError) rather than written into a file that
