@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "defobj/Archiver.h"
-#include "defobj/InputStream.h"
+#include "archive/Archiver.h"
+#include "archive/InputStream.h"
 #include "defobj/defobj.h"
 
 using namespace cohort;

@@ -15,7 +15,6 @@
 #include "collections/Set.h"
 #include "collections/String.h"
 #include "defobj/ArchiveExpressions.h"
-#include "defobj/InputStream.h"
 
 namespace cohort {
 
@@ -57,7 +56,6 @@ const TypeDecl collectionsTypes[] = {
     {"Map", &Map.handle, "KeyedCollection CREATABLE"},
     {"MapIndex", &MapIndex, "KeyedCollectionIndex"},
     {"OutputStream", &OutputStream, "Create Drop CREATABLE"},
-    {"InputStream", &InputStream, "Create Drop CREATABLE"},
     {"ArchiverKeyword", &ArchiverKeyword, "Create Drop CREATABLE"},
     {"ArchiverArray", &ArchiverArray, "Create Drop CREATABLE"},
     {"ArchiverValue", &ArchiverValue, "Create Drop CREATABLE"},
@@ -97,7 +95,6 @@ Class* (*const collectionsClasses[])() = {
     &Collection_any::classRecord,
     &Index_any::classRecord,
     &PermutedIndex_c::classRecord,
-    &InputStream_c::classRecord,
     &ArchiverKeyword_c::classRecord,
     &ArchiverArray_c::classRecord,
     &ArchiverValue_c::classRecord,
@@ -130,7 +127,6 @@ void collectionsImplement() {
     setTypeImplemented(Set_c::classRecord(), Set);
     setTypeImplemented(OrderedSet_c::classRecord(), OrderedSet);
     setTypeImplemented(String_c::classRecord(), String);
-    setTypeImplemented(InputStream_c::classRecord(), InputStream);
     setTypeImplemented(OutputStream_c::classRecord(), OutputStream);
     setTypeImplemented(ArchiverKeyword_c::classRecord(), ArchiverKeyword);
     setTypeImplemented(ArchiverValue_c::classRecord(), ArchiverValue);

@@ -615,4 +615,31 @@ void List_any::lispIn(id pairList) {
     });
 }
 
+// ---- Zone populations --------------------------------------------------------------------
+
+namespace {
+
+id makePopulationList(id componentZone, int memberLocation) {
+    auto* list = cohort::createBegin<List_any>(componentZone);
+    list->setIndexFromMemberLoc(memberLocation);
+    return list->createEnd();
+}
+
+// Installed when the library is loaded: the bootstrap completes its zones
+// later, at the first module registration.
+const PopulationListOps populationListOps = {
+    &makePopulationList,
+    [](id list, PopulationLinks* links) {
+        auto* l = static_cast<List_any*>(list);
+        l->linkBefore(links, l->firstLink);
+    },
+    [](id list, PopulationLinks* links) { static_cast<List_any*>(list)->unlink(links); },
+    [](id list) { return static_cast<List_any*>(list)->count; },
+    [](id list) { return static_cast<List_any*>(list)->firstLink; },
+};
+[[maybe_unused]] const bool populationListInstalled =
+    (installPopulationList(populationListOps), true);
+
+} // namespace
+
 } // namespace cohort

@@ -2,8 +2,6 @@
 #include <cstring>
 #include <new>
 
-#include "defobj/Application.h"
-#include "defobj/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/HDF5.h"
@@ -18,6 +16,7 @@ ComponentZone_c* scratchZone;
 
 ModuleDescriptor* collectionsModule;
 ModuleDescriptor* activityModule;
+ModuleDescriptor* archiveModule;
 
 id Serialization, DefinedObject, Customize, Create, Drop, Copy, GetName, GetOwner, SetInitialValue,
     Symbol, EventType, Warning, Error, DefinedClass, CreatedClass, BehaviorPhase, Arguments,
@@ -101,8 +100,8 @@ Class* (*const defobjClasses[])() = {
     &Create_bysend::classRecord,   &Create_byboth::classRecord,   &Symbol_c::classRecord,
     &EventType_c::classRecord,     &Warning_c::classRecord,       &Error_c::classRecord,
     &Zone_c::classRecord,          &ComponentZone_c::classRecord, &Type_c::classRecord,
-    &ProgramModule_c::classRecord, &Arguments_c::classRecord,     &Archiver_c::classRecord,
-    &Application::classRecord,     &HDF5_c::classRecord,          &HDF5CompoundType_c::classRecord,
+    &ProgramModule_c::classRecord, &Arguments_c::classRecord,     &HDF5_c::classRecord,
+    &HDF5CompoundType_c::classRecord,
 };
 
 void defobjImplement() {
@@ -112,7 +111,6 @@ void defobjImplement() {
     setTypeImplemented(Warning_c::classRecord(), Warning);
     setTypeImplemented(Error_c::classRecord(), Error);
     setTypeImplemented(Arguments_c::classRecord(), Arguments);
-    setTypeImplemented(Archiver_c::classRecord(), Archiver);
     setTypeImplemented(HDF5_c::classRecord(), HDF5);
     setTypeImplemented(HDF5CompoundType_c::classRecord(), HDF5CompoundType);
 }
@@ -214,6 +212,8 @@ void _obj_bootstrap() {
     bootstrapping = false;
     bootstrapped = true;
     if (collectionsModule) _obj_initModule(collectionsModule);
+    // The archiver's type is the foundation's; its class is the archive's.
+    if (archiveModule) _obj_initModule(archiveModule);
 }
 
 } // namespace cohort

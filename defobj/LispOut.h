@@ -21,9 +21,12 @@ void lispOutQuoted(id stream, const char* text);
 // otherwise quoted.
 void lispOutWord(id stream, const char* text);
 
-// An expression as the reader made it (lists, pairs, words and strings,
-// keywords, values, arrays) in text that reads back as the same expression.
-// Anything else raises SaveError.
+// A value of type code `type` stored at `at`, as an object's form writes
+// the field (an object as nil: no deep form).
+void lispOutValue(id stream, const char* type, const void* at);
+
+// An expression the archive reader made, written back as text; declared
+// here too for the programs that found it here (archive/ExpressionOut.h).
 void lispOutExpression(id stream, id expression);
 
 // Kept while the archiver saves: an object whose type an archive cannot

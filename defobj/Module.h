@@ -107,6 +107,7 @@ bool foundationBootstrapping(); // the bootstrap is running
 extern ModuleDescriptor defobjModule;
 extern ModuleDescriptor* collectionsModule; // set by the collections library
 extern ModuleDescriptor* activityModule;    // set by the scheduling library
+extern ModuleDescriptor* archiveModule;     // set by the archive library
 
 // Phase markers.
 extern Class *Creating, *Setting, *Using, *CreatingOnly, *UsingOnly;

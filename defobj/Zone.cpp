@@ -6,13 +6,21 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "collections/List.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
 
 namespace cohort {
+
+namespace {
+// Copied in whole, so that making an object loads its call directly.
+constinit PopulationListOps populationList{};
+} // namespace
+
+void installPopulationList(const PopulationListOps& ops) {
+    populationList = ops;
+}
 
 COHORT_DEFINE_CLASS(Zone_c) {
     c.readOnlyIvars(); // toolkit state: probes show it, text cannot set it
@@ -225,9 +233,9 @@ id Zone_c::createEnd() {
     componentZone->baseZone = this;
     componentZone->componentZone = componentZone;
     // The population links live in the two words before each member.
-    auto* list = cohort::createBegin<List_any>(componentZone);
-    list->setIndexFromMemberLoc(-static_cast<int>(sizeof(PopulationLinks)));
-    population = list->createEnd();
+    if (populationList.make)
+        population =
+            populationList.make(componentZone, -static_cast<int>(sizeof(PopulationLinks)));
     populationTotal = objectCount = objectTotal = 0;
     return this;
 }
@@ -300,8 +308,7 @@ id Zone_c::newPopulationObject(Class* aClass, const void* source) {
     // Only a completed zone keeps a population (the bootstrap zone never is).
     if (population) {
         // The object's own links go in last, as addLast: would put them.
-        auto* l = static_cast<List_any*>(population);
-        l->linkBefore(links, l->firstLink);
+        populationList.linkLast(population, links);
         populationTotal += static_cast<uint32_t>(size);
     } else {
         links->next = links->prev = nullptr;
@@ -340,7 +347,7 @@ void Zone_c::freeIVars(id anObject) {
     PopulationLinks* links = linksBefore(anObject);
     // Straight through the object's own links, as an index made on it would.
     if (links->next) {
-        static_cast<List_any*>(population)->unlink(links);
+        populationList.unlink(population, links);
         populationTotal -= static_cast<uint32_t>(size);
     }
     noteFreedObject(anObject);
@@ -469,11 +476,11 @@ void Zone_c::releaseOwnedBlocks() {
 }
 
 uint32_t Zone_c::getPopulationCount() const {
-    return population ? static_cast<List_any*>(population)->count : 0;
+    return population ? populationList.count(population) : 0;
 }
 
 PopulationLinks* Zone_c::firstPopulationLinks() const {
-    return population ? static_cast<List_any*>(population)->firstLink : nullptr;
+    return population ? populationList.first(population) : nullptr;
 }
 
 // ---- Descriptions and drop ------------------------------------------------------------

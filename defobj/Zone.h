@@ -18,6 +18,20 @@ struct PopulationLinks {
     static constexpr const char* cohortTypeCode = "{?=\"memberData\"[2^v]}";
 };
 
+// The population list is a collection, a layer above zones: the collections
+// install what zones do with it when the library is loaded, before the
+// bootstrap completes the first zone. Made and dropped objects go in and out
+// through `linkLast` and `unlink` (one call each, as a direct call to the
+// list was); a zone completed with nothing installed keeps no population.
+struct PopulationListOps {
+    id (*make)(id componentZone, int memberLocation); // a member-linked list
+    void (*linkLast)(id list, PopulationLinks* links);
+    void (*unlink)(id list, PopulationLinks* links);
+    uint32_t (*count)(id list);
+    PopulationLinks* (*first)(id list);
+};
+void installPopulationList(const PopulationListOps& ops);
+
 class Zone_c : public CreateDrop_s {
     COHORT_CLASS(Zone_c, CreateDrop_s)
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/Archiver.h"
+#include "archive/InputStream.h"
 #include "collections/TypePredicates.h"
-#include "defobj/Archiver.h"
-#include "defobj/InputStream.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/OutputStream.h"

@@ -6,14 +6,13 @@
 # from is no dependency.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(defobj random collections activity objectbase drawing simtools tclbridge tkwidgets space
-  simtoolsgui)
+layers=(defobj random collections archive activity objectbase drawing simtools tclbridge tkwidgets
+  space simtoolsgui)
 known=(
-  # The archive (its reader, writer, streams and applications) builds
-  # collections; a zone keeps its population in a list.
-  defobj/Application.cpp:collections defobj/ArchiveExpressions.cpp:collections
-  defobj/Archiver.cpp:collections defobj/InputStream.cpp:collections
-  defobj/LispIn.cpp:collections defobj/LispOut.cpp:collections defobj/Zone.cpp:collections
+  # The expression objects and the builder are made of lists and strings,
+  # and the collections' own archive forms are built on them (see
+  # archive/README.md).
+  defobj/ArchiveExpressions.cpp:collections defobj/LispIn.cpp:collections
   # A model base class with its grid.
   simtools/StepModel.h:space
 )

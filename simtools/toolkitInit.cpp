@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"
 

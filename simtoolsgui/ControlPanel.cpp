@@ -8,7 +8,7 @@
 #include "activity/Activity.h"
 #include "activity/ActivityNames.h"
 #include "activity/ScheduleActivity.h"
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "defobj/ClassBuilder.h"
 #include "simtoolsgui/ProbeDisplayManager.h"
 #include "simtoolsgui/guiInit.h"

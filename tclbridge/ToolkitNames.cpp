@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "defobj/defobj.h"
 #include "objectbase/ProbeLibrary.h"
 #include "random/random.h"

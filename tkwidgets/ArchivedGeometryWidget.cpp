@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Zone.h"

@@ -5,9 +5,9 @@
 
 #include "ArchiveTestSupport.h"
 #include "CollectionsTestSupport.h"
+#include "archive/Archiver.h"
 #include "collections/Array.h"
 #include "collections/String.h"
-#include "defobj/Archiver.h"
 
 using namespace cohort;
 using test::Bead;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ArchiveTestSupport.h"
+#include "archive/ExpressionOut.h"
 #include "collections/String.h"
 #include "collections/collections.h"
 #include "defobj/ArchiveExpressions.h"

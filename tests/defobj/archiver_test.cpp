@@ -9,13 +9,15 @@
 #include <unistd.h>
 
 #include "ArchiveTestSupport.h"
+#include "archive/Application.h"
+#include "archive/Archiver.h"
+#include "archive/InputStream.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/Map.h"
 #include "collections/String.h"
-#include "defobj/Application.h"
-#include "defobj/Archiver.h"
 #include "defobj/LispIn.h"
+#include "defobj/Module.h"
 #include "defobj/TextCall.h"
 #include "simtools/toolkitInit.h"
 
@@ -55,6 +57,26 @@ class ArchiverTest : public ::testing::Test {
 };
 
 using ArchiverDeathTest = ArchiverTest;
+
+// The archive's classes are registered by a module of their own, after the
+// collections they are built on; the handles models use are the same.
+TEST_F(ArchiverTest, TheArchiveModuleRegistersTheArchiveClasses) {
+    ASSERT_TRUE(archiveModule && archiveModule->registered);
+    EXPECT_STREQ(archiveModule->name, "archive");
+    ASSERT_TRUE(collectionsModule->registered);
+    ProgramModule_c* archiveRecord = Archiver_c::classRecord()->owner;
+    ASSERT_NE(archiveRecord, nullptr);
+    EXPECT_STREQ(archiveRecord->getName(), "archive");
+    for (Class* c : {Application::classRecord(), InputStream_c::classRecord()})
+        EXPECT_EQ(c->owner, archiveRecord) << c->name;
+    EXPECT_EQ(static_cast<Type_c*>(findType("Archiver"))->getImplementation(),
+              Archiver_c::classRecord());
+    ASSERT_TRUE(findType("InputStream")->isCreatable());
+    EXPECT_STREQ(static_cast<Class*>(InputStream)->name, "InputStream_c.Creating");
+    EXPECT_EQ(static_cast<Type_c*>(findType("InputStream"))->getImplementation(),
+              InputStream_c::classRecord());
+    EXPECT_EQ(make(true)->getClass()->typeImplemented, findType("Archiver"));
+}
 
 TEST_F(ArchiverTest, SavingNothingWritesTheFrame) {
     make()->save();

@@ -33,7 +33,8 @@ endfunction()
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(installed bin/cohort-tclsh include/cohort/space/Grid2d.h include/cohort/defobj/defobj.h)
+foreach(installed bin/cohort-tclsh include/cohort/space/Grid2d.h include/cohort/defobj/defobj.h
+                  include/cohort/archive/Archiver.h include/cohort/defobj/Archiver.h)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
@@ -68,3 +69,20 @@ step(${PKG_CONFIG} --libs cohort)
 separate_arguments(libs UNIX_COMMAND "${out}")
 step(${CXX} ${cflags} ${EXAMPLE_DIR}/main.cpp -o ${WORK_DIR}/${PROGRAM}-pc ${libs})
 expect_result(${WORK_DIR}/${PROGRAM}-pc)
+
+# A model that includes the archive's headers by their old paths (defobj/)
+# still builds against the installation: forwarding headers stand there.
+file(WRITE ${WORK_DIR}/old-paths.cpp [=[
+#include "defobj/Application.h"
+#include "defobj/Archiver.h"
+#include "defobj/InputStream.h"
+
+int main() {
+    using namespace cohort;
+    bool found = Archiver_c::classRecord() && Application::classRecord() &&
+                 InputStream_c::classRecord() && numberKind("12") == NumberKind::Integer;
+    return found ? 0 : 1;
+}
+]=])
+step(${CXX} ${cflags} ${WORK_DIR}/old-paths.cpp -o ${WORK_DIR}/old-paths ${libs})
+step(${WORK_DIR}/old-paths)

@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "../tkwidgets/TkTestSupport.h"
 #include "activity/activity.h"
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "simtools/toolkitInit.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "defobj/Archiver.h"
-#include "defobj/InputStream.h"
+#include "archive/Archiver.h"
+#include "archive/InputStream.h"
 #include "defobj/LispIn.h"
 
 namespace cohort::test {

@@ -3,7 +3,7 @@
 // and a saved archive restoring a window in the next run.
 #include "ArchiveTestSupport.h"
 #include "TkTestSupport.h"
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 #include "tkwidgets/Frame.h"
 #include "tkwidgets/WindowGeometryRecord.h"
 

@@ -1,7 +1,8 @@
-#include "defobj/Application.h"
+#include "archive/Application.h"
 
 #include <cstring>
 
+#include "archive/ExpressionOut.h"
 #include "collections/List.h"
 #include "collections/Map.h"
 #include "collections/String.h"

@@ -1,4 +1,4 @@
-#include "defobj/InputStream.h"
+#include "archive/InputStream.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +43,7 @@ bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
-id makeString(id zone, const char* text, bool literal) {
+id makeExpressionString(id zone, const char* text, bool literal) {
     auto* s = static_cast<String_c*>(CreateDrop_s::createBegin(static_cast<Class*>(String), zone));
     s->setC(text);
     s->setLiteralFlag(literal);
@@ -58,28 +58,6 @@ id makeKeyword(id zone, const char* name) {
 }
 
 } // namespace
-
-NumberKind numberKind(const std::string& w) {
-    size_t n = w.size();
-    bool dot = false;
-    NumberKind suffix = NumberKind::None;
-    for (size_t i = 0; i < n; ++i) {
-        char c = w[i];
-        if (isDigit(c)) continue;
-        if (c == '-' && i == 0) continue;
-        if (c == '.') {
-            dot = true;
-            continue;
-        }
-        if ((c == 'F' || c == 'D') && n >= 2 && i == n - 2) {
-            suffix = c == 'F' ? NumberKind::Float : NumberKind::Double;
-            continue;
-        }
-        return NumberKind::None;
-    }
-    if (suffix != NumberKind::None) return suffix;
-    return dot ? NumberKind::Double : NumberKind::Integer;
-}
 
 int InputStream_c::next() {
     int c = std::getc(fileStream);
@@ -182,7 +160,7 @@ id InputStream_c::readString() {
         }
         text += static_cast<char>(c);
     }
-    return makeString(getZone(), text.c_str(), true);
+    return makeExpressionString(getZone(), text.c_str(), true);
 }
 
 id InputStream_c::readHashForm() {
@@ -249,7 +227,7 @@ id InputStream_c::readWord(int first) {
         return ArchiverValue_c::make(getZone(), '@');
     }
     NumberKind kind = numberKind(word);
-    if (kind == NumberKind::None) return makeString(getZone(), word.c_str(), false);
+    if (kind == NumberKind::None) return makeExpressionString(getZone(), word.c_str(), false);
     // The word holds only digits, a leading '-', points and a last F0 or
     // D0: what the number starts with is the number. A word with no digits
     // up front ("-", ".", "-D0") reads as zero.

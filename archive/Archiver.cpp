@@ -1,4 +1,4 @@
-#include "defobj/Archiver.h"
+#include "archive/Archiver.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,18 +12,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "archive/Application.h"
+#include "archive/InputStream.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/Map.h"
 #include "collections/String.h"
 #include "collections/TypePredicates.h"
-#include "defobj/Application.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveExpressions.h"
 #include "defobj/Arguments.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/HDF5.h"
-#include "defobj/InputStream.h"
 #include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
