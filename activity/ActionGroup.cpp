@@ -272,10 +272,7 @@ void ConcurrentGroup_c::drop() {
 }
 
 void ConcurrentGroup_c::mapAllocations(MapAllocations* record) {
-    releaseKeptWalk(keptWalk);
-    shuffler.release();
-    if (activityRefs) mapComponent(record, activityRefs);
-    activityRefs = nullptr;
+    ActionGroup_c::mapAllocations(record);
 }
 
 } // namespace cohort

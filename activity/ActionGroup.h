@@ -68,7 +68,8 @@ class ConcurrentGroup_c : public ActionGroup_c {
 
     void _setActionConcurrent_(id anAction);
     id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
-    // Its actions belong to the schedule that holds it.
+    // A schedule that holds it releases its actions first; one made on its
+    // own (from a script) releases them itself, as any group.
     void mapAllocations(MapAllocations* record) override;
     // Refused while a schedule entry stands for it.
     void drop() override;
