@@ -1,4 +1,4 @@
-#include "simtools/StepModel.h"
+#include "model/StepModel.h"
 
 #include "activity/CohortActivity.h"
 

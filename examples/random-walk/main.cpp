@@ -9,7 +9,7 @@
 #include "objectbase/objectbase.h"
 #include "random/random.h"
 #include "simtools/ModelProgram.h"
-#include "simtools/StepModel.h"
+#include "model/StepModel.h"
 #include "space/space.h"
 
 using namespace cohort;

@@ -5,7 +5,7 @@
 // at random.
 #pragma once
 
-#include "simtools/StepModel.h"
+#include "model/StepModel.h"
 
 using namespace cohort;
 

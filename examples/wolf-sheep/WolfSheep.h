@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "simtools/StepModel.h"
+#include "model/StepModel.h"
 
 using namespace cohort;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ExamplesSupport.h"
-#include "simtools/StepModel.h"
+#include "model/StepModel.h"
 
 using namespace cohort;
 
