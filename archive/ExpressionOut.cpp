@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/String.h"
 #include "collections/TypePredicates.h"
-#include "defobj/ArchiveExpressions.h"
 #include "defobj/LispOut.h"
 
 namespace cohort {

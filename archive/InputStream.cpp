@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/String.h"
 #include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/ValueText.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
 #include "defobj/LispOut.h"
 
 namespace cohort {

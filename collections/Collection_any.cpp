@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "collections/ArchiveExpressions.h"
+#include "collections/LispIn.h"
 #include "collections/ListIndex.h"
 #include "collections/TypePredicates.h"
 #include "collections/WalkGuard.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
-#include "defobj/LispIn.h"
 
 #include <cstdio>
 

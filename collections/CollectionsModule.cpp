@@ -2,6 +2,7 @@
 // bootstrap of the object foundation as its last step.
 #include "collections/CollectionsModule.h"
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/Array.h"
 #include "collections/Collection_any.h"
 #include "collections/Index_any.h"
@@ -14,7 +15,6 @@
 #include "collections/Permutation.h"
 #include "collections/Set.h"
 #include "collections/String.h"
-#include "defobj/ArchiveExpressions.h"
 
 namespace cohort {
 

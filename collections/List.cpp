@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
+#include "collections/LispIn.h"
 #include "collections/ListIndex.h"
 #include "collections/TypePredicates.h"
 #include "collections/WalkGuard.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
-#include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/TextCall.h"
 

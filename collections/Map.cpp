@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/EntryPool.h"
+#include "collections/LispIn.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
 #include "collections/MapIndex.h"
 #include "collections/String.h"
 #include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
-#include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/LiveObjects.h"
 #include "defobj/OwnedParts.h"

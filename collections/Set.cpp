@@ -1,10 +1,10 @@
 #include "collections/Set.h"
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/ListIndex.h"
 #include "collections/TypePredicates.h"
-#include "defobj/ArchiveExpressions.h"
 
 namespace cohort {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "defobj/ArchiveBuilderHook.h"
 #include "defobj/ArchiveError.h"
 #include "defobj/ArchiveWords.h"
-#include "defobj/LispIn.h"
 #include "defobj/Symbol.h"
 #include "defobj/TypeCode.h"
 #include "defobj/ValueText.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "defobj/ArchiveBuilderHook.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Create.h"
-#include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/Module.h"
 #include "defobj/Symbol.h"
@@ -153,7 +153,7 @@ void Object_s::mapAllocations(MapAllocations* record) {
 }
 
 void Object_s::lispIn(id pairList) {
-    lispInIvars(this, pairList);
+    lispInIvarsThroughBuilder(this, pairList);
 }
 void Object_s::lispOutShallow(id stream) {
     lispOutObject(this, stream, false);

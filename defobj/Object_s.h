@@ -117,8 +117,8 @@ class Object_s : public Object {
 
     void doesNotRecognize(Sel message) override;
 
-    // Archive forms (see LispIn.h and LispOut.h): hooks of the builder and
-    // the writers of every object's make-instance form.
+    // Archive forms (see collections/LispIn.h and LispOut.h): hooks of the
+    // builder and the writers of every object's make-instance form.
     id lispInCreate(id) { return this; }
     id hdf5InCreate(id) { return this; }
     void lispIn(id pairList);

@@ -10,8 +10,8 @@
 
 #include "archive/Archiver.h"
 #include "archive/InputStream.h"
+#include "collections/LispIn.h"
 #include "collections/TypePredicates.h"
-#include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 #include "defobj/OutputStream.h"
 #include "defobj/TextCall.h"

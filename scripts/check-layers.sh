@@ -9,10 +9,6 @@ cd "$(dirname "$0")/.."
 layers=(defobj random collections archive activity objectbase drawing simtools tclbridge tkwidgets
   space model simtoolsgui)
 known=(
-  # The expression objects and the builder are made of lists and strings,
-  # and the collections' own archive forms are built on them (see
-  # archive/README.md).
-  defobj/ArchiveExpressions.cpp:collections defobj/LispIn.cpp:collections
 )
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done

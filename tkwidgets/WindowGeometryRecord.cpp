@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/List.h"
 #include "collections/TypePredicates.h"
-#include "defobj/ArchiveExpressions.h"
 #include "defobj/ClassBuilder.h"
 #include "defobj/Module.h"
 #include "tkwidgets/widgetLayerInit.h"

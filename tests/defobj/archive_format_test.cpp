@@ -8,10 +8,10 @@
 
 #include "ArchiveTestSupport.h"
 #include "archive/ExpressionOut.h"
+#include "collections/ArchiveExpressions.h"
+#include "collections/LispIn.h"
 #include "collections/String.h"
 #include "collections/collections.h"
-#include "defobj/ArchiveExpressions.h"
-#include "defobj/LispIn.h"
 #include "defobj/LispOut.h"
 
 using namespace cohort;
@@ -294,6 +294,22 @@ TEST_F(ArchiveFormatDeathTest, MakeClassReportsBadDeclarations) {
     };
     for (const Case& c : cases)
         EXPECT_DEATH(test::buildText(zone, c.text), c.report) << c.text;
+}
+
+// An object reads its fields through the builder the collections install.
+// With none installed the text is refused: the fields are not left as they
+// were as if it had been read.
+TEST_F(ArchiveFormatDeathTest, FieldsReadWithoutABuilderAreRefused) {
+    auto* p = create<Params>(zone);
+    id pairs = read("(#:count 3)");
+    static_cast<Object_s*>(p)->lispIn(pairs);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_DEATH(
+        {
+            installArchiveBuilder(ArchiveBuilderOps{nullptr});
+            static_cast<Object_s*>(p)->lispIn(pairs);
+        },
+        "Params cannot read its variables: no archive builder is installed");
 }
 
 // ---- Writing ---------------------------------------------------------------------------

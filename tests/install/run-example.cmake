@@ -74,13 +74,18 @@ expect_result(${WORK_DIR}/${PROGRAM}-pc)
 # still builds against the installation: forwarding headers stand there.
 file(WRITE ${WORK_DIR}/old-paths.cpp [=[
 #include "defobj/Application.h"
+#include "defobj/ArchiveExpressions.h"
 #include "defobj/Archiver.h"
 #include "defobj/InputStream.h"
+#include "defobj/LispIn.h"
 
 int main() {
     using namespace cohort;
+    id (*build)(id, id) = &lispIn; // the builder, declared there too
+    (void)build;
     bool found = Archiver_c::classRecord() && Application::classRecord() &&
-                 InputStream_c::classRecord() && numberKind("12") == NumberKind::Integer;
+                 InputStream_c::classRecord() && numberKind("12") == NumberKind::Integer &&
+                 ArchiverKeyword_c::classRecord() && !isArchivedClass(nullptr);
     return found ? 0 : 1;
 }
 ]=])

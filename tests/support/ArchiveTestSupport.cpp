@@ -9,7 +9,7 @@
 
 #include "archive/Archiver.h"
 #include "archive/InputStream.h"
-#include "defobj/LispIn.h"
+#include "collections/LispIn.h"
 
 namespace cohort::test {
 

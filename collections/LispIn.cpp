@@ -1,16 +1,16 @@
-#include "defobj/LispIn.h"
+#include "collections/LispIn.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "collections/ArchiveExpressions.h"
 #include "collections/CollectionsModule.h"
 #include "collections/List.h"
 #include "collections/String.h"
 #include "collections/TypePredicates.h"
 #include "defobj/ArchiveError.h"
-#include "defobj/ArchiveExpressions.h"
 #include "defobj/Module.h"
 #include "defobj/Zone.h"
 
@@ -50,30 +50,11 @@ const char* nameOf(id object) {
     return object ? object->name() : "nil";
 }
 
-bool isToolkitClass(const Class* c) {
-    return !archivedClassRecord(c) && (c->compiledClass()->info & ClassIsToolkit);
-}
-
-// The type and created-class fallback, whether start-up installed it yet.
-id typeNamed(const char* typeName) {
-    id type = lookupClass(typeName);
-    return type ? type : typeOrCreatedClassNamed(typeName);
-}
-
-// Text may name any class. The toolkit's own classes are built only when
-// they read their archive form themselves (collections, strings...): the
-// others keep state that no text should set or leave unset.
-bool buildable(id type) {
-    auto* c = isClassRecord(type) ? static_cast<Class*>(type) : nullptr;
-    return c && !c->isMeta() && c->compiledClass()->construct &&
-           !(isToolkitClass(c) && c->compiledClass()->lookup(MSG("lispIn:")) ==
-                                      Object_s::classRecord()->lookup(MSG("lispIn:")));
-}
-
 id makeInstance(id aZone, const char* typeName, id pairs) {
-    id type = typeNamed(typeName);
+    id type = archiveTypeNamed(typeName);
     if (!type) archiveError("> type `%s' not found", typeName);
-    if (!buildable(type)) archiveError("> type `%s' cannot be built from an archive\n", typeName);
+    if (!archiveBuildsType(type))
+        archiveError("> type `%s' cannot be built from an archive\n", typeName);
     id object = type->perform_with(MSG("createBegin:"), aZone);
     if (!object) archiveError("> type `%s' cannot be instantiated\n", typeName);
     object = object->perform_with(MSG("lispInCreate:"), pairs);
@@ -83,11 +64,6 @@ id makeInstance(id aZone, const char* typeName, id pairs) {
 }
 
 } // namespace
-
-bool buildableFromArchive(const char* typeName) {
-    id type = typeNamed(typeName);
-    return type && buildable(type);
-}
 
 id lispIn(id aZone, id expression) {
     BuildDepth depth;
@@ -328,7 +304,7 @@ void putText(Object_s* object, const Ivar& v, char* at, const char* text) {
 void lispInIvars(Object_s* object, id pairList) {
     std::vector<id> items = itemsOf(pairList);
     if (items.empty()) return;
-    if (isToolkitClass(object->isa))
+    if (toolkitKeepsIvars(object->isa))
         archiveError("> class %s keeps its variables to itself: they cannot be set from an "
                      "archive\n",
                      object->isa->name);
@@ -449,27 +425,12 @@ Class* lispInClass(const char* name, id pairList) {
     return made;
 }
 
-bool isArchivedClass(const void* object) {
-    return object && isClassRecord(object) &&
-           archivedClassRecord(static_cast<const Class*>(object));
-}
+namespace {
 
-bool archivedClassRecord(const Class* c) {
-    return (c->info & ClassIsCreated) && !(c->info & (ClassIsPhase | ClassIsCustomizing)) &&
-           c->definingClass == CreateDrop::classRecord() && c->superclass == c->definingClass;
-}
+// Installed when the library is loaded: Object_s answers lispIn: through it.
+[[maybe_unused]] const bool archiveBuilderInstalled =
+    (installArchiveBuilder(ArchiveBuilderOps{&lispInIvars}), true);
 
-void mapArchivedClassTexts(Object_s* object, MapAllocations* record) {
-    for (const Ivar& v : object->isa->ivarList) {
-        if (v.type != "*") continue;
-        char* text;
-        std::memcpy(&text, reinterpret_cast<char*>(object) + v.offset, sizeof text);
-        if (!text) continue;
-        record->zone = object->getZone();
-        mapBlock(record, text, std::strlen(text) + 1);
-        text = nullptr;
-        std::memcpy(reinterpret_cast<char*>(object) + v.offset, &text, sizeof text);
-    }
-}
+} // namespace
 
 } // namespace cohort

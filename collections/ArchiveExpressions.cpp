@@ -1,4 +1,4 @@
-#include "defobj/ArchiveExpressions.h"
+#include "collections/ArchiveExpressions.h"
 
 #include <cstring>
 #include <vector>
