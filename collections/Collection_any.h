@@ -147,6 +147,9 @@ void Collection_any::lispOutCollection(id outputStream, Sel memberMessage, Extra
     catC(outputStream, "(make-instance '");
     catC(outputStream, getTypeName());
     walkMembers([&](id member) {
+        // A member text dropped while the collection still lists it is
+        // refused, not read.
+        if (member && !isLiveObject(member)) refuseDroppedMember(this);
         if (member)
             member->perform_with(memberMessage, outputStream);
         else

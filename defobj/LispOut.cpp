@@ -281,4 +281,10 @@ void lispOutValue(id stream, const char* type, const void* at) {
     writeValue(stream, type, static_cast<const char*>(at), "", false);
 }
 
+void refuseDroppedMember(id collection) {
+    RAISE(SaveError, "> %s cannot be saved: it lists a member that was dropped\n",
+          collection->reportName());
+    __builtin_unreachable();
+}
+
 } // namespace cohort

@@ -25,6 +25,9 @@ void lispOutWord(id stream, const char* text);
 // the field (an object as nil: no deep form).
 void lispOutValue(id stream, const char* type, const void* at);
 
+// Raises SaveError: `collection` lists a member that was dropped.
+[[noreturn]] void refuseDroppedMember(id collection);
+
 // An expression the archive reader made, written back as text; declared
 // here too for the programs that found it here (archive/ExpressionOut.h).
 void lispOutExpression(id stream, id expression);
