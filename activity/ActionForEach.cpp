@@ -60,6 +60,15 @@ void copyMessage(ForEachIndex_c* index, ActionTo_0* action) {
     index->nargs = static_cast<unsigned>(n);
     for (int i = 0; i < n; ++i)
         index->args[i] = action->argAt(i);
+    // "_callWith:" as Object_s answers it, but without the send: a member
+    // call made in C++ (text never chooses this internal message).
+    id given = n == 1 ? index->args[0] : nullptr;
+    auto* call = given && given->isa == MemberCall_c::classRecord()
+                     ? static_cast<MemberCall_c*>(given)
+                     : nullptr;
+    bool direct = call && call->call && member->selector == callWithMessage() &&
+                  !(member->bits & ChosenByTextBit);
+    index->directCall = direct ? call : nullptr;
 }
 
 // The walk `kept` from the action's last perform, ready to walk

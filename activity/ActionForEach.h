@@ -13,6 +13,7 @@
 #include "activity/Activity.h"
 #include "activity/ShuffledWalk.h"
 #include "activity/WalkOrder.h"
+#include "defobj/MemberCall.h"
 #include "defobj/SendSite.h"
 #include "collections/ListIndex.h"
 #include "collections/WalkGuard.h"
@@ -91,6 +92,9 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     id args[3] = {};
     unsigned nargs = 0;
     TwoClassCache memberMethods; // the members' methods for the message
+    // The function a C++ walk calls on each member ("_callWith:" with a
+    // member call from C++): called here, without a send.
+    MemberCall_c* directCall = nullptr;
     // Learns of the collection's drop: the walk then ends where it is.
     TargetWatch* collectionWatch = nullptr;
     // Members may leave the collection while it is walked (an agent dying
@@ -185,6 +189,10 @@ class ForEachIndex_c : public Object_s, public ActivityIndex {
     // The send through the methods of the last two classes met: populations
     // often mix two kinds of agent, which one entry would keep swapping.
     void sendTwoClasses(id target) {
+        if (directCall && target) {
+            directCall->call(target);
+            return;
+        }
         const Method* m;
         if (target && memberMethods.find(target->isa, m) && m) [[likely]] {
             m->performEntry(target, memberAction->selector, args[0], args[1], args[2]);

@@ -271,8 +271,4 @@ void ConcurrentGroup_c::drop() {
     ActionGroup_c::drop();
 }
 
-void ConcurrentGroup_c::mapAllocations(MapAllocations* record) {
-    ActionGroup_c::mapAllocations(record);
-}
-
 } // namespace cohort

@@ -61,6 +61,8 @@ class ActionGroup_c : public OrderedSet_c {
     void detachAction(CAction* action);
 };
 
+// A schedule that holds one releases its actions first; one made on its
+// own (from a script) releases them itself, as any group.
 class ConcurrentGroup_c : public ActionGroup_c {
     COHORT_CLASS(ConcurrentGroup_c, ActionGroup_c)
 
@@ -68,9 +70,6 @@ class ConcurrentGroup_c : public ActionGroup_c {
 
     void _setActionConcurrent_(id anAction);
     id _getEmptyActionConcurrent_() { return count ? nullptr : actionConcurrent; }
-    // A schedule that holds it releases its actions first; one made on its
-    // own (from a script) releases them itself, as any group.
-    void mapAllocations(MapAllocations* record) override;
     // Refused while a schedule entry stands for it.
     void drop() override;
 };

@@ -34,11 +34,11 @@ template <class Test> double fractionWhere(List_any* list, Test&& test) {
 //     fractionWhere(people, this, &Model::isHappy)
 template <class C, class Member>
 unsigned countWhere(List_any* list, C* object, bool (C::*test)(Member*)) {
-    return countWhere(list, [object, test](Member* m) { return (object->*test)(m); });
+    return countWhere(list, bindMember(object, test));
 }
 template <class C, class Member>
 double fractionWhere(List_any* list, C* object, bool (C::*test)(Member*)) {
-    return fractionWhere(list, [object, test](Member* m) { return (object->*test)(m); });
+    return fractionWhere(list, bindMember(object, test));
 }
 
 } // namespace cohort

@@ -26,6 +26,12 @@ template <class C, class R, class A> struct MemberArgument<R (C::*)(A*) const> {
 template <class C, class R, class A> struct MemberArgument<R (C::*)(A*)> { using type = A; };
 template <class R, class A> struct MemberArgument<R (*)(A*)> { using type = A; };
 
+// A member function of `object` as a function of one Agent, for the walks
+// and counts that take one: (object->*fn)(agent).
+template <class C, class R, class Agent> auto bindMember(C* object, R (C::*fn)(Agent*)) {
+    return [object, fn](Agent* a) -> R { return (object->*fn)(a); };
+}
+
 // `member` as an Agent; the first member of each class met in a row is
 // checked (`checked` keeps that class), and one of another C++ class is
 // refused with a clear error rather than read as an Agent.

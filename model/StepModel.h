@@ -148,7 +148,7 @@ class StepModel : public Cohort {
     template <class Model, class Agent> auto callOnModel(void (Model::*fn)(Agent*)) {
         auto* model = dynamic_cast<Model*>(this);
         if (!model) refuseWalkOfAnotherModel(Model::classRecord()->name);
-        return [model, fn](Agent* a) { (model->*fn)(a); };
+        return bindMember(model, fn);
     }
     [[noreturn]] void refuseWalkOfAnotherModel(const char* modelClass);
     List_any* makeMemberList(int linksOffset);

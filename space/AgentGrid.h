@@ -53,9 +53,7 @@ template <class Agent, CellPlace Agent::*Place = &Agent::place> class AgentGrid 
     void setSize(unsigned sizeX, unsigned sizeY) {
         try {
             heads.assign(static_cast<size_t>(sizeX) * sizeY, nullptr);
-        } catch (const std::bad_alloc&) {
-            refuseGridSize(sizeX, sizeY);
-        } catch (const std::length_error&) {
+        } catch (const std::exception&) { // bad_alloc, or length_error
             refuseGridSize(sizeX, sizeY);
         }
         sx = sizeX, sy = sizeY;
