@@ -13,10 +13,10 @@
 #include "activity/Activity.h"
 #include "activity/ShuffledWalk.h"
 #include "activity/WalkOrder.h"
-#include "defobj/MemberCall.h"
-#include "defobj/SendSite.h"
 #include "collections/ListIndex.h"
 #include "collections/WalkGuard.h"
+#include "defobj/MemberCall.h"
+#include "defobj/SendSite.h"
 
 namespace cohort {
 
