@@ -105,19 +105,23 @@ void ShuffledIndex_c::fill() {
         RAISE(InvalidAllocSize, "> a walk in random order over %u members is too long\n", n);
     count = n;
     id* slot = order.steps;
-    if (list && !entries && !list->memberLinked()) {
-        // The common case: a list's own records, each holding its member.
-        MemberLinks* links = list->firstLink;
-        for (uint32_t i = 0; i < n; ++i, links = links->next)
-            slot[i] = reinterpret_cast<LinkedRecord*>(links)->member;
-        return;
-    }
     if (list) {
+        trail.begin(n, getZone());
         MemberLinks* links = list->firstLink;
-        for (uint32_t i = 0; i < n; ++i, links = links->next) {
-            id record = list->memberOf(links);
-            slot[i] = entries ? MapIndex_c::entryOf(record)->member : record;
+        if (!entries && !list->memberLinked()) {
+            // The common case: a list's own records, each holding its member.
+            for (uint32_t i = 0; i < n; ++i, links = links->next) {
+                trail.reached(i, links);
+                slot[i] = reinterpret_cast<LinkedRecord*>(links)->member;
+            }
+        } else {
+            for (uint32_t i = 0; i < n; ++i, links = links->next) {
+                trail.reached(i, links);
+                id record = list->memberOf(links);
+                slot[i] = entries ? MapIndex_c::entryOf(record)->member : record;
+            }
         }
+        trail.end(n);
         return;
     }
     // Any other collection, in the order its own index gives.
@@ -235,8 +239,10 @@ void ShuffledIndex_c::mapAllocations(MapAllocations* record) {
     record->zone = getZone();
     if (order.steps) mapBlock(record, order.steps, order.size());
     if (gone.steps) mapBlock(record, gone.steps, gone.size());
+    if (trail.block()) mapBlock(record, trail.block(), trail.blockSize());
     order.forget();
     gone.forget();
+    trail.forget();
     count = goneCount = position = 0;
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "activity/ActivityIndex.h"
+#include "activity/ListTrail.h"
 #include "activity/StepBlock.h"
 #include "activity/TargetWatch.h"
 #include "collections/Index_any.h"
@@ -118,6 +119,8 @@ class ShuffledIndex_c : public Index_any {
     // Members gone since the deal: open addressing, a power of two slots.
     StepBlock<id> gone;
     uint32_t goneCount = 0;
+    // The list's links as the last fill met them.
+    ListTrail trail;
 
     bool isGone(id member) const;
     void fill();
