@@ -23,36 +23,45 @@ namespace cohort {
 
 class ListTrail {
   public:
-    // A pass over a list of `count` links starts.
-    void begin(uint32_t count, Zone_c* zone) {
+    // One pass over the list, its state kept where the pass's loop keeps
+    // its own (the trail's block is written as the pass goes).
+    struct Pass {
+        MemberLinks** seen; // null: the pass goes without the trail
+        uint32_t room;      // positions the block holds
+        uint32_t last;      // positions the last pass left in it
+        uint32_t at;        // where this pass stands in them
+
+        // The pass reached `links`, the `position`th (from 0).
+        [[gnu::always_inline]] void reached(uint32_t position, MemberLinks* links) {
+            if (!seen || position >= room) return;
+            for (uint32_t k = at, end = std::min(last, at + Window); k < end; ++k)
+                if (seen[k] == links) {
+                    at = k + 1;
+                    break;
+                }
+            if (at + Ahead < last) __builtin_prefetch(seen[at + Ahead]);
+            // At or behind where the pass stands in the last one's links,
+            // as long as the list only lost members and gained them at its
+            // end.
+            seen[position] = links;
+        }
+    };
+
+    // A pass over a list of `count` links starts. A short list goes without
+    // the trail: its links stay in the processor's caches from pass to pass.
+    Pass begin(uint32_t count, Zone_c* zone) {
+        if (count < From) return {nullptr, 0, 0, 0};
         if (count > block_.capacity) block_.grow(count - 1, count, zone); // else without
-        last_ = std::min(known_, block_.capacity);
-        at_ = 0;
-    }
-    // The pass reached `links`, the `position`th (from 0).
-    [[gnu::always_inline]] void reached(uint32_t position, MemberLinks* links) {
-        if (position >= block_.capacity) [[unlikely]]
-            return;
-        MemberLinks** seen = block_.steps;
-        for (uint32_t k = at_, end = std::min(last_, at_ + Window); k < end; ++k)
-            if (seen[k] == links) {
-                at_ = k + 1;
-                break;
-            }
-        if (at_ + Ahead < last_) __builtin_prefetch(seen[at_ + Ahead]);
-        // At or behind where the pass stands in the last one's links, as
-        // long as the list only lost members and gained them at its end.
-        seen[position] = links;
+        return {block_.steps, block_.capacity, std::min(known_, block_.capacity), 0};
     }
     // The pass met `count` links.
-    void end(uint32_t count) { known_ = std::min(count, block_.capacity); }
-
-    void release(Zone_c* zone) {
-        block_.release(zone);
-        known_ = 0;
+    void end(const Pass& pass, uint32_t count) {
+        known_ = pass.seen ? std::min(count, pass.room) : 0;
     }
+
     void* block() const { return block_.steps; }
     size_t blockSize() const { return block_.size(); }
+    // The zone has taken the block back (it maps its allocations).
     void forget() {
         block_.forget();
         known_ = 0;
@@ -64,12 +73,12 @@ class ListTrail {
     // How far a link may have moved up since the last pass (the members
     // lost just before it) and still be found.
     static constexpr uint32_t Window = 8;
+    // The shortest list a pass keeps the trail for.
+    static constexpr uint32_t From = 4096;
 
   private:
     StepBlock<MemberLinks*> block_;
     uint32_t known_ = 0; // links the last pass left in the block
-    uint32_t last_ = 0;  // of them, those this pass reads
-    uint32_t at_ = 0;    // where this pass stands in them
 };
 
 } // namespace cohort

@@ -106,22 +106,22 @@ void ShuffledIndex_c::fill() {
     count = n;
     id* slot = order.steps;
     if (list) {
-        trail.begin(n, getZone());
+        ListTrail::Pass pass = trail.begin(n, getZone());
         MemberLinks* links = list->firstLink;
         if (!entries && !list->memberLinked()) {
             // The common case: a list's own records, each holding its member.
             for (uint32_t i = 0; i < n; ++i, links = links->next) {
-                trail.reached(i, links);
+                pass.reached(i, links);
                 slot[i] = reinterpret_cast<LinkedRecord*>(links)->member;
             }
         } else {
             for (uint32_t i = 0; i < n; ++i, links = links->next) {
-                trail.reached(i, links);
+                pass.reached(i, links);
                 id record = list->memberOf(links);
                 slot[i] = entries ? MapIndex_c::entryOf(record)->member : record;
             }
         }
-        trail.end(n);
+        trail.end(pass, n);
         return;
     }
     // Any other collection, in the order its own index gives.
