@@ -96,6 +96,28 @@ TEST_F(ShuffledWalkTest, ForEachWalksInTheOrderOfAFreshPermutation) {
         {"grown far past its block", [&] {
              for (int i = 0; i < 300; ++i)
                  agents->addLast(agent());
+         }},
+        // Long enough for a fill to ask ahead for the links the last met;
+        // then changed where that order no longer holds.
+        {"grown long", [&] {
+             for (int i = 0; i < 5000; ++i)
+                 agents->addLast(agent());
+         }},
+        {"again, unchanged and long", [] {}},
+        {"thinned all along, grown at both ends", [&] {
+             for (int offset = 4900; offset > 0; offset -= 7)
+                 agents->remove(agents->atOffset(offset));
+             for (int i = 0; i < 40; ++i) {
+                 agents->addFirst(agent());
+                 agents->addLast(agent());
+             }
+         }},
+        {"reversed", [&] {
+             List_any* was = newList();
+             while (agents->getCount())
+                 was->addFirst(agents->removeFirst());
+             while (was->getCount())
+                 agents->addLast(was->removeFirst());
          }}};
     for (auto& [label, edit] : edits) {
         edit();
