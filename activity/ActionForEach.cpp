@@ -97,7 +97,7 @@ ForEachActivity_c* reuseWalk(ActionTo_0* action, ForEachActivity_c*& kept, Activ
         index->shuffled->deal(*draws);
     } else {
         index->listWalk->setLoc(Start);
-        index->order.beginWalk();
+        index->order.beginWalk(index->listWalk->list()->count);
     }
     guardWalk(&index->guard);
     copyMessage(index, action);

@@ -43,9 +43,10 @@ class WalkOrder {
             __builtin_prefetch(ahead.member);
         }
     }
-    // A walk starts: it keeps the order if the last one jumped far often.
-    void beginWalk() {
-        following_ = uint64_t{farJumps_} * FarShare > steps_;
+    // A walk over `count` members starts: it keeps the order if the last
+    // one jumped far often, over a list too long to stay in the caches.
+    void beginWalk(uint32_t count) {
+        following_ = count >= FollowFrom && uint64_t{farJumps_} * FarShare > steps_;
         farJumps_ = steps_ = 0;
     }
     bool following() const { return following_; }
@@ -76,6 +77,10 @@ class WalkOrder {
     // steps).
     static constexpr uintptr_t Near = 256;
     static constexpr uint32_t FarShare = 32;
+    // A shorter list's links and members stay in the processor's caches
+    // from walk to walk: keeping their order would only add to what a walk
+    // reads.
+    static constexpr uint32_t FollowFrom = 1024;
 
   private:
     struct Step {

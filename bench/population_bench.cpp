@@ -5,7 +5,7 @@
 //   birth (create, then addLast:), against a std::vector of pointers walked
 //   through a Fisher-Yates shuffled copy, with swap-remove and delete.
 // - remove: of a member, per death, from 10^3 to 10^6 members, for a plain
-//   list and a member-linked list.
+//   list and a member-linked list, against swap-remove from a std::vector.
 // - Creating n agents into a list and dropping them all, against new,
 //   push_back and delete; the bytes each agent takes (counter bytes/agent:
 //   the agent in its zone; with/list: with its link in the list too).
@@ -264,7 +264,55 @@ void RemoveMember(benchmark::State& state) {
     dropPopulation(list);
 }
 
+// The same deaths from a std::vector of pointers by swap-remove (each agent
+// knows its slot): what a death costs a hand-written loop at each size, the
+// memory it touches being as scattered.
+void PlainRemoveMember(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<PlainCritter*> agents, all;
+    for (size_t i = 0; i < n; ++i) {
+        all.push_back(new PlainCritter);
+        all.back()->slot = i;
+    }
+    agents = all;
+    std::mt19937 random(3);
+    std::vector<PlainCritter*> doomed(DeathsPerRound);
+    int64_t deaths = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doomed.resize(DeathsPerRound);
+        for (PlainCritter*& d : doomed)
+            d = all[std::uniform_int_distribution<size_t>(0, n - 1)(random)];
+        std::sort(doomed.begin(), doomed.end());
+        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::shuffle(doomed.begin(), doomed.end(), random);
+        state.ResumeTiming();
+        for (PlainCritter* d : doomed) {
+            PlainCritter* last = agents.back();
+            agents[d->slot] = last;
+            last->slot = d->slot;
+            agents.pop_back();
+        }
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        for (PlainCritter* d : doomed) {
+            d->slot = agents.size();
+            agents.push_back(d);
+        }
+        deaths += static_cast<int64_t>(doomed.size());
+        state.ResumeTiming();
+    }
+    state.counters["ns/death"] = benchmark::Counter(
+        static_cast<double>(deaths) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (PlainCritter* a : all)
+        delete a;
+}
+
 void removePairs() {
+    for (int64_t n = 1000; n <= 1000000; n *= 10)
+        benchmark::RegisterBenchmark("PlainRemoveMember", PlainRemoveMember)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
     for (int64_t memberLinked : {0, 1})
         for (int64_t n = 1000; n <= 1000000; n *= 10)
             benchmark::RegisterBenchmark("RemoveMember", RemoveMember)

@@ -1,8 +1,9 @@
 // MemberCall_c: a C++ function given each member of a walk. A for-each
-// action sends every member "_callWith:" with the call as its argument, so
-// the walk's order, shuffler and rules for members that come and go are
-// those of any message; the function reads the member as the C++ class it
-// takes, checked once for each class met in a row:
+// action walks with the message "_callWith:" and the call as its argument,
+// so the walk's order, shuffler and rules for members that come and go are
+// those of any message; made in C++, the walk calls the function itself on
+// each member rather than send the message. The function reads the member
+// as the C++ class it takes, checked once for each class met in a row:
 //
 //     group->createActionForEach_message_(people, callWithMessage(),
 //                                         memberCall(zone, [](Person* p) { ... }));

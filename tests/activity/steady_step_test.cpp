@@ -142,17 +142,17 @@ TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
 }
 
 // A long list's walk over members scattered in memory remembers them to ask
-// for them ahead; over members in the order they were made, it does not
-// need to. Either way, after members left (dropped), came in and changed
+// for them ahead; over members in the order they were made, or over a short
+// list, it does not need to. Either way, after members left (dropped), came in and changed
 // places, each walk still sends to exactly the members the list holds then,
 // in its order.
 class LongWalkTest : public SteadyStepTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LongWalkTest, FollowsItsListAfterItChanges) {
     bool scattered = GetParam();
-    List_any* agents = tickers(80);
+    List_any* agents = tickers(static_cast<int>(WalkOrder::FollowFrom) + 76); // past the caches
     if (scattered) {
-        // Every 37th member of 80, round and round: far from the last.
+        // Every 37th member, round and round: far from the last.
         std::vector<id> made;
         agents->forEachMember([&](id m) { made.push_back(m); });
         agents->removeAll();
