@@ -15,7 +15,8 @@
 // its last step (ForEachIndex_c::sendAlongList), and keeping the order would
 // only add its block to what a walk reads. So each walk counts its far
 // jumps (a next link or member more than a few lines away from the last),
-// and the next walk keeps the order only when they were frequent.
+// and the next walk keeps the order only when they were frequent and the
+// list is too long to stay in the processor's caches.
 #pragma once
 
 #include <cstdint>
