@@ -226,6 +226,18 @@ void birthsAndDeathsPairs() {
 
 constexpr int DeathsPerRound = 1000;
 
+// Up to DeathsPerRound distinct members of `agents`, in random order.
+template <class Agent>
+void drawDoomed(std::vector<Agent*>& doomed, const std::vector<Agent*>& agents,
+                std::mt19937& random) {
+    doomed.resize(DeathsPerRound);
+    for (Agent*& d : doomed)
+        d = agents[std::uniform_int_distribution<size_t>(0, agents.size() - 1)(random)];
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    std::shuffle(doomed.begin(), doomed.end(), random);
+}
+
 // remove: of members chosen at random, put back afterwards (untimed): the
 // cost of a death whatever the size of the list.
 void RemoveMember(benchmark::State& state) {
@@ -244,12 +256,7 @@ void RemoveMember(benchmark::State& state) {
     int64_t deaths = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        doomed.resize(DeathsPerRound);
-        for (Critter*& d : doomed)
-            d = agents[std::uniform_int_distribution<size_t>(0, n - 1)(random)];
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-        std::shuffle(doomed.begin(), doomed.end(), random);
+        drawDoomed(doomed, agents, random);
         state.ResumeTiming();
         for (Critter* d : doomed)
             benchmark::DoNotOptimize(list->remove(d));
@@ -280,12 +287,7 @@ void PlainRemoveMember(benchmark::State& state) {
     int64_t deaths = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        doomed.resize(DeathsPerRound);
-        for (PlainCritter*& d : doomed)
-            d = all[std::uniform_int_distribution<size_t>(0, n - 1)(random)];
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-        std::shuffle(doomed.begin(), doomed.end(), random);
+        drawDoomed(doomed, all, random);
         state.ResumeTiming();
         for (PlainCritter* d : doomed) {
             PlainCritter* last = agents.back();
