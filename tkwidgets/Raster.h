@@ -41,6 +41,12 @@ class Raster : public ArchivedGeometryWidget {
 
     // ---- Creating ----------------------------------------------------------
     id createEnd() override;
+    // Its picture is made by createEnd: begun from text, it has nothing to
+    // draw on, measure or show until then.
+    const char* unusableReason() const override {
+        return private_ ? Superclass::unusableReason()
+                        : "is still being created (send createEnd first)";
+    }
 
     // ---- Colours -----------------------------------------------------------
     void setColormap(Colormap* aColormap);
