@@ -52,7 +52,7 @@ class ListTrail {
     Pass begin(uint32_t count, Zone_c* zone) {
         if (count < From) return {nullptr, 0, 0, 0};
         if (count > block_.capacity) block_.grow(count - 1, count, zone); // else without
-        return {block_.steps, block_.capacity, std::min(known_, block_.capacity), 0};
+        return {block_.steps, block_.capacity, known_, 0};
     }
     // The pass met `count` links.
     void end(const Pass& pass, uint32_t count) {
@@ -78,7 +78,7 @@ class ListTrail {
 
   private:
     StepBlock<MemberLinks*> block_;
-    uint32_t known_ = 0; // links the last pass left in the block
+    uint32_t known_ = 0; // links the last pass left in the block (within it)
 };
 
 } // namespace cohort

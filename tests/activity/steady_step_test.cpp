@@ -143,9 +143,9 @@ TEST_F(SteadyStepTest, KeptWalksFollowTheirCollection) {
 
 // A long list's walk over members scattered in memory remembers them to ask
 // for them ahead; over members in the order they were made, or over a short
-// list, it does not need to. Either way, after members left (dropped), came in and changed
-// places, each walk still sends to exactly the members the list holds then,
-// in its order.
+// list, it does not need to. Either way, after members left (dropped), came
+// in and changed places, each walk still sends to exactly the members the
+// list holds then, in its order.
 class LongWalkTest : public SteadyStepTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LongWalkTest, FollowsItsListAfterItChanges) {
